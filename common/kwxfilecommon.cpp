@@ -1,0 +1,252 @@
+// Window-free half of ksFileCommon: output checks, numbered names, file
+// error messages, the start folder of the pickers, and path and text helpers.
+// Links against wxBase only; the dialogs live in kwxfilecommon_ui.cpp.
+
+#include "common/kwxfilecommon.h"
+
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/xlocale.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace
+{
+
+// Everything Normalize() can do except case folding, which would change
+// names on a case-sensitive file system.
+const int kNormaliseFlags = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
+                            wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
+
+bool Normalised(const wxString& path, wxFileName& out)
+{
+    out.Assign(path);
+    return out.Normalize(kNormaliseFlags);
+}
+
+// The white space the C library's number conversions skip in the "C" locale.
+bool IsCSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Parses a base-10 integer at the front of text the way wcstol does (white
+// space, optional sign, digits) and reports how many characters it took
+// (0 when there are no digits). The value saturates at the 32-bit range, so
+// an overlong run of digits gives a clear answer instead of overflowing.
+long ParseLong(const wxString& text, size_t& used)
+{
+    const size_t n = text.length();
+    size_t i = 0;
+    while (i < n && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const size_t firstDigit = i;
+    const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
+                                   : int64_t(std::numeric_limits<int32_t>::max());
+    int64_t magnitude = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9')
+    {
+        if (magnitude < limit)
+        {
+            magnitude = magnitude * 10 + (text[i].GetValue() - '0');
+            if (magnitude > limit)
+                magnitude = limit;
+        }
+        ++i;
+    }
+    if (i == firstDigit)
+    {
+        used = 0;
+        return 0;
+    }
+    used = i;
+    return long(negative ? -magnitude : magnitude);
+}
+
+// Parses a floating-point number at the front of text exactly as wcstod does
+// in the "C" locale, so a point is the decimal separator whatever locale the
+// process runs in.
+double ParseDouble(const wxString& text, size_t& used)
+{
+    const std::wstring buffer = text.ToStdWstring();
+    const wchar_t* start = buffer.c_str();
+    wchar_t* end = nullptr;
+    const double value = wxStrtod_l(start, &end, wxCLocale);
+    used = end ? size_t(end - start) : 0;
+    return used ? value : 0.0;
+}
+
+// Leaves in text what follows the number, minus the separator after it.
+void ConsumeToken(wxString& text, size_t used)
+{
+    const size_t rest = text.length() - used;
+    if (rest < 2)
+        text.clear();
+    else
+        text.erase(0, used + 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Output checks and overwrite policy
+
+bool ksFileCommon::CanWriteFile(wxFileName fileName)
+{
+    const wxString fullPath = fileName.GetFullPath();
+    if (!fileName.IsOk())
+    {
+        wxLogError("Error - invalid filename:\n%s\n", fullPath);
+        return false;
+    }
+    if (!fileName.DirExists())
+    {
+        wxLogError("Error - folder does not exist:\n%s\n", fullPath);
+        return false;
+    }
+    // Both probes are access() checks: nothing is opened, created or touched.
+    if (!wxFileName::IsDirWritable(fileName.GetPath(wxPATH_GET_VOLUME)))
+    {
+        wxLogError("Error - no write permission on this folder:\n%s\n", fullPath);
+        return false;
+    }
+    if (fileName.FileExists() && !wxFileName::IsFileWritable(fullPath))
+    {
+        wxLogError("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
+        return false;
+    }
+    return true;
+}
+
+bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName)
+{
+    if (!fileName.FileExists())
+        return true;
+    const wxString name = fileName.GetName();
+    for (int n = 1; n <= 9999; ++n)
+    {
+        wxFileName candidate(fileName);
+        candidate.SetName(wxString::Format("%s(%i)", name, n));
+        if (!candidate.FileExists())
+        {
+            fileName = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ksFileCommon::OpenFailedMessage(wxString fileName)
+{
+    wxLogError("Error - Failed to open file:\n%s", fileName);
+}
+
+void ksFileCommon::FileWriteErrorMessage(wxString fileName)
+{
+    wxLogError("Error Writing to File:\n%s", fileName);
+}
+
+// ---------------------------------------------------------------------------
+// Start folder of the pickers
+
+wxString ksFileCommon::GetStartFolder(wxString folder)
+{
+    wxString result = folder;
+    wxFileName name;
+    name.AssignDir(folder);
+    // Climb to the nearest folder that still exists.
+    while (!result.empty() && !name.DirExists() && name.GetDirCount() > 0)
+    {
+        name.RemoveLastDir();
+        result = name.GetPath(wxPATH_GET_VOLUME);
+    }
+    // A Linux path has no drive: a relative path stands for "no volume" and
+    // "/" for the bare root of a drive; neither is a useful place to open in.
+    if (result.empty() || !name.IsAbsolute() || result == wxFileName::GetPathSeparator())
+        result = wxStandardPaths::Get().GetAppDocumentsDir();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Path and text helpers
+
+wxString ksFileCommon::GetFolderPart(wxString path)
+{
+    wxFileName name;
+    if (!Normalised(path, name))
+        return wxString();
+    return name.GetPath(wxPATH_GET_VOLUME);
+}
+
+wxString ksFileCommon::GetFullNamePart(wxString path)
+{
+    wxFileName name;
+    if (!Normalised(path, name))
+        return wxString();
+    return name.GetFullName();
+}
+
+wxString ksFileCommon::GetExtPart(wxString path)
+{
+    wxFileName name;
+    if (!Normalised(path, name))
+        return wxString();
+    return name.GetExt();
+}
+
+wxString ksFileCommon::StripExtension(wxString name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == wxString::npos || dot == 0)
+        return name;
+    const size_t sep = name.find_last_of(wxFileName::GetPathSeparators());
+    // A dot that opens the file-name part marks a hidden file, not an
+    // extension, just as one at the very start of the text does.
+    if (sep != wxString::npos && dot <= sep + 1)
+        return name;
+    wxString stripped = name.Left(dot);
+    TrimTrailing(stripped, ".");
+    return stripped;
+}
+
+void ksFileCommon::TrimLeading(wxString& text, wxString set)
+{
+    size_t count = 0;
+    while (count < text.length() && set.find(text[count]) != wxString::npos)
+        ++count;
+    text.erase(0, count);
+}
+
+void ksFileCommon::TrimTrailing(wxString& text, wxString set)
+{
+    size_t keep = text.length();
+    while (keep > 0 && set.find(text[keep - 1]) != wxString::npos)
+        --keep;
+    text.erase(keep);
+}
+
+long ksFileCommon::ReadIntToken(wxString& text)
+{
+    TrimLeading(text, " \t");
+    size_t used = 0;
+    const long value = ParseLong(text, used);
+    ConsumeToken(text, used);
+    return value;
+}
+
+double ksFileCommon::ReadDoubleToken(wxString& text)
+{
+    TrimLeading(text, " \t");
+    size_t used = 0;
+    const double value = ParseDouble(text, used);
+    ConsumeToken(text, used);
+    return value;
+}

@@ -1,0 +1,25 @@
+// Entry point of the window-free test binary.
+//
+// setlocale(LC_ALL, "") makes the process follow LC_ALL/LANG the way a real
+// desktop session does (GTK switches it on for the program), so running the
+// binary under LC_ALL=de_DE.UTF-8 shows whether numbers still use a point.
+// wxInitializer sets up wxBase (application traits for wxStandardPaths,
+// the log) without any window.
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer wx;
+    if (!wx.IsOk())
+    {
+        fprintf(stderr, "wxWidgets could not be initialised\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
