@@ -1,0 +1,65 @@
+#include "app/mainapp.h"
+
+#include "app/aboutdialog.h"
+#include "app/mainframe.h"
+#include "app/mylog.h"
+
+#include <wx/convauto.h>
+#include <wx/log.h>
+
+MainApp::MainApp()
+    : m_frame(nullptr),
+      m_name("Quorvid"),
+      m_vendor("Brindlecot Software"),
+      m_nameVersion("Quorvid 2.0"),
+      m_rightsNotice("Copyright (c) 2026 Brindlecot Software. All rights reserved."),
+      m_licence("Quorvid is free to use. FFmpeg is a trademark of Fabrice Bellard;\n"
+                "Quorvid runs the ffmpeg program installed on this computer.")
+{
+}
+
+MainApp::~MainApp() = default;
+
+void MainApp::InitIdentity()
+{
+    // Text read without a byte-order mark is UTF-8, never a legacy code page.
+    wxConvAuto::SetFallbackEncoding(wxFONTENCODING_UTF8);
+    SetVendorName(m_vendor);
+    SetVendorDisplayName(m_vendor);
+    SetAppName(m_name);
+    SetAppDisplayName(m_name);
+}
+
+void MainApp::LoadBusyCursor()
+{
+    // Linux has no animated busy-cursor file: the stock one serves.
+    m_busyCursor = wxCursor(wxCURSOR_WAIT);
+}
+
+bool MainApp::OnInit()
+{
+    // The base class's OnInit is not called: command-line arguments are ignored.
+    InitIdentity();
+    m_frame = new MainFrame();
+    LoadBusyCursor();
+    wxLog::FlushActive();
+    {
+        // One second of the About box as a splash; the frame appears after it.
+        AboutDialog splash(m_frame, m_name, m_nameVersion, m_rightsNotice, m_licence,
+                           m_aboutNote1, m_aboutNote2);
+        splash.m_splashMode = true;
+        splash.ShowModal();
+        m_frame->Show(true);
+    }
+    return true;
+}
+
+int MainApp::OnExit()
+{
+    return wxApp::OnExit();
+}
+
+wxAppTraits* MainApp::CreateTraits()
+{
+    return new MyAppTraits;
+}

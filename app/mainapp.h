@@ -1,0 +1,40 @@
+#ifndef QUORVID_MAINAPP_H
+#define QUORVID_MAINAPP_H
+
+#include <wx/app.h>
+#include <wx/cursor.h>
+#include <wx/string.h>
+
+class MainFrame;
+
+// The application object: identity texts, the busy cursor and start-up.
+class MainApp : public wxApp
+{
+public:
+    MainApp();
+    ~MainApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    wxAppTraits* CreateTraits() override;
+
+    MainFrame* m_frame;
+    wxString m_name;
+    wxString m_vendor;
+    wxString m_nameVersion;
+    wxString m_rightsNotice;
+    wxString m_licence;
+    wxString m_aboutNote1;
+    wxString m_aboutNote2;
+    wxCursor m_busyCursor;
+
+protected:
+    // The start-up steps a test harness shares with the program: encoding
+    // fallback, names and busy cursor. Creates no window.
+    void InitIdentity();
+    void LoadBusyCursor();
+};
+
+wxDECLARE_APP(MainApp);
+
+#endif

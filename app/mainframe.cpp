@@ -1,0 +1,78 @@
+#include "app/mainframe.h"
+
+#include "app/core/ffmpeglocator.h"
+#include "app/mainapp.h"
+#include "app/resources.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/notifmsg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+// Allocated in this order during static initialisation, before any window.
+const int ID_STATUSBAR = wxNewId();
+const int ID_BROWSE_IN = wxNewId();
+const int ID_BROWSE_OUT = wxNewId();
+const int ID_INPUT_FOLDER = wxNewId();
+const int ID_BATCH = wxNewId();
+const int ID_INDIVIDUAL = wxNewId();
+const int ID_CONCATENATE = wxNewId();
+const int ID_SEGMENT = wxNewId();
+const int ID_INPUT_GROUP = wxNewId();
+const int ID_LAST = wxNewId();
+const int ID_ABOUT = (ID_LAST + 16) / 16 * 16;
+
+MainFrame::MainFrame()
+    : m_panel(nullptr), m_browseInButton(nullptr), m_inputFilesText(nullptr),
+      m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
+      m_inputFolderButton(nullptr), m_individualRadio(nullptr), m_concatenateRadio(nullptr),
+      m_segmentRadio(nullptr), m_startTimeLabel(nullptr), m_endTimeLabel(nullptr),
+      m_startTimeText(nullptr), m_endTimeText(nullptr), m_outputSpecLabel(nullptr),
+      m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
+      m_hideConsoleCheck(nullptr), m_notifyEachCheck(nullptr), m_batchButton(nullptr),
+      m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
+      m_helpButton(nullptr), m_statusBar(nullptr), m_processType(Individual),
+      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_notification(nullptr)
+{
+    if (!Create())
+        return;
+
+    SetIcon(LoadResourceIcon("programicon"));
+    SetTitle(wxGetApp().m_name);
+    m_notification = new wxNotificationMessage(wxGetApp().m_name, "message", this, wxICON_INFORMATION);
+
+    // The path at which ffmpeg was found only serves to find its manual;
+    // jobs start ffmpeg through the system's own program search.
+    wxString path;
+    wxGetEnv("PATH", &path);
+    m_helpFile = FindFfmpegHelpFile(path);
+    if (!m_helpFile.IsOk() || !m_helpFile.FileExists())
+        m_helpButton->Disable();
+}
+
+MainFrame::~MainFrame() = default;
+
+bool MainFrame::Create()
+{
+    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
+    if (!wxFrame::Create(nullptr, wxID_ANY, wxGetApp().m_name, wxDefaultPosition, wxDefaultSize,
+                         style, "frame"))
+        return false;
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
+
+    m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE, "statusBar");
+    SetStatusBar(m_statusBar);
+
+    // GTK has no system menu: the About command lives in a Help menu.
+    // The menu bar comes before the controls so that fitting the frame to
+    // them accounts for it.
+    wxMenu* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT, "&About " + wxGetApp().m_name + "...");
+    wxMenuBar* menuBar = new wxMenuBar;
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+
+    CreateControls();
+    return true;
+}

@@ -1,0 +1,71 @@
+// Choosing the input files and the output folder.
+#include "app/mainframe.h"
+
+#include "common/kwxfilecommon.h"
+
+#include <wx/log.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+void MainFrame::OnBrowseIn(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    // The previous selection is gone whatever the user does next.
+    m_inputFiles.Empty();
+    m_inputFilesText->SetValue(wxEmptyString);
+    if (m_inputFolder.empty())
+        m_inputFolder = wxFileName::GetCwd();
+    m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
+
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", m_inputFiles,
+                                       "Select Input Files...", true) == wxID_OK)
+    {
+        if (m_outputFolder.empty())
+        {
+            m_outputFolder = m_inputFolder;
+            m_outputFolderText->SetValue(m_outputFolder);
+        }
+    }
+    ShowInputFiles();
+    wxLogStatus(wxEmptyString);
+}
+
+void MainFrame::ShowInputFiles()
+{
+    wxString list;
+    for (const wxString& path : m_inputFiles)
+        list << path << "\n";
+    m_inputFilesText->SetValue(list);
+
+    wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
+    if (!group)
+        return;
+    if (!m_inputFiles.empty())
+        group->SetLabel(wxString::Format("Input Files: (%i selected)", static_cast<int>(m_inputFiles.size())));
+    else
+        group->SetLabel("Input Files:");
+}
+
+void MainFrame::OnBrowseOut(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    if (m_outputFolder.empty())
+        m_outputFolder = m_inputFolder;
+    if (m_outputFolder.empty())
+        m_outputFolder = wxFileName::GetCwd();
+    m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
+
+    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose CSV Output Folder...", false) == wxID_OK)
+        m_outputFolderText->SetValue(m_outputFolder);
+    wxLogStatus(wxEmptyString);
+}
+
+void MainFrame::OnInputFolder(wxCommandEvent&)
+{
+    if (!m_inputFiles.empty())
+    {
+        m_outputFolder = ksFileCommon::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
+        m_outputFolderText->SetValue(m_outputFolder);
+    }
+    wxLogStatus(wxEmptyString);
+}

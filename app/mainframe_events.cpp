@@ -1,0 +1,141 @@
+// The main window's event table and the small handlers that keep the
+// interface consistent.
+#include "app/mainframe.h"
+
+#include "app/aboutdialog.h"
+#include "app/mainapp.h"
+
+#include <wx/button.h>
+#include <wx/notifmsg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_BUTTON(ID_BROWSE_IN, MainFrame::OnBrowseIn)
+    EVT_BUTTON(ID_BROWSE_OUT, MainFrame::OnBrowseOut)
+    EVT_BUTTON(ID_INPUT_FOLDER, MainFrame::OnInputFolder)
+    EVT_BUTTON(ID_BATCH, MainFrame::OnBatch)
+    EVT_BUTTON(wxID_OK, MainFrame::OnOK)
+    EVT_BUTTON(wxID_CANCEL, MainFrame::OnQuit)
+    EVT_BUTTON(wxID_HELP, MainFrame::OnHelp)
+    EVT_COMMAND_RANGE(ID_INDIVIDUAL, ID_SEGMENT, wxEVT_RADIOBUTTON, MainFrame::OnProcessType)
+    EVT_UPDATE_UI(ID_BATCH, MainFrame::OnUpdateBatch)
+    EVT_UPDATE_UI(wxID_OK, MainFrame::OnUpdateExecute)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+    EVT_SHOW(MainFrame::OnShow)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    const MainApp& app = wxGetApp();
+    AboutDialog dialog(this, app.m_name, app.m_nameVersion, app.m_rightsNotice, app.m_licence,
+                       app.m_aboutNote1, app.m_aboutNote2);
+    dialog.ShowModal();
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    if (m_notification)
+    {
+        m_notification->Close();
+        delete m_notification;
+        m_notification = nullptr;
+    }
+    if (m_fallbackNotification)
+    {
+        m_fallbackNotification->Close();
+        delete m_fallbackNotification;
+        m_fallbackNotification = nullptr;
+    }
+    event.Skip();
+}
+
+void MainFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnHelp(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    if (m_helpFile.FileExists())
+        wxLaunchDefaultBrowser(m_helpFile.GetFullPath(), 0);
+}
+
+void MainFrame::OnProcessType(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    m_startTimeLabel->Disable();
+    m_endTimeLabel->Disable();
+    m_startTimeText->Disable();
+    m_endTimeText->Disable();
+    wxString label = "Output Suffix && Extension:";
+    if (id == ID_INDIVIDUAL)
+    {
+        m_processType = Individual;
+    }
+    else if (id == ID_CONCATENATE)
+    {
+        m_processType = Concatenate;
+        label = "Output File Name && Extension:";
+    }
+    else if (id == ID_SEGMENT)
+    {
+        m_processType = Segment;
+        m_startTimeLabel->Enable();
+        m_endTimeLabel->Enable();
+        m_startTimeText->Enable();
+        m_endTimeText->Enable();
+    }
+    m_outputSpecLabel->SetLabel(label);
+    event.Skip();
+}
+
+bool MainFrame::CanRun() const
+{
+    return !m_outputSpec.empty() && !m_switches.empty() && !m_outputFolder.empty() && !m_inputFiles.empty();
+}
+
+void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
+{
+    TransferDataFromWindow();
+    m_executeButton->Enable(CanRun());
+    event.Skip();
+}
+
+void MainFrame::OnUpdateBatch(wxUpdateUIEvent& event)
+{
+    TransferDataFromWindow();
+    if (event.GetId() == ID_BATCH)
+    {
+        if (wxWindow* batch = FindWindow(ID_BATCH))
+            batch->Enable(CanRun());
+    }
+    event.Skip();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // Escape never reaches a control. It does nothing more: a stray key
+    // press must not close the window and lose the settings.
+    if (IsEnabled() && event.GetKeyCode() == WXK_ESCAPE)
+        return;
+    event.Skip();
+}
+
+void MainFrame::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+    {
+        TransferDataToWindow();
+        Raise();
+        Refresh();
+    }
+    event.Skip();
+}

@@ -1,0 +1,58 @@
+// The Execute command: run the chosen job and report how it went.
+#include "app/mainframe.h"
+
+#include "app/core/ffmpegcommand.h"
+#include "app/core/jobsummary.h"
+#include "app/mainapp.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+void MainFrame::OnOK(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    wxLogStatus(wxEmptyString);
+    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+
+    const int count = static_cast<int>(m_inputFiles.GetCount());
+    int failedCount = 0;
+    int processedCount = 0;
+
+    if (!wxDirExists(m_outputFolder))
+    {
+        wxLogStatus("Output folder does not exist.");
+        wxLogError("Output folder does not exist:\n%s\n", m_outputFolder);
+        wxEndBusyCursor();
+        return;
+    }
+
+    int result;
+    if (m_processType == Concatenate && count > 1)
+    {
+        result = DoConcatenate(&failedCount, &processedCount, false);
+    }
+    else
+    {
+        result = DoIndividual(&failedCount, &processedCount, false);
+        DoNotify("Execution complete.", wxICON_INFORMATION, 5);
+    }
+
+    if (result != -1)
+    {
+        const wxString heading = JobHeading(result);
+        wxLogStatus(heading);
+        wxLogMessage("%s", JobSummary(heading, processedCount, failedCount, count - processedCount - failedCount));
+    }
+    wxEndBusyCursor();
+}
+
+bool MainFrame::SplitSwitchesForJob(wxArrayString& switches)
+{
+    wxString error;
+    if (SplitSwitches(m_switches, switches, error))
+        return true;
+    wxLogStatus("Execution failed - invalid command line switches.\n");
+    wxLogError("Error - %s\n\n%s\n", error, m_switches);
+    return false;
+}

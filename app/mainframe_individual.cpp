@@ -1,0 +1,188 @@
+// The per-file job: one ffmpeg run, or one script line, per input file.
+#include "app/mainframe.h"
+
+#include "app/core/ffmpegcommand.h"
+#include "app/core/fileidentity.h"
+#include "app/core/scriptfile.h"
+#include "app/core/segmenttime.h"
+#include "app/ffmpegrunner.h"
+#include "app/mainapp.h"
+#include "common/kwxfilecommon.h"
+
+#include <wx/datetime.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+int MainFrame::DoIndividual(int* failedCount, int* processedCount, bool toBatch)
+{
+    const int count = static_cast<int>(m_inputFiles.GetCount());
+    int stepResult = 255;
+    int answer = wxID_YES;
+    bool applyToAll = false;
+
+    wxArrayString switches;
+    if (!SplitSwitchesForJob(switches))
+        return -1;
+
+    ScriptWriter script;
+    bool scriptIncomplete = false;
+    if (toBatch)
+    {
+        const ScriptWriter::OpenResult opened = script.Open(m_batchFile);
+        if (opened != ScriptWriter::Opened)
+        {
+            wxLogStatus("Execution failed - could not create batch script file.\n");
+            if (opened == ScriptWriter::OpenFailed)
+                ksFileCommon::OpenFailedMessage(m_batchFile);
+            else
+                ksFileCommon::FileWriteErrorMessage(m_batchFile);
+            script.Close();
+            return -1;
+        }
+    }
+
+    // The name-error tail: with nothing processed yet the job has produced
+    // nothing, so it ends without a summary when this was its last word.
+    auto nameError = [&]() {
+        stepResult = 255;
+        if (*processedCount == 0)
+        {
+            stepResult = -1;
+            wxLogStatus("Invalid output file name.");
+        }
+    };
+
+    for (int i = 0; i < count && (answer == wxID_YES || answer == wxID_DUPLICATE); ++i)
+    {
+        const wxString in = m_inputFiles[i];
+        wxDateTime modTime;
+        if (m_keepFileTime)
+            wxFileName(in).GetTimes(nullptr, &modTime, nullptr);
+
+        const wxString inName = ksFileCommon::GetFullNamePart(in);
+        wxLogStatus("Processing File %i/%i: %s\n", i + 1, count, inName);
+
+        wxFileName output(m_outputFolder, ksFileCommon::StripExtension(inName) + m_outputSpec);
+        wxString outputPath = output.GetFullPath();
+
+        // Outputs stay inside the output folder.
+        if (m_outputSpec.Find('/') != wxNOT_FOUND || !output.IsOk() || !output.HasExt())
+        {
+            wxLogError("Invalid output file name:\n%s\n", outputPath);
+            nameError();
+            continue;
+        }
+        if (!FindReplacedInput(outputPath, m_inputFiles).empty())
+        {
+            wxLogError("Error - Cannot overwrite Input file:\n%s\n", outputPath);
+            nameError();
+            continue;
+        }
+
+        if (!toBatch && output.FileExists())
+        {
+            if (!applyToAll)
+            {
+                answer = wxID_CANCEL;
+                if (!ksFileCommon::CanWriteFile(output))
+                {
+                    stepResult = 255;
+                    continue;
+                }
+                wxEndBusyCursor();
+                answer = ksFileCommon::AskOverwrite(this, outputPath, &applyToAll, true, true);
+                wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+                if (answer != wxID_YES && answer != wxID_DUPLICATE)
+                    continue;
+            }
+            if (answer == wxID_DUPLICATE)
+            {
+                if (ksFileCommon::MakeNumberedVersion(output))
+                {
+                    outputPath = output.GetFullPath();
+                }
+                else
+                {
+                    wxLogError("Error saving to duplicate file name:\n%s", output.GetFullPath());
+                    outputPath.clear();
+                    stepResult = 255;
+                }
+            }
+        }
+        if (outputPath.empty())
+            continue;
+
+        FfmpegCommand command;
+        if (m_processType == Segment)
+        {
+            wxString seekSwitch, durationSwitch;
+            if (!BuildSegmentSwitches(m_startTime, m_endTime, seekSwitch, durationSwitch))
+            {
+                stepResult = 255;
+                continue;
+            }
+            command = MakeCutCommand(seekSwitch, in, durationSwitch, switches, outputPath);
+        }
+        else
+        {
+            command = MakeConvertCommand(in, switches, outputPath);
+        }
+
+        if (toBatch)
+        {
+            stepResult = 0;
+            if (!script.WriteLine(command.ScriptLine()))
+            {
+                wxLogStatus("Execution failed - could not create batch script file.\n");
+                ksFileCommon::FileWriteErrorMessage(m_batchFile);
+                stepResult = -1;
+                scriptIncomplete = true;
+            }
+            else
+            {
+                wxLogStatus(wxEmptyString);
+            }
+            continue;
+        }
+
+        stepResult = RunFfmpeg(command);
+        if (stepResult == kRunNotStarted)
+        {
+            ReportStartFailure();
+            break;
+        }
+        if (stepResult == kRunInterrupted)
+            break;
+        if (stepResult != 0)
+        {
+            ++*failedCount;
+            continue;
+        }
+        ++*processedCount;
+        if (m_keepFileTime && output.FileExists() && modTime.IsValid())
+            output.SetTimes(nullptr, &modTime, nullptr);
+        if (m_notifyEach)
+            DoNotify("Completed " + output.GetFullName(), wxICON_INFORMATION, 5);
+    }
+
+    if (toBatch)
+    {
+        if (!script.Close() && stepResult == 0)
+        {
+            // The last lines never reached the disk.
+            wxLogStatus("Execution failed - could not create batch script file.\n");
+            ksFileCommon::FileWriteErrorMessage(m_batchFile);
+            stepResult = -1;
+        }
+        // A script that lost a line is never announced as saved.
+        if (stepResult == 0 && !scriptIncomplete)
+        {
+            wxLogStatus(wxEmptyString);
+            DoNotify("Batch File saved.", wxICON_INFORMATION, 5);
+        }
+    }
+
+    if (answer != wxID_YES && answer != wxID_DUPLICATE)
+        stepResult = 255;
+    return stepResult;
+}

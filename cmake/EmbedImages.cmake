@@ -1,0 +1,16 @@
+# Turns each PNG of IMAGES into a byte array named after its file, with a
+# table that the program searches by name.
+set(body "// Generated from resources/*.png; do not edit.\n#include <cstddef>\n#include \"app/embeddedimages.h\"\n\n")
+set(table "")
+string(REPLACE "|" ";" IMAGES "${IMAGES}")
+foreach(image IN LISTS IMAGES)
+  get_filename_component(name ${image} NAME_WE)
+  file(READ ${image} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char image_${name}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", image_${name}, ${size}},\n")
+endforeach()
+string(APPEND body "\nconst EmbeddedImage kEmbeddedImages[] = {\n${table}    {nullptr, nullptr, 0}\n};\n")
+file(WRITE ${OUTPUT} "${body}")

@@ -1,0 +1,44 @@
+#ifndef QUORVID_KWXFILECOMMON_H
+#define QUORVID_KWXFILECOMMON_H
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+// Shared file work: pickers, output checks, the overwrite prompt, numbered
+// names, file error messages, and path and text helpers. No state.
+// The window-free half lives in kwxfilecommon.cpp, the dialogs in
+// kwxfilecommon_ui.cpp.
+class ksFileCommon
+{
+public:
+    // Pickers (dialogs).
+    static int SelectInputFiles(wxWindow* parent, wxString& rememberedFolder, wxString wildcard,
+                                wxArrayString& paths, wxString message, bool sort);
+    static int SelectOutputFile(wxWindow* parent, wxString& rememberedFolder, wxString wildcard,
+                                wxString& path, wxString& ext, wxString message);
+    static int SelectFolder(wxWindow* parent, wxString& folder, wxString message, bool mustExist);
+    static wxString GetStartFolder(wxString folder);
+
+    // Output checks and overwrite policy.
+    static bool CanWriteFile(wxFileName fileName);
+    static int AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
+                            bool declineAsCancel, bool offerKeepAll);
+    static bool MakeNumberedVersion(wxFileName& fileName);
+    static void OpenFailedMessage(wxString fileName);
+    static void FileWriteErrorMessage(wxString fileName);
+
+    // Path and text helpers.
+    static wxString GetFolderPart(wxString path);
+    static wxString GetFullNamePart(wxString path);
+    static wxString GetExtPart(wxString path);
+    static wxString StripExtension(wxString name);
+    static void TrimLeading(wxString& text, wxString set);
+    static void TrimTrailing(wxString& text, wxString set);
+    static long ReadIntToken(wxString& text);
+    static double ReadDoubleToken(wxString& text);
+};
+
+#endif

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs, from Debian's packages, what Quorvid needs to build and run;
+# with --test also what the test suite needs. Safe to run again.
+set -eu
+want="g++ cmake make pkg-config libwxgtk3.2-dev ffmpeg"
+if [ "${1:-}" = "--test" ]; then
+  want="$want googletest libgtest-dev xvfb xauth dbus dbus-x11 dunst libnotify-bin \
+        locales xdotool x11-apps imagemagick desktop-file-utils fakeroot dpkg-dev"
+fi
+missing=""
+for p in $want; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+if [ "${1:-}" = "--test" ]; then
+  # The number tests run under a German locale as well.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/; s/^# *\(en_US.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    $SUDO locale-gen >/dev/null
+  fi
+fi

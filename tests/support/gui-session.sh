@@ -1,0 +1,29 @@
+#!/bin/sh
+# Runs one GUI test binary on a private X server, inside a private D-Bus
+# session with a notification daemon, so tests see real windows and real
+# desktop notifications and never touch the developer's desktop.
+set -u
+if [ "${1:-}" != "--inside" ]; then
+  exec dbus-run-session -- "$0" --inside "$@"
+rc=$?
+exit $rc
+fi
+shift
+work=$(mktemp -d)
+dunst_pid=""
+xvfb_pid=""
+trap 'kill $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1
+fi
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+dunst >"$work/dunst.log" 2>&1 &
+dunst_pid=$!
+"$@"
+rc=$?
+exit $rc

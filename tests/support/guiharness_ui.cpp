@@ -1,0 +1,189 @@
+#include "tests/support/guiharness.h"
+
+#include "app/mainapp.h"
+
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <clocale>
+
+namespace
+{
+int g_testResult = 1;
+
+void FailOnAssert(const wxString& file, int line, const wxString& func,
+                  const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func << ": " << cond << " " << msg;
+}
+
+// Outermost hook: a dialog that no test expectation took is a failure.
+class UnexpectedDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        wxString text = dialog->GetTitle();
+        if (wxMessageDialog* box = dynamic_cast<wxMessageDialog*>(dialog))
+            text += ": " + box->GetMessage();
+        ADD_FAILURE() << "unexpected modal dialog: " << text;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class TestApp : public MainApp
+{
+public:
+    bool OnInit() override
+    {
+        InitIdentity();
+        LoadBusyCursor();
+        SetExitOnFrameDelete(false);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        m_unexpected.Register();
+        CallAfter([this] {
+            g_testResult = RUN_ALL_TESTS();
+            m_unexpected.Unregister();
+            ExitMainLoop();
+        });
+        return true;
+    }
+
+private:
+    UnexpectedDialogHook m_unexpected;
+};
+
+wxAppConsole* CreateTestApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "GUI tests");
+    return new TestApp;
+}
+}
+
+wxAppInitializer wxTheAppInitializer(CreateTestApp);
+MainApp& wxGetApp() { return *static_cast<MainApp*>(wxApp::GetInstance()); }
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::setlocale(LC_ALL, "");
+    wxSetAssertHandler(FailOnAssert);
+    wxLog::SetLogLevel(wxLOG_Info);
+    const int rc = wxEntry(argc, argv);
+    return rc != 0 ? rc : g_testResult;
+}
+
+LogCapture::LogCapture()
+{
+    m_previous = wxLog::SetActiveTarget(this);
+}
+
+LogCapture::~LogCapture()
+{
+    wxLog::SetActiveTarget(m_previous);
+}
+
+std::vector<wxString> LogCapture::Texts(wxLogLevel level) const
+{
+    std::vector<wxString> texts;
+    for (const Entry& entry : m_entries)
+        if (entry.level == level)
+            texts.push_back(entry.text);
+    return texts;
+}
+
+void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info)
+{
+    m_entries.push_back({level, msg});
+    if (level == wxLOG_Status)
+        wxLogGui::DoLogRecord(level, msg, info);
+}
+
+void PumpEvents(int ms)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    do
+    {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop)
+        {
+            while (loop->Pending())
+                loop->Dispatch();
+            loop->ProcessIdle();
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (ms > 0)
+            wxMilliSleep(5);
+    } while (wxGetLocalTimeMillis() < end);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
+    while (!done())
+    {
+        if (wxGetLocalTimeMillis() > end)
+            return false;
+        PumpEvents(10);
+    }
+    return true;
+}
+
+void FrameTest::SetUp()
+{
+    log = new LogCapture;
+    frame = new MainFrame;
+    wxTheApp->SetTopWindow(frame);
+    frame->Show(true);
+    PumpEvents();
+}
+
+void FrameTest::TearDown()
+{
+    if (frame)
+    {
+        frame->Destroy();
+        PumpEvents();
+    }
+    frame = nullptr;
+    delete log;
+    log = nullptr;
+}
+
+void FrameTest::SetInputs(const std::vector<std::string>& paths)
+{
+    frame->m_inputFiles.clear();
+    for (const std::string& path : paths)
+        frame->m_inputFiles.push_back(wxString::FromUTF8(path));
+    frame->m_inputFiles.Sort();
+    if (!paths.empty())
+        frame->m_inputFolder = wxFileName(frame->m_inputFiles[0]).GetPath();
+}
+
+void FrameTest::SetOutputFolder(const std::string& folder)
+{
+    frame->m_outputFolder = wxString::FromUTF8(folder);
+    frame->m_outputFolderText->SetValue(frame->m_outputFolder);
+}
+
+wxString FrameTest::StatusText() const
+{
+    return frame->GetStatusBar()->GetStatusText();
+}
+
+void FrameTest::Press(int id)
+{
+    wxWindow* window = frame->FindWindow(id);
+    ASSERT_NE(window, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}

@@ -1,0 +1,182 @@
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utime.h>
+
+namespace
+{
+void RemoveTree(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return;
+    if (S_ISDIR(info.st_mode))
+    {
+        chmod(path.c_str(), 0700);  // tests make folders read-only on purpose
+        for (const std::string& name : ListFolder(path))
+            RemoveTree(path + "/" + name);
+        rmdir(path.c_str());
+    }
+    else
+    {
+        unlink(path.c_str());
+    }
+}
+}
+
+TempDir::TempDir()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvid-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        ADD_FAILURE() << "mkdtemp failed";
+    m_path = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    RemoveTree(m_path);
+}
+
+std::string TempDir::operator/(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workingDir)
+{
+    ProgramResult result;
+    int pipeFds[2];
+    if (argv.empty() || pipe(pipeFds) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(pipeFds[1], 1);
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        const int devNull = open("/dev/null", O_RDONLY);
+        if (devNull >= 0)
+            dup2(devNull, 0);
+        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0)
+        result.output.append(chunk, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+void MakeClip(const std::string& path, double seconds)
+{
+    const std::string d = std::to_string(seconds);
+    const ProgramResult r = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y",
+        "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=" + d,
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=" + d,
+        "-c:v", "mpeg4", "-c:a", "aac", "-shortest", "-f", "mp4", path});
+    ASSERT_EQ(r.exitCode, 0) << "could not make clip " << path << ": " << r.output;
+}
+
+double ProbeDuration(const std::string& path)
+{
+    const ProgramResult r = RunProgram({"ffprobe", "-v", "error", "-show_entries",
+        "format=duration", "-of", "default=noprint_wrappers=1:nokey=1", path});
+    if (r.exitCode != 0)
+        return -1;
+    // ffprobe prints with a point whatever the locale.
+    std::istringstream in(r.output);
+    in.imbue(std::locale::classic());
+    double value = -1;
+    in >> value;
+    return in ? value : -1;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    ASSERT_TRUE(out.good()) << "could not write " << path;
+}
+
+std::vector<std::string> ListFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+long long ModificationTime(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : -1;
+}
+
+void SetModificationTime(const std::string& path, long long seconds)
+{
+    struct utimbuf times;
+    times.actime = static_cast<time_t>(seconds);
+    times.modtime = static_cast<time_t>(seconds);
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutput)
+{
+    std::string script = "#!/bin/sh\n";
+    if (touchOutput)
+        script += "for last; do :; done\n: > \"$last\"\n";
+    script += "exit " + std::to_string(exitCode) + "\n";
+    const std::string path = folder + "/ffmpeg";
+    WriteFile(path, script);
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}

@@ -1,0 +1,56 @@
+#ifndef QUORVID_TESTSUPPORT_H
+#define QUORVID_TESTSUPPORT_H
+
+#include <string>
+#include <vector>
+
+// Window-free helpers for tests: temporary folders, real files, running
+// programs without a shell, and clips made with ffmpeg's lavfi sources.
+
+// A fresh folder under the temporary-files folder, removed with everything
+// in it when the object goes away.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path() + "/" + name
+    std::string operator/(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+struct ProgramResult
+{
+    int exitCode = -1;       // -1 when it could not be started or died by a signal
+    std::string output;      // standard output and error together
+};
+
+// Runs argv[0] (searched on PATH) with the arguments as they are, no shell.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workingDir = "");
+
+// A small clip with a test picture and a tone, `seconds` long.
+void MakeClip(const std::string& path, double seconds = 1.0);
+
+// The duration ffprobe reports for a media file, or -1 when it cannot read it.
+double ProbeDuration(const std::string& path);
+
+bool FileExists(const std::string& path);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& path);
+// Last-modification time in seconds since the epoch, or -1.
+long long ModificationTime(const std::string& path);
+void SetModificationTime(const std::string& path, long long seconds);
+
+// Writes an executable stand-in "ffmpeg" script into `folder` that exits with
+// `exitCode` (after touching its last argument when touchOutput is set).
+void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutput = false);
+
+#endif
