@@ -1,0 +1,52 @@
+#ifndef QUORVID_ABOUTDIALOG_H
+#define QUORVID_ABOUTDIALOG_H
+
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+class wxButton;
+class wxImagePanel;
+class wxTimer;
+class wxTimerEvent;
+class TransparentStaticText;
+
+// Identifier of the splash timer, allocated once at start-up.
+extern const int ID_ABOUT_TIMER;
+
+// The program's identity over a painted gradient. Shown as an ordinary modal
+// dialog by the About command, and as a one-second splash at start-up when
+// m_splashMode is set before ShowModal().
+class AboutDialog : public wxDialog
+{
+public:
+    AboutDialog(wxWindow* parent, wxString appName, wxString nameLine, wxString rightsLine,
+                wxString licenceLine, wxString buildNote, wxString extraLine);
+    ~AboutDialog() override;
+
+    void OnInitDialog(wxInitDialogEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    bool m_splashMode;
+    wxString m_buildLine;
+    wxString m_nameLine;
+    wxString m_rightsLine;
+    wxString m_licenceLine;
+    wxString m_extraLine;
+    wxImagePanel* m_imagePanel;
+    TransparentStaticText* m_nameText;
+    TransparentStaticText* m_buildText;
+    TransparentStaticText* m_rightsText;
+    TransparentStaticText* m_licenceText;
+    wxTimer* m_splashTimer;
+    wxButton* m_okButton;
+
+    // The maker's web site, shown in the maker column.
+    static const char* const kWebAddress;
+
+private:
+    void CreateControls();
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

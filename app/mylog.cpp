@@ -1,0 +1,37 @@
+#include "app/mylog.h"
+
+#include "app/resources.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/msgdlg.h>
+
+wxLog* MyAppTraits::CreateLogTarget()
+{
+    return new MyLogGui;
+}
+
+void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)
+{
+    wxWindow* parent = wxTheApp->GetTopWindow();
+    if (style & wxICON_ERROR)
+    {
+        // The button with wxID_OK reads "Copy"; the default one, with
+        // wxID_CANCEL, reads "OK", so Enter, Escape and the close box all
+        // just dismiss the box.
+        wxMessageDialog dialog(parent, message, title,
+                               style | wxOK | wxCANCEL | wxCANCEL_DEFAULT, wxDefaultPosition);
+        dialog.SetIcon(LoadResourceIcon("programicon"));
+        dialog.SetOKCancelLabels(wxID_COPY, wxID_OK);
+        if (dialog.ShowModal() == wxID_OK && wxTheClipboard->Open())
+        {
+            wxTheClipboard->SetData(new wxTextDataObject(message));
+            wxTheClipboard->Close();
+        }
+        return;
+    }
+
+    wxMessageDialog dialog(parent, message, title, style | wxOK, wxDefaultPosition);
+    dialog.SetIcon(LoadResourceIcon("programicon"));
+    dialog.ShowModal();
+}

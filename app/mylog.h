@@ -1,0 +1,24 @@
+#ifndef QUORVID_MYLOG_H
+#define QUORVID_MYLOG_H
+
+#include <wx/apptrait.h>
+#include <wx/log.h>
+
+// The application traits; they give the toolkit the program's log target.
+class MyAppTraits : public wxGUIAppTraits
+{
+public:
+    wxLog* CreateLogTarget() override;
+};
+
+// The toolkit's GUI log target, except that a single message is shown in the
+// program's own box: with the program icon and, for an error, a Copy button
+// that puts the message on the clipboard.
+class MyLogGui : public wxLogGui
+{
+protected:
+    void DoShowSingleLogMessage(const wxString& message, const wxString& title,
+                                int style) override;
+};
+
+#endif

@@ -1,0 +1,23 @@
+#ifndef QUORVID_TRANSPARENTSTATICTEXT_H
+#define QUORVID_TRANSPARENTSTATICTEXT_H
+
+#include <wx/stattext.h>
+
+// A static text that draws only its letters, so that whatever the parent
+// paints shows around them. Create it with wxTRANSPARENT_WINDOW.
+class TransparentStaticText : public wxStaticText
+{
+public:
+    TransparentStaticText();
+    TransparentStaticText(wxWindow* parent, wxWindowID id, wxString label,
+                          wxPoint pos = wxDefaultPosition, wxSize size = wxDefaultSize,
+                          long style = 0, wxString name = wxStaticTextNameStr);
+
+    virtual void OnPaint(wxPaintEvent& event);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(TransparentStaticText);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
