@@ -1,0 +1,82 @@
+#include "app/core/presets.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct PresetsFileCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> expected;  // UTF-8
+};
+
+std::string Utf16LeWithBom(const std::u16string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text)
+    {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+std::vector<std::string> ToUtf8(const wxArrayString& list)
+{
+    std::vector<std::string> out;
+    for (const wxString& item : list)
+        out.push_back(std::string(item.utf8_str()));
+    return out;
+}
+}
+
+TEST(Presets, BuiltInsAreTheTwelveInOrder)
+{
+    const wxArrayString presets = BuiltInPresets();
+    ASSERT_EQ(presets.size(), 12u);
+    EXPECT_EQ(presets[0], "-vcodec copy -acodec copy");
+    EXPECT_EQ(presets[10], "-metadata:s:v rotate=\"-90\" -codec copy");
+    EXPECT_EQ(presets[11], "-sn -vn -acodec libmp3lame");
+}
+
+TEST(Presets, FileLinesAreReadWhateverTheEncodingAndLineEnds)
+{
+    const std::vector<std::string> threeLines = {"-c copy", "-an -crf 18", "-vf hflip"};
+    const std::vector<PresetsFileCase> cases = {
+        {"UTF-8 with LF", "-c copy\n-an -crf 18\n-vf hflip\n", threeLines},
+        {"UTF-8 with a BOM", "\xEF\xBB\xBF-c copy\n-an -crf 18\n-vf hflip\n", threeLines},
+        {"CR LF", "-c copy\r\n-an -crf 18\r\n-vf hflip\r\n", threeLines},
+        {"CR only", "-c copy\r-an -crf 18\r-vf hflip\r", threeLines},
+        {"last line without a line end", "-c copy\n-an -crf 18\n-vf hflip", threeLines},
+        {"UTF-16 with a BOM and CR LF", Utf16LeWithBom(u"-c copy\r\n-an -crf 18\r\n-vf hflip\r\n"), threeLines},
+        {"blanks and tabs trimmed, inner blanks kept", "  -c copy\t\n\t-an -crf 18 \n-vf hflip", threeLines},
+        {"blank lines skipped", "\n   \n\t\n-c copy\n\n-an -crf 18\n \t \n-vf hflip\n\n", threeLines},
+        {"only blank lines", "\n  \n\t\t\n", {}},
+        {"empty file", "", {}},
+        {"non-ASCII text", "-metadata title=\xC3\xA9t\xC3\xA9\n", {"-metadata title=\xC3\xA9t\xC3\xA9"}},
+        {"duplicates kept", "-c copy\n-c copy\n", {"-c copy", "-c copy"}},
+    };
+    TempDir dir;
+    for (const PresetsFileCase& c : cases)
+    {
+        const std::string path = dir / "commandlines.txt";
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(ToUtf8(ReadPresetsFile(wxString::FromUTF8(path))), c.expected) << c.name;
+    }
+}
+
+TEST(Presets, MissingFileGivesNothing)
+{
+    TempDir dir;
+    EXPECT_TRUE(ReadPresetsFile(wxString::FromUTF8(dir / "commandlines.txt")).empty());
+}
+
+TEST(Presets, ResourcesFolderIsReadBeforeTheUsersOwn)
+{
+    const wxArrayString files = PresetsFileLocations("/usr/share/Quorvid", "/home/u/.config/quorvid");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "/usr/share/Quorvid/commandlines.txt");
+    EXPECT_EQ(files[1], "/home/u/.config/quorvid/commandlines.txt");
+}
