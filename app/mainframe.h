@@ -125,6 +125,8 @@ public:
 private:
     // Shown instead of m_notification when no notification service answers.
     wxNotificationMessageBase* m_fallbackNotification = nullptr;
+    // GTK refuses to close a notification that was never shown.
+    bool m_notificationShown = false;
 
     void FillPresets();
     void ShowInputFiles();

@@ -43,13 +43,13 @@ void MainFrame::OnClose(wxCloseEvent& event)
 {
     if (m_notification)
     {
-        m_notification->Close();
+        if (m_notificationShown)
+            m_notification->Close();
         delete m_notification;
         m_notification = nullptr;
     }
     if (m_fallbackNotification)
     {
-        m_fallbackNotification->Close();
         delete m_fallbackNotification;
         m_fallbackNotification = nullptr;
     }

@@ -22,7 +22,10 @@ void MainFrame::DoNotify(wxString message, int flags, int timeout)
     m_notification->SetMessage(message);
     m_notification->SetFlags(flags);
     if (m_notification->Show(timeout))
+    {
+        m_notificationShown = true;
         return;
+    }
     // No notification service answered: show wx's own so the user still sees it.
     if (!m_fallbackNotification)
         m_fallbackNotification = new wxGenericNotificationMessage(GetTitle(), message, this, flags);
