@@ -1,0 +1,151 @@
+// The overwrite prompt: its four button layouts, texts, and what each
+// answer means for the caller.
+
+#include "tests/support/guiharness.h"
+
+#include "app/resources.h"
+#include "common/kwxfilecommon.h"
+
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <functional>
+
+namespace
+{
+// Inspects the prompt, then presses the given button.
+class ExpectPrompt : public wxExpectModalBase<wxMessageDialog, ExpectPrompt>
+{
+public:
+    ExpectPrompt(int button, std::function<void(wxMessageDialog*)> inspect)
+        : m_button(button), m_inspect(std::move(inspect))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        m_inspect(dlg);
+        return m_button;
+    }
+
+private:
+    int m_button;
+    std::function<void(wxMessageDialog*)> m_inspect;
+};
+
+const char* const kFile = "/out/clip.mp4";
+const wxString kQuestion = "File already exists:\n\n/out/clip.mp4\n\nDo you want to Overwrite the file?\n";
+const wxString kKeepAllHint = "\nSelect KEEP ALL to save new files as numbered versions.\n";
+
+// How the port shows a label given to the dialog: reference dialogs tell,
+// so the test states which button carries which label, not GTK's spelling.
+wxString StockNoLabel()
+{
+    wxMessageDialog reference(nullptr, "", "", wxYES_NO);
+    return reference.GetNoLabel();
+}
+wxString CustomLabel(int slot, const wxString& text)
+{
+    wxMessageDialog reference(nullptr, "", "", wxYES_NO | wxCANCEL | wxHELP);
+    if (slot == wxID_HELP)
+        reference.SetHelpLabel(text);
+    else
+        reference.SetYesNoCancelLabels(wxID_YES, text, wxID_CANCEL);
+    return slot == wxID_HELP ? reference.GetHelpLabel() : reference.GetNoLabel();
+}
+
+struct PromptCase
+{
+    const char* what;
+    bool withFlag;
+    bool declineAsCancel;
+    bool offerKeepAll;
+    wxString fileName;
+    wxString message;
+    int press;
+    int result;
+    bool flagAfter;
+};
+
+TEST(AskOverwrite, FourLayoutsAndTheirAnswers)
+{
+    // Only a shown window can parent a modal dialog.
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    parent->Show();
+    const PromptCase cases[] = {
+        {"Yes/No: Yes", false, true, false, kFile, kQuestion, wxID_YES, wxID_YES, false},
+        {"Yes/No: No", false, true, false, kFile, kQuestion, wxID_NO, wxID_NO, false},
+        {"Yes/No/KEEP ALL: No", false, true, true, kFile, kQuestion + kKeepAllHint, wxID_NO, wxID_NO,
+         false},
+        {"Yes/No/KEEP ALL: KEEP ALL", false, true, true, kFile, kQuestion + kKeepAllHint, wxID_HELP,
+         wxID_DUPLICATE, false},
+        {"empty name", false, true, true, "",
+         "File already exists!\n\nDo you want to Overwrite the file?\n" + kKeepAllHint, wxID_YES,
+         wxID_YES, false},
+        {"Yes/YES TO ALL/Cancel: Yes", true, true, false, kFile, kQuestion, wxID_YES, wxID_YES, false},
+        {"Yes/YES TO ALL/Cancel: YES TO ALL", true, true, false, kFile, kQuestion, wxID_NO, wxID_YES,
+         true},
+        {"Yes/YES TO ALL/Cancel: Escape", true, true, false, kFile, kQuestion, wxID_CANCEL, wxID_NO,
+         false},
+        {"Yes/YES TO ALL/No/KEEP ALL: KEEP ALL", true, false, true, kFile, kQuestion + kKeepAllHint,
+         wxID_HELP, wxID_DUPLICATE, true},
+        {"Yes/YES TO ALL/No/KEEP ALL: No", true, false, true, kFile, kQuestion + kKeepAllHint,
+         wxID_CANCEL, wxID_NO, false},
+    };
+    const wxIcon programIcon = LoadResourceIcon("programicon");
+    ASSERT_TRUE(programIcon.IsOk());
+
+    for (const PromptCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto inspect = [&](wxMessageDialog* dlg) {
+            EXPECT_EQ(dlg->GetParent(), parent);
+            EXPECT_EQ(dlg->GetCaption(), "Warning");
+            EXPECT_EQ(dlg->GetMessage(), c.message);
+            const long style = dlg->GetMessageDialogStyle();
+            EXPECT_TRUE((style & wxYES_NO) == wxYES_NO);
+            EXPECT_TRUE(style & wxICON_WARNING);
+            EXPECT_EQ((style & wxHELP) != 0, c.offerKeepAll);
+            EXPECT_EQ((style & wxCANCEL) != 0, c.withFlag);
+            EXPECT_TRUE(dlg->GetIcon().IsOk());
+            EXPECT_EQ(dlg->GetIcon().GetWidth(), programIcon.GetWidth());
+            if (c.withFlag)
+            {
+                EXPECT_EQ(dlg->GetYesLabel(), wxMessageDialog(nullptr, "", "", wxYES_NO).GetYesLabel());
+                EXPECT_EQ(dlg->GetNoLabel(), CustomLabel(wxID_NO, "YES TO &ALL"));
+                EXPECT_EQ(dlg->GetCancelLabel(),
+                          c.declineAsCancel ? wxMessageDialog(nullptr, "", "", wxYES_NO | wxCANCEL)
+                                                  .GetCancelLabel()
+                                            : StockNoLabel());
+            }
+            if (c.offerKeepAll)
+            {
+                EXPECT_EQ(dlg->GetHelpLabel(), CustomLabel(wxID_HELP, "KEEP ALL"));
+            }
+            if (!c.withFlag && !c.offerKeepAll)
+            {
+                EXPECT_FALSE(dlg->HasCustomLabels());
+            }
+        };
+
+        bool flag = true;  // must be reset by the prompt itself
+        int result = 0;
+        wxTEST_DIALOG(result = ksFileCommon::AskOverwrite(parent, c.fileName,
+                                                          c.withFlag ? &flag : nullptr,
+                                                          c.declineAsCancel, c.offerKeepAll),
+                      ExpectPrompt(c.press, inspect));
+        EXPECT_EQ(result, c.result);
+        if (c.withFlag)
+        {
+            EXPECT_EQ(flag, c.flagAfter);
+        }
+        else
+        {
+            EXPECT_TRUE(flag);  // no flag given: the caller's bool is not touched
+        }
+    }
+    parent->Destroy();
+}
+} // namespace
