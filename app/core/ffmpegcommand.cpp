@@ -171,6 +171,7 @@ bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& err
                 if (++it == text.end())
                 {
                     error = "The switches end with a lone backslash.";
+                    arguments.clear();
                     return false;
                 }
                 word += *it;

@@ -1,0 +1,46 @@
+// The heading and the summary that end an Execute.
+
+#include "app/core/jobsummary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(JobHeading, TerminatedOnlyFor255)
+{
+    EXPECT_EQ(JobHeading(255), "Execution terminated.");
+    for (int result : {0, 1, 69, 254})
+        EXPECT_EQ(JobHeading(result), "Execution complete.") << result;
+}
+
+struct SummaryRow
+{
+    int processed;
+    int failed;
+    int cancelled;
+    int result;
+    const char* summary;
+};
+
+TEST(JobSummary, Rows)
+{
+    const SummaryRow rows[] = {
+        {3, 0, 0, 0, "Execution complete.\n\nSuccessfully processed 3 files.\n"},
+        {1, 1, 0, 0, "Execution complete.\n\nSuccessfully processed 1 file.\nFailed to process 1 file.  \n"},
+        {2, 0, 3, 255, "Execution terminated.\n\nSuccessfully processed 2 files.\nCancelled 3 files.  \n"},
+        {0, 4, 0, 255,
+         "Execution terminated.\n\nSuccessfully processed 0 files.\nFailed to process 4 files.  \n"},
+        // Zero processed reads in the plural; a single cancelled file does not.
+        {0, 0, 1, 255, "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"},
+        {1, 2, 1, 1,
+         "Execution complete.\n\nSuccessfully processed 1 file.\nFailed to process 2 files.  \n"
+         "Cancelled 1 file.  \n"},
+    };
+    for (const SummaryRow& row : rows)
+    {
+        EXPECT_EQ(JobSummary(JobHeading(row.result), row.processed, row.failed, row.cancelled),
+                  wxString(row.summary))
+            << row.processed << "/" << row.failed << "/" << row.cancelled << "/" << row.result;
+    }
+}
+}
