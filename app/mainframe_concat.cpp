@@ -21,6 +21,7 @@
 namespace
 {
 const char* const kListFileName = "ffmpegtemplistfile.txt";
+const char* const kNumberedListFileName = "ffmpegtemplistfile(%i).txt";
 const char* const kListFailedStatus = "Execution failed - could not create concatenation list file.\n";
 const char* const kScriptFailedStatus = "Execution failed - could not create batch script file.\n";
 
@@ -41,6 +42,30 @@ bool WriteListFile(const wxString& path, const wxString& list)
         return false;
     }
     return true;
+}
+
+// A script's list goes beside the script under the first free numbered
+// name, so an earlier script's list stays intact, and never under the
+// script's own name, which the script is about to take.
+bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
+{
+    wxFileName script(scriptPath);
+    script.MakeAbsolute();
+    listFile = wxFileName(script.GetPath(), kListFileName);
+    if (!ksFileCommon::MakeNumberedVersion(listFile))
+        return false;
+    if (!listFile.SameAs(script))
+        return true;
+    for (int n = 1; n <= 9999; ++n)
+    {
+        const wxFileName candidate(script.GetPath(), wxString::Format(kNumberedListFileName, n));
+        if (!candidate.FileExists() && !candidate.SameAs(script))
+        {
+            listFile = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 }
 
@@ -90,8 +115,12 @@ int MainFrame::DoConcatenate(int* failedCount, int* processedCount, bool toBatch
     wxFileName listFile;
     if (toBatch)
     {
-        listFile = wxFileName(m_batchFolder, kListFileName);
-        ksFileCommon::MakeNumberedVersion(listFile);
+        if (!ChooseScriptListFile(m_batchFile, listFile))
+        {
+            wxLogStatus(kListFailedStatus);
+            wxLogError("Error saving to duplicate file name:\n%s", listFile.GetFullPath());
+            return -1;
+        }
     }
     else
     {

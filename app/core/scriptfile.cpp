@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <stdio.h>
+
 bool TextFileWriter::Open(const wxString& path)
 {
     return m_file.Open(path, "w");
@@ -20,20 +22,28 @@ bool TextFileWriter::Close()
     return !m_file.IsOpened() || m_file.Close();
 }
 
+bool TextFileWriter::AddOwnerExecute()
+{
+    if (!m_file.IsOpened())
+        return false;
+    // Through the open handle, and only for a regular file: a name that
+    // leads to a device (a link to /dev/full, say) must not change its mode.
+    const int fd = fileno(m_file.fp());
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return fchmod(fd, (info.st_mode & 07777) | S_IXUSR) == 0;
+}
+
 ScriptWriter::OpenResult ScriptWriter::Open(const wxString& path)
 {
-    m_path = path;
     if (!m_writer.Open(path))
         return OpenFailed;
+    m_writer.AddOwnerExecute();
     return m_writer.WriteLine("#!/bin/sh") ? Opened : WriteFailed;
 }
 
 bool ScriptWriter::Close()
 {
-    const bool closed = m_writer.Close();
-    struct stat info;
-    const wxScopedCharBuffer name = m_path.fn_str();
-    if (stat(name, &info) == 0)
-        chmod(name, info.st_mode | S_IXUSR);
-    return closed;
+    return m_writer.Close();
 }

@@ -20,13 +20,16 @@ public:
     // False when the file could not be closed cleanly.
     bool Close();
     bool IsOpened() const { return m_file.IsOpened(); }
+    // Lets the owner run the open file; false when it is not a regular file
+    // or its mode cannot be changed.
+    bool AddOwnerExecute();
 
 private:
     wxFFile m_file;
 };
 
 // A POSIX sh script: "#!/bin/sh", then one command per line; made
-// executable for its owner when closed.
+// executable for its owner as soon as it is opened.
 class ScriptWriter
 {
 public:
@@ -42,7 +45,6 @@ public:
 
 private:
     TextFileWriter m_writer;
-    wxString m_path;
 };
 
 #endif
