@@ -62,19 +62,29 @@ int MainFrame::DoIndividual(int* failedCount, int* processedCount, bool toBatch)
         const wxString inName = ksFileCommon::GetFullNamePart(in);
         wxLogStatus("Processing File %i/%i: %s\n", i + 1, count, inName);
 
-        wxFileName output(m_outputFolder, ksFileCommon::StripExtension(inName) + m_outputSpec);
-        wxString outputPath = output.GetFullPath();
-
-        // Outputs stay inside the output folder.
-        if (m_outputSpec.Find('/') != wxNOT_FOUND || !output.IsOk() || !output.HasExt())
+        const wxString outputName = ksFileCommon::StripExtension(inName) + m_outputSpec;
+        // Outputs stay inside the output folder: a name with a folder part
+        // could lead anywhere (and wxFileName would not take it as a name).
+        if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
         {
-            wxLogError("Invalid output file name:\n%s\n", outputPath);
+            const wxString folder = wxFileName::DirName(m_outputFolder).GetPath(wxPATH_GET_SEPARATOR);
+            wxLogError("Invalid output file name:\n%s\n", folder + outputName);
             nameError();
             continue;
         }
+        wxFileName output(m_outputFolder, outputName);
+        wxString outputPath = output.GetFullPath();
+
+        // Neither this input nor any other of the job may be written over.
         if (!FindReplacedInput(outputPath, m_inputFiles).empty())
         {
             wxLogError("Error - Cannot overwrite Input file:\n%s\n", outputPath);
+            nameError();
+            continue;
+        }
+        if (!output.IsOk() || !output.HasExt())
+        {
+            wxLogError("Invalid output file name:\n%s\n", outputPath);
             nameError();
             continue;
         }

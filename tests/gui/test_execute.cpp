@@ -1,0 +1,452 @@
+// Execute: the per-file job run through the real button, with the real
+// ffmpeg on generated clips, read back from the files, the status bar and
+// the logged messages.
+
+#include "tests/gui/jobtest.h"
+
+#include "app/core/ffmpeglocator.h"
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+namespace
+{
+const char* const kStartFailure =
+    "Failed to start FFMPEG.\nEnsure ffmpeg.exe folder is in system PATH, or same folder as Quorvid.";
+
+std::string RealFfmpeg()
+{
+    wxString path;
+    wxGetEnv("PATH", &path);
+    return U(FindExecutableOnPath("ffmpeg", path));
+}
+
+class ExecuteJob : public ExecuteTest
+{
+protected:
+    void SetUp() override
+    {
+        ExecuteTest::SetUp();
+        in = tmp / "in";
+        out = tmp / "out";
+        MakeFolder(in);
+        MakeFolder(out);
+        SetOutputFolder(out);
+    }
+
+    // Clips a.mp4, b.mp4, ... in the input folder, chosen as the inputs.
+    void MakeInputs(const std::vector<std::string>& names, double seconds = 1.0)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+        {
+            if (paths.empty())
+                MakeClip(in + "/" + name, seconds);
+            else
+                CopyFile(paths[0], in + "/" + name);
+            paths.push_back(in + "/" + name);
+        }
+        SetInputs(paths);
+    }
+
+    // A first "ffmpeg" on PATH that notes each input it is given, exits with
+    // `exitFor` for an input named `name`, and hands every other run to the
+    // real ffmpeg.
+    std::unique_ptr<ScopedPath> RecordLaunches(const TempDir& where, const std::string& name = "", int exitFor = 0)
+    {
+        const std::string folder = where / "wrapper";
+        MakeFolder(folder);
+        launches = where / "launches.txt";
+        std::string script = "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" + launches + "'\n";
+        if (!name.empty())
+            script += "case \"$2\" in */" + name + ") exit " + std::to_string(exitFor) + ";; esac\n";
+        script += "exec '" + RealFfmpeg() + "' \"$@\"\n";
+        WriteFile(folder + "/ffmpeg", script);
+        EXPECT_EQ(chmod((folder + "/ffmpeg").c_str(), 0755), 0);
+        return std::make_unique<ScopedPath>(folder + ":" + getenv("PATH"));
+    }
+
+    std::vector<std::string> Launches() const
+    {
+        std::vector<std::string> lines;
+        const std::string text = ReadFile(launches);
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+
+    std::string in, out, launches;
+};
+
+TEST_F(ExecuteJob, ConvertsEachFileAndReportsTheOutcome)
+{
+    MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+    Settings("_x.mkv", "-c copy");
+    Execute();
+
+    EXPECT_EQ(ListFolder(out), (std::vector<std::string>{"a_x.mkv", "b_x.mkv", "c_x.mkv"}));
+    for (const std::string& name : ListFolder(out))
+        EXPECT_NEAR(ProbeDuration(out + "/" + name), 1.0, 0.2) << name;  // whole AAC frames
+    EXPECT_EQ(ListFolder(in), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"});
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Processing File 1/3: a.mp4\n", "",
+                                                    "Processing File 2/3: b.mp4\n", "",
+                                                    "Processing File 3/3: c.mp4\n", "", "Execution complete."}));
+    EXPECT_EQ(StatusText(), "Execution complete.");
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+// A run that fails is counted and the job goes on; an interrupted run
+// (exit 255) ends the job and leaves the rest cancelled.
+TEST_F(ExecuteJob, FailedAndInterruptedRuns)
+{
+    const struct
+    {
+        const char* what;
+        bool bIsBroken;     // b.mp4 is no media file: the real ffmpeg fails on it
+        int bExit;          // else the run of b.mp4 ends with this exit status
+        const char* summary;
+        std::vector<std::string> outputs;
+        std::vector<std::string> launched;
+    } cases[] = {
+        {"failed run", true, 0,
+         "Execution complete.\n\nSuccessfully processed 2 files.\nFailed to process 1 file.  \n",
+         {"a_x.mkv", "c_x.mkv"}, {"a.mp4", "b.mp4", "c.mp4"}},
+        {"interrupted run", false, 255,
+         "Execution terminated.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n",
+         {"a_x.mkv"}, {"a.mp4", "b.mp4"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir caseTmp;
+        in = caseTmp / "in";
+        out = caseTmp / "out";
+        MakeFolder(in);
+        MakeFolder(out);
+        SetOutputFolder(out);
+        MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+        if (c.bIsBroken)
+            WriteFile(in + "/b.mp4", "not a clip\n");
+        std::unique_ptr<ScopedPath> path =
+            c.bIsBroken ? RecordLaunches(caseTmp) : RecordLaunches(caseTmp, "b.mp4", c.bExit);
+        Settings("_x.mkv", "-c copy");
+        Execute();
+        path.reset();
+
+        EXPECT_EQ(ListFolder(out), c.outputs);
+        std::vector<std::string> launched;
+        for (const std::string& input : Launches())
+            launched.push_back(input.substr(in.size() + 1));
+        EXPECT_EQ(launched, c.launched);
+        EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
+        EXPECT_EQ(StatusText(), W(c.summary).BeforeFirst('\n'));
+        EXPECT_FALSE(wxIsBusy());
+    }
+}
+
+TEST_F(ExecuteJob, FfmpegNotFound)
+{
+    MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+    Settings("_x.mkv", "-c copy");
+    const std::string empty = tmp / "empty";
+    MakeFolder(empty);
+    {
+        ScopedPath path(empty);
+        Execute();
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{kStartFailure});
+    // The job stops at the first file and no summary follows.
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Processing File 1/3: a.mp4\n", "", "Execution failed.\n"}));
+    EXPECT_EQ(StatusText(), "Execution failed.\n");
+    EXPECT_TRUE(ListFolder(out).empty());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+// Answers the overwrite prompt with one button and notes what it asked.
+class AnswerPrompt : public wxExpectModalBase<wxMessageDialog, AnswerPrompt>
+{
+public:
+    AnswerPrompt(int button, std::vector<wxString>* asked) : m_button(button), m_asked(asked) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        m_asked->push_back(dlg->GetMessage());
+        return m_button;
+    }
+
+private:
+    int m_button;
+    std::vector<wxString>* m_asked;
+};
+
+wxString Question(const std::string& path)
+{
+    return "File already exists:\n\n" + W(path) +
+           "\n\nDo you want to Overwrite the file?\n\nSelect KEEP ALL to save new files as numbered versions.\n";
+}
+
+TEST_F(ExecuteJob, ExistingOutputsAndTheOverwritePrompt)
+{
+    // The prompt's No slot carries YES TO ALL and its Help slot KEEP ALL.
+    const struct
+    {
+        const char* what;
+        std::vector<int> buttons;
+        std::vector<std::string> replaced;   // outputs written over
+        std::vector<std::string> numbered;   // outputs written beside
+        const char* summary;
+    } cases[] = {
+        {"KEEP ALL", {wxID_HELP}, {}, {"a_x(1).mkv", "b_x(1).mkv", "c_x(1).mkv"},
+         "Execution complete.\n\nSuccessfully processed 3 files.\n"},
+        {"YES TO ALL", {wxID_NO}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
+         "Execution complete.\n\nSuccessfully processed 3 files.\n"},
+        {"Yes", {wxID_YES, wxID_YES, wxID_YES}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
+         "Execution complete.\n\nSuccessfully processed 3 files.\n"},
+        {"Cancel at the second", {wxID_YES, wxID_CANCEL}, {"a_x.mkv"}, {},
+         "Execution terminated.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n"},
+    };
+    MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+    Settings("_x.mkv", "-c copy");
+    const std::vector<std::string> existing = {"a_x.mkv", "b_x.mkv", "c_x.mkv"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : ListFolder(out))
+            unlink((out + "/" + name).c_str());
+        for (const std::string& name : existing)
+            WriteFile(out + "/" + name, "old " + name);
+
+        std::vector<wxString> asked;
+        std::deque<AnswerPrompt> answers;
+        {
+            wxTestingModalHook hook(__FILE__, __LINE__, c.what);
+            for (int button : c.buttons)
+            {
+                answers.emplace_back(button, &asked);
+                hook.AddExpectation(answers.back());
+            }
+            Execute();
+            hook.CheckUnmetExpectations();
+        }
+
+        std::vector<wxString> expectedAsked;
+        for (size_t i = 0; i < c.buttons.size(); ++i)
+            expectedAsked.push_back(Question(out + "/" + existing[i]));
+        EXPECT_EQ(asked, expectedAsked);
+
+        std::vector<std::string> expectedFiles = existing;
+        expectedFiles.insert(expectedFiles.end(), c.numbered.begin(), c.numbered.end());
+        std::sort(expectedFiles.begin(), expectedFiles.end());
+        EXPECT_EQ(ListFolder(out), expectedFiles);
+        for (const std::string& name : ListFolder(out))
+        {
+            const bool written = std::count(c.replaced.begin(), c.replaced.end(), name) ||
+                                 std::count(c.numbered.begin(), c.numbered.end(), name);
+            if (written)
+                EXPECT_NEAR(ProbeDuration(out + "/" + name), 1.0, 0.2) << name;
+            else
+                EXPECT_EQ(ReadFile(out + "/" + name), "old " + name);
+        }
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
+        EXPECT_EQ(StatusText(), W(c.summary).BeforeFirst('\n'));
+        EXPECT_TRUE(Errors().empty());
+        EXPECT_FALSE(wxIsBusy());
+    }
+}
+
+TEST_F(ExecuteJob, SegmentCutsTheRequestedPart)
+{
+    const struct
+    {
+        const char* start;
+        const char* end;
+        double seconds;
+    } cases[] = {
+        {"00:00:00.5", "00:00:02", 1.5},
+        {"", "0:1", 1.0},
+        {"00:00:02", "", 1.0},
+        {"00:00:00", "00:00:02.5", 2.5},
+    };
+    MakeInputs({"a.mp4"}, 3.0);
+    ASSERT_NEAR(ProbeDuration(in + "/a.mp4"), 3.0, 0.1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+        // Re-encoded without sound, so the cut is frame-exact.
+        unlink((out + "/a_cut.mp4").c_str());
+        Settings("_cut.mp4", "-an -c:v mpeg4");
+        SetSegment(c.start, c.end);
+        Execute();
+        EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
+        EXPECT_NEAR(ProbeDuration(out + "/a_cut.mp4"), c.seconds, 0.1);
+    }
+}
+
+TEST_F(ExecuteJob, EndBeforeStartSkipsEveryFile)
+{
+    MakeInputs({"a.mp4", "b.mp4"});
+    Settings("_cut.mp4", "-c copy");
+    SetSegment("00:00:02", "00:00:01");
+    Execute();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"End time must be later than Start time!",
+                                                  "End time must be later than Start time!"}));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"});
+    EXPECT_TRUE(ListFolder(out).empty());
+}
+
+TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
+{
+    const long long inputTime = 1000000000;  // 2001
+    const struct
+    {
+        const char* what;
+        bool keep;
+        const char* switches;
+        bool succeeds;
+    } cases[] = {
+        {"kept", true, "-c copy", true},
+        {"not asked", false, "-c copy", true},
+        // ffmpeg has created the output before it fails on this filter.
+        {"run failed", true, "-c:v copy -bsf:v h264_mp4toannexb", false},
+    };
+    const std::string processed = "Execution complete.\n\nSuccessfully processed 1 file.\n";
+    const std::string failed = "Execution complete.\n\nSuccessfully processed 0 files.\nFailed to process 1 file.  \n";
+    MakeInputs({"a.mp4"});
+    SetModificationTime(in + "/a.mp4", inputTime);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        unlink((out + "/a_x.mp4").c_str());
+        Settings("_x.mp4", c.switches, false, c.keep);
+        Execute();
+        ASSERT_TRUE(FileExists(out + "/a_x.mp4"));
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.succeeds ? processed : failed});
+        if (c.keep && c.succeeds)
+            EXPECT_EQ(ModificationTime(out + "/a_x.mp4"), inputTime);
+        else
+            EXPECT_GT(ModificationTime(out + "/a_x.mp4"), inputTime + 3600);
+        EXPECT_EQ(ModificationTime(in + "/a.mp4"), inputTime);
+    }
+}
+
+// An output that would be the input itself, however its name is written,
+// is refused before anything runs.
+TEST_F(ExecuteJob, NeverReplacesAnInput)
+{
+    const std::string link = tmp / "link-to-in";
+    ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> inputs;
+        std::string outputFolder;
+        const char* spec;
+        std::vector<std::string> refused;  // output paths named in the errors
+        std::vector<std::string> produced;  // new files in the input folder
+        const char* summary;                // none when empty
+    } cases[] = {
+        {"own extension", {"a.mp4"}, in, ".mp4", {in + "/a.mp4"}, {}, ""},
+        {"through a link to the folder", {"a.mp4"}, link, ".mp4", {link + "/a.mp4"}, {}, ""},
+        {"case differs", {"A.MP4"}, in, ".mp4", {in + "/A.mp4"}, {}, ""},
+        // a.mp4 would become a.mkv, the other input.
+        {"another input", {"a.mkv", "a.mp4", "b.mp4"}, in, ".mkv", {in + "/a.mkv", in + "/a.mkv"}, {"b.mkv"},
+         "Execution complete.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : ListFolder(in))
+            unlink((in + "/" + name).c_str());
+        MakeInputs(c.inputs);
+        std::vector<std::string> before;
+        for (const std::string& name : c.inputs)
+            before.push_back(ReadFile(in + "/" + name));
+        SetOutputFolder(c.outputFolder);
+        Settings(c.spec, "-c copy");
+        Execute();
+
+        std::vector<std::string> errors;
+        for (const std::string& path : c.refused)
+            errors.push_back("Error - Cannot overwrite Input file:\n" + path + "\n");
+        EXPECT_EQ(Errors(), errors);
+        for (size_t i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(ReadFile(in + "/" + c.inputs[i]), before[i]) << c.inputs[i];
+        std::vector<std::string> files = c.inputs;
+        files.insert(files.end(), c.produced.begin(), c.produced.end());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(ListFolder(in), files);
+        if (*c.summary)
+        {
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
+        }
+        else
+        {
+            // Nothing was processed: no summary, and the status says why.
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(StatusText(), "Invalid output file name.");
+        }
+    }
+}
+
+// The output name is a bare file name: a folder separator in it could
+// place the output anywhere.
+TEST_F(ExecuteJob, OutputSpecWithAFolderIsRefused)
+{
+    MakeInputs({"a.mp4"});
+    // Folders that would let the written-through names resolve.
+    MakeFolder(out + "/a_");
+    MakeFolder(out + "/a");
+    const std::vector<std::string> before = ListTree(tmp.path());
+    for (const char* spec : {"_/../../escaped.mkv", "/x.mkv", "/../../in/a.mp4"})
+    {
+        SCOPED_TRACE(spec);
+        Settings(spec, "-c copy");
+        Execute();
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Invalid output file name:\n" + out + "/a" + spec + "\n"});
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(StatusText(), "Invalid output file name.");
+        EXPECT_EQ(ListTree(tmp.path()), before);
+    }
+}
+
+TEST_F(ExecuteJob, UnbalancedQuoteInSwitchesStopsBeforeAnyRun)
+{
+    MakeInputs({"a.mp4", "b.mp4"});
+    Settings("_x.mkv", "-metadata title=\"late -c copy");
+    Execute();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Error - The switches have a double quote (\") that is not closed.\n\n"
+                                                 "-metadata title=\"late -c copy\n"});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(StatusText(), "Execution failed - invalid command line switches.\n");
+    EXPECT_TRUE(ListFolder(out).empty());
+}
+
+TEST_F(ExecuteJob, MissingOutputFolder)
+{
+    MakeInputs({"a.mp4"});
+    Settings("_x.mkv", "-c copy");
+    SetOutputFolder(tmp / "gone");
+    Execute();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Output folder does not exist:\n" + tmp / "gone" + "\n"});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(StatusText(), "Output folder does not exist.");
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_EQ(ListTree(tmp.path()), (std::vector<std::string>{"in/", "in/a.mp4", "out/"}));
+}
+}
