@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class wxDialog;
+
 // Records every logged message; status messages are also passed on to the
 // status bar of the top window, as the program's own log target does.
 // Error, warning and information boxes are never shown.
@@ -47,6 +49,18 @@ protected:
 private:
     std::vector<Entry> m_entries;
     wxLog* m_previous;
+};
+
+// While one lives, dialogs that `accept` picks run their real modal loop
+// instead of failing as unexpected, for tests that drive a dialog with
+// timers or CallAfter rather than through wxTEST_DIALOG.
+class AllowRealModal
+{
+public:
+    explicit AllowRealModal(std::function<bool(wxDialog*)> accept);
+    ~AllowRealModal();
+    AllowRealModal(const AllowRealModal&) = delete;
+    AllowRealModal& operator=(const AllowRealModal&) = delete;
 };
 
 // Handles pending events, idle processing included, for about `ms`.

@@ -23,12 +23,17 @@ void FailOnAssert(const wxString& file, int line, const wxString& func,
     ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func << ": " << cond << " " << msg;
 }
 
+std::vector<std::function<bool(wxDialog*)>> g_realModal;
+
 // Outermost hook: a dialog that no test expectation took is a failure.
 class UnexpectedDialogHook : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        for (const auto& accept : g_realModal)
+            if (accept(dialog))
+                return wxID_NONE;
         wxString text = dialog->GetTitle();
         if (wxMessageDialog* box = dynamic_cast<wxMessageDialog*>(dialog))
             text += ": " + box->GetMessage();
@@ -79,6 +84,16 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Info);
     const int rc = wxEntry(argc, argv);
     return rc != 0 ? rc : g_testResult;
+}
+
+AllowRealModal::AllowRealModal(std::function<bool(wxDialog*)> accept)
+{
+    g_realModal.push_back(std::move(accept));
+}
+
+AllowRealModal::~AllowRealModal()
+{
+    g_realModal.pop_back();
 }
 
 LogCapture::LogCapture()
