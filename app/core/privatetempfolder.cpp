@@ -9,7 +9,8 @@
 
 PrivateTempFolder::PrivateTempFolder(const wxString& parent)
 {
-    const wxScopedCharBuffer pattern = wxFileName(parent, "quorvid-XXXXXX").GetFullPath().fn_str();
+    // An owned copy: fn_str() of a temporary points into that temporary.
+    const wxCharBuffer pattern(wxFileName(parent, "quorvid-XXXXXX").GetFullPath().fn_str());
     std::vector<char> name(pattern.data(), pattern.data() + pattern.length() + 1);
     // mkdtemp creates the folder with mode 0700.
     if (mkdtemp(name.data()))
