@@ -13,6 +13,20 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+namespace
+{
+// The name and extension of an input file as it is on disk. The shared path
+// helpers expand environment variables, which would turn a file called
+// "$HOME.mp4" into an output named after the home folder.
+wxString InputNamePart(const wxString& path)
+{
+    wxFileName name(path);
+    if (!name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT))
+        return wxString();
+    return name.GetFullName();
+}
+}
+
 int MainFrame::DoIndividual(int* failedCount, int* processedCount, bool toBatch)
 {
     const int count = static_cast<int>(m_inputFiles.GetCount());
@@ -59,7 +73,7 @@ int MainFrame::DoIndividual(int* failedCount, int* processedCount, bool toBatch)
         if (m_keepFileTime)
             wxFileName(in).GetTimes(nullptr, &modTime, nullptr);
 
-        const wxString inName = ksFileCommon::GetFullNamePart(in);
+        const wxString inName = InputNamePart(in);
         wxLogStatus("Processing File %i/%i: %s\n", i + 1, count, inName);
 
         const wxString outputName = ksFileCommon::StripExtension(inName) + m_outputSpec;
