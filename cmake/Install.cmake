@@ -1,0 +1,97 @@
+# Installation layout and the Debian package built from it.
+#
+# The program finds its presets folder through wxStandardPaths: on Linux wx
+# takes the part of the executable's own path before its last "/bin/" as the
+# install prefix and looks in <prefix>/share/<application name>. So the
+# binary goes to <prefix>/bin and the presets folder to
+# <prefix>/share/Quorvid, fixed names rather than GNUInstallDirs variables
+# that could move one without the other. Any prefix, and DESTDIR, then works.
+
+set(QUORVID_RESOURCES_FOLDER "share/${PROJECT_NAME}")
+
+if(CMAKE_INSTALL_PREFIX STREQUAL "/")
+  # "/bin/quorvid" leaves nothing before "/bin/", and wx then falls back to
+  # /usr/local.
+  message(WARNING "With the install prefix \"/\" Quorvid would look for its presets in "
+                  "/usr/local/${QUORVID_RESOURCES_FOLDER}; use a prefix such as /usr.")
+endif()
+
+# Folders made by the install get their usual modes whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS quorvid RUNTIME DESTINATION bin)
+
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/quorvid.desktop
+        DESTINATION share/applications)
+
+# The program icon at every size we have drawn. The theme folder comes from
+# the PNG's own header, so a file can never land in a folder of another size.
+file(GLOB _quorvid_icon_files ${CMAKE_CURRENT_SOURCE_DIR}/resources/programicon*.png)
+set(_quorvid_icon_sizes "")
+foreach(_icon IN LISTS _quorvid_icon_files)
+  get_filename_component(_icon_name ${_icon} NAME)
+  if(NOT _icon_name MATCHES "^programicon(_[0-9]+)?\\.png$")
+    continue()  # programiconbmp.png is the About box's bitmap, not an icon
+  endif()
+  file(READ ${_icon} _ihdr OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING "${_ihdr}" 0 8 _width_hex)
+  string(SUBSTRING "${_ihdr}" 8 8 _height_hex)
+  math(EXPR _width "0x${_width_hex}")
+  math(EXPR _height "0x${_height_hex}")
+  if(NOT _width EQUAL _height)
+    message(FATAL_ERROR "${_icon_name} is ${_width}x${_height}; theme icons must be square")
+  endif()
+  if(_width IN_LIST _quorvid_icon_sizes)
+    message(FATAL_ERROR "${_icon_name}: a second program icon of ${_width}x${_width}")
+  endif()
+  list(APPEND _quorvid_icon_sizes ${_width})
+  install(FILES ${_icon}
+          DESTINATION share/icons/hicolor/${_width}x${_width}/apps
+          RENAME quorvid.png)
+endforeach()
+if(NOT _quorvid_icon_sizes)
+  message(FATAL_ERROR "No program icon in resources/ to install")
+endif()
+
+# The presets folder ships with no presets, only a note on where they go.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/presets-folder-readme.txt
+        DESTINATION ${QUORVID_RESOURCES_FOLDER}
+        RENAME README)
+
+# Debian package: cpack -G DEB in the build folder.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "quorvid")
+set(CPACK_PACKAGE_VENDOR "Brindlecot Software")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch front end for the ffmpeg command-line tool")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Quorvid runs one ffmpeg command per file for a set of input files: convert\n"
+    "each file, join them all into one, or cut the same segment out of each,\n"
+    "with ffmpeg switches typed in or picked from presets. It can also save the\n"
+    "same commands as a shell script to run later.")
+set(CPACK_PACKAGE_CONTACT "Brindlecot Software")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_NAME "quorvid")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "video")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The jobs start "ffmpeg" by name; its manual is only offered when present.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg-doc")
+# The libraries the binary links (wxWidgets GTK 3 and base, the C++ runtime)
+# are read off the binary by dpkg-shlibdeps and appended to Depends.
+find_program(QUORVID_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QUORVID_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package "
+                 "lists its library dependencies by hand")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libwxgtk3.2-1 (>= 3.2.2), libwxbase3.2-1 (>= 3.2.2), libstdc++6, libgcc-s1, libc6, ffmpeg")
+endif()
+include(CPack)

@@ -1,0 +1,44 @@
+#!/bin/bash
+# The installed desktop entry passes desktop-file-validate, and the program
+# and icon it names are the ones the same install put in place.
+# Usage: check-desktop-entry.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+. "$source/tests/install/lib.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=/usr
+DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
+  || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+entry="$work/stage$prefix/share/applications/quorvid.desktop"
+[ -f "$entry" ] || fail "no desktop entry installed"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+
+# One key of the [Desktop Entry] group (the only group the entry has).
+key() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(key Type)" = Application ] || fail "Type is '$(key Type)'"
+[ "$(key Name)" = Quorvid ] || fail "Name is '$(key Name)'"
+[ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+[ -n "$(key Comment)" ] || fail "no Comment"
+for category in AudioVideo Video AudioVideoEditing; do
+  case ";$(key Categories)" in
+    *";$category;"*) ;;
+    *) fail "Categories '$(key Categories)' lacks $category" ;;
+  esac
+done
+
+# Exec names the installed program by a bare name found on PATH, so the
+# entry works from any prefix whose bin folder is on PATH.
+exec_name=$(key Exec)
+[ "$exec_name" = "${exec_name##*/}" ] || fail "Exec '$exec_name' is a path"
+[ -x "$work/stage$prefix/bin/$exec_name" ] || fail "Exec '$exec_name' is not the installed program"
+
+icon=$(key Icon)
+[ "$icon" = "${icon##*/}" ] && [ "${icon%.png}" = "$icon" ] || fail "Icon '$icon' is not a theme name"
+icons=$(ls "$work/stage$prefix"/share/icons/hicolor/*/apps/"$icon".png 2>/dev/null || true)
+[ -n "$icons" ] || fail "no theme icon named '$icon' installed"
+[ -f "$work/stage$prefix/share/icons/hicolor/32x32/apps/$icon.png" ] \
+  || fail "no 32x32 icon named '$icon'"
+echo "desktop entry: OK"

@@ -1,0 +1,73 @@
+# Helpers shared by the installation checks; sourced by bash scripts.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The files an installation at PREFIX must hold (one per line, sorted):
+# the program, its desktop entry, the presets folder's note and one theme
+# icon per programicon PNG of SOURCE/resources, in the folder of its size.
+expected_files() {
+  local source=$1 prefix=$2 png size
+  {
+    echo "$prefix/bin/quorvid"
+    echo "$prefix/share/applications/quorvid.desktop"
+    echo "$prefix/share/Quorvid/README"
+    for png in "$source"/resources/programicon.png "$source"/resources/programicon_*.png; do
+      [ -f "$png" ] || continue
+      size=$(identify -format '%wx%h' "$png") || fail "cannot read the size of $png"
+      echo "$prefix/share/icons/hicolor/$size/apps/quorvid.png"
+    done
+  } | LC_ALL=C sort
+}
+
+# Checks that every icon under ROOT/PREFIX is one of SOURCE's PNGs and
+# really has the size its theme folder names.
+check_icons() {
+  local source=$1 root=$2 prefix=$3 icon folder size png found
+  for icon in "$root$prefix"/share/icons/hicolor/*/apps/quorvid.png; do
+    folder=${icon%/apps/quorvid.png}
+    folder=${folder##*/}
+    size=$(identify -format '%wx%h' "$icon") || fail "unreadable icon $icon"
+    [ "$size" = "$folder" ] || fail "$icon is $size, in the $folder folder"
+    found=""
+    for png in "$source"/resources/programicon.png "$source"/resources/programicon_*.png; do
+      cmp -s "$png" "$icon" && found=$png
+    done
+    [ -n "$found" ] || fail "$icon is none of the program's icons"
+  done
+}
+
+# Starts the installed program EXE (a path, or a name found on PATH) on the
+# current display, traced for the files it opens, waits until its main
+# window "Quorvid" is shown, checks that the window belongs to the process
+# of REAL_EXE, then ends it. Fails unless the program opened PRESETS (its
+# presets file in the installed presets folder) while starting.
+run_installed_program() {
+  local exe=$1 real_exe=$2 presets=$3 work=$4
+  local trace="$work/trace.log" window="" pid="" tries=0 shown_exe
+  mkdir -p "$work/home"
+  [ -n "${DISPLAY:-}" ] || fail "no display (run through gui-session.sh)"
+  strace -f -qq -e trace=open,openat -o "$trace" env -u WX_QUORVID_DATA_DIR \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$exe" \
+    >"$work/program.log" 2>&1 &
+  local tracer=$!
+  while [ -z "$window" ] && [ $tries -lt 300 ]; do
+    if ! kill -0 $tracer 2>/dev/null; then
+      cat "$work/program.log" >&2
+      fail "$exe ended before showing its window"
+    fi
+    sleep 0.2
+    window=$(xdotool search --onlyvisible --name '^Quorvid$' 2>/dev/null | head -n 1 || true)
+    tries=$((tries + 1))
+  done
+  [ -n "$window" ] || { kill $tracer; fail "$exe showed no window named Quorvid"; }
+  pid=$(xdotool getwindowpid "$window")
+  shown_exe=$(readlink "/proc/$pid/exe")
+  kill "$pid"
+  wait $tracer || true
+  [ "$shown_exe" = "$real_exe" ] || fail "the Quorvid window belongs to $shown_exe, not $real_exe"
+  grep -F "\"$presets\"" "$trace" | grep -Eq '\) = [0-9]+$' \
+    || { grep -F commandlines.txt "$trace" >&2; fail "$exe did not read $presets"; }
+}
