@@ -16,6 +16,10 @@ TransparentStaticText::TransparentStaticText(wxWindow* parent, wxWindowID id, wx
 {
 }
 
+// On GTK the control is a GtkLabel, which has no window of its own and gets
+// no paint events: it draws only its glyphs over the parent's painting, so
+// it is transparent already. Ports that paint the control themselves come
+// here.
 void TransparentStaticText::OnPaint(wxPaintEvent& WXUNUSED(event))
 {
     // No background is filled: the parent's picture stays around the letters.
