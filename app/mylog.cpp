@@ -27,6 +27,9 @@ void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& t
         {
             wxTheClipboard->SetData(new wxTextDataObject(message));
             wxTheClipboard->Close();
+            // Hand the text to the desktop's clipboard keeper, if any, so it
+            // outlives the program.
+            wxTheClipboard->Flush();
         }
         return;
     }
