@@ -1,23 +1,15 @@
 #include "app/consolewindow.h"
 
-#include "app/core/ffmpegcommand.h"
 #include "app/resources.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace
 {
-wxString CommandLineTitle(const wxArrayString& arguments)
-{
-    wxString title;
-    for (const wxString& argument : arguments)
-        title += (title.empty() ? "" : " ") + QuoteShellWord(argument);
-    return title;
-}
-
 // ffmpeg prints UTF-8; a line that is not valid UTF-8 is shown byte by byte.
 wxString Decode(const std::string& bytes)
 {
@@ -28,8 +20,8 @@ wxString Decode(const std::string& bytes)
 }
 }
 
-ConsoleWindow::ConsoleWindow(const wxArrayString& arguments)
-    : wxFrame(nullptr, wxID_ANY, CommandLineTitle(arguments), wxDefaultPosition, wxSize(760, 420),
+ConsoleWindow::ConsoleWindow(const wxString& commandLine)
+    : wxFrame(nullptr, wxID_ANY, commandLine, wxDefaultPosition, wxSize(900, 460),
               wxDEFAULT_FRAME_STYLE, "console")
 {
     SetIcon(LoadResourceIcon("programicon"));
@@ -37,7 +29,8 @@ ConsoleWindow::ConsoleWindow(const wxArrayString& arguments)
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    m_text->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+    const int pointSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    m_text->SetFont(wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_TELETYPE)));
     sizer->Add(m_text, 1, wxEXPAND | wxALL, 5);
     m_stopButton = new wxButton(panel, wxID_STOP, "Stop");
     m_stopButton->SetToolTip("Interrupt ffmpeg (Ctrl+C)");
@@ -47,7 +40,10 @@ ConsoleWindow::ConsoleWindow(const wxArrayString& arguments)
     m_stopButton->Bind(wxEVT_BUTTON, &ConsoleWindow::OnStop, this);
     Bind(wxEVT_CHAR_HOOK, &ConsoleWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &ConsoleWindow::OnCloseWindow, this);
+    Centre();
     Show();
+    // As in a terminal; a held Enter key must not land on Stop.
+    m_text->SetFocus();
 }
 
 void ConsoleWindow::AppendOutput(const char* data, size_t size)
@@ -57,11 +53,7 @@ void ConsoleWindow::AppendOutput(const char* data, size_t size)
         const char c = data[i];
         if (c == '\n')
         {
-            m_lines.push_back(m_current);
-            m_current.clear();
-            m_returnPending = false;
-            if (m_lines.size() > kMaxLines)
-                m_lines.pop_front();
+            FinishLine();
         }
         else if (c == '\r')
         {
@@ -74,9 +66,28 @@ void ConsoleWindow::AppendOutput(const char* data, size_t size)
                 m_current.clear();
             m_returnPending = false;
             m_current += c;
+            if (m_current.size() >= kMaxLineBytes)
+                FinishLine();
         }
     }
+    m_changed = m_changed || size > 0;
     ShowText();
+}
+
+void ConsoleWindow::FinishLine()
+{
+    m_lines.push_back(Decode(m_current));
+    m_current.clear();
+    m_returnPending = false;
+    if (m_lines.size() > kMaxLines)
+    {
+        if (m_shownLines > 0)
+        {
+            m_droppedChars += static_cast<long>(m_lines.front().length()) + 1;
+            --m_shownLines;
+        }
+        m_lines.pop_front();
+    }
 }
 
 wxString ConsoleWindow::GetShownText() const
@@ -84,14 +95,33 @@ wxString ConsoleWindow::GetShownText() const
     return m_text->GetValue();
 }
 
+// Only what changed is rewritten: the view then keeps the user's selection
+// and scroll position, and follows the output while scrolled to its end.
 void ConsoleWindow::ShowText()
 {
-    std::string all;
-    for (const std::string& line : m_lines)
-        all += line + "\n";
-    all += m_current;
-    m_text->ChangeValue(Decode(all));
-    m_text->ShowPosition(m_text->GetLastPosition());
+    if (!m_changed)
+        return;
+    m_changed = false;
+
+    long from = 0, to = 0;
+    m_text->GetSelection(&from, &to);
+    const long keptEnd = m_currentStart;
+    m_text->Remove(m_currentStart, m_text->GetLastPosition());
+    if (m_droppedChars > 0)
+        m_text->Remove(0, m_droppedChars);
+
+    wxString added;
+    for (size_t i = m_shownLines; i < m_lines.size(); ++i)
+        added << m_lines[i] << '\n';
+    const wxString current = Decode(m_current);
+    added << current;
+    m_text->AppendText(added);
+    m_shownLines = m_lines.size();
+    m_currentStart = m_text->GetLastPosition() - static_cast<long>(current.length());
+
+    if (from != to && from >= m_droppedChars && to <= keptEnd)
+        m_text->SetSelection(from - m_droppedChars, to - m_droppedChars);
+    m_droppedChars = 0;
 }
 
 void ConsoleWindow::RequestInterrupt()
@@ -109,7 +139,7 @@ void ConsoleWindow::OnCharHook(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == 'C' && event.GetModifiers() == wxMOD_CONTROL)
     {
-        // Ctrl+C interrupts unless the user is copying a selection.
+        // Ctrl+C interrupts, as in a terminal, unless it copies a selection.
         long from = 0, to = 0;
         m_text->GetSelection(&from, &to);
         if (from == to || !m_text->HasFocus())

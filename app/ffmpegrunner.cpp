@@ -1,6 +1,7 @@
 #include "app/ffmpegrunner.h"
 
 #include "app/consolewindow.h"
+#include "app/core/ffmpegcommand.h"
 #include "app/core/ffmpeglocator.h"
 
 #include <wx/evtloop.h>
@@ -8,8 +9,10 @@
 #include <wx/stream.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -48,7 +51,7 @@ public:
         }
         m_drainTimer.Stop();
         m_escalateTimer.Stop();
-        DrainAll();
+        Drain();
         if (m_console)
             m_console->SetInterruptHandler(nullptr);
         return ExitStatus();
@@ -63,8 +66,8 @@ public:
     }
 
 private:
-    // wx reports the status as a signed char: -1 is an exit code of 255, and
-    // a death by signal comes as minus the signal's number.
+    // A death by signal comes as minus the signal's number: after the user
+    // asked to stop, that is an interrupted run like ffmpeg's own exit 255.
     int ExitStatus() const
     {
         if (m_interruptRequested && m_status < 0)
@@ -106,43 +109,36 @@ private:
     }
 
     void OnEscalateTimer(wxTimerEvent&) { Escalate(); }
-    void OnDrainTimer(wxTimerEvent&) { DrainAvailable(); }
+    void OnDrainTimer(wxTimerEvent&) { Drain(); }
 
-    void Pass(const char* data, size_t size)
+    // Reads what the pipes hold without ever waiting, at most a bounded
+    // amount per call so a chatty run cannot starve the window; the console
+    // gets it in one piece.
+    void Drain()
     {
-        if (m_console && size > 0)
-            m_console->AppendOutput(data, size);
-    }
-
-    void DrainStream(wxInputStream* stream, bool toEnd)
-    {
-        if (!stream)
-            return;
-        char buffer[16384];
-        while (toEnd ? !stream->Eof() : stream->CanRead())
+        const size_t kMaxPerDrain = 1 << 20;
+        size_t total = 0;
+        for (wxInputStream* stream : {GetErrorStream(), GetInputStream()})
         {
-            stream->Read(buffer, sizeof buffer);
-            const size_t got = stream->LastRead();
-            if (got == 0)
-                break;
-            Pass(buffer, got);
+            while (stream && total < kMaxPerDrain && stream->CanRead())
+            {
+                const size_t start = m_buffer.size();
+                m_buffer.resize(start + 16384);
+                stream->Read(&m_buffer[start], 16384);
+                m_buffer.resize(start + stream->LastRead());
+                if (stream->LastRead() == 0)
+                    break;
+                total += stream->LastRead();
+            }
         }
+        if (m_console && !m_buffer.empty())
+            m_console->AppendOutput(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
     }
 
-    void DrainAvailable()
-    {
-        DrainStream(GetErrorStream(), false);
-        DrainStream(GetInputStream(), false);
-    }
-
-    // After the process has ended its pipes hold only what is left to read.
-    void DrainAll()
-    {
-        DrainStream(GetErrorStream(), true);
-        DrainStream(GetInputStream(), true);
-    }
-
-    ConsoleWindow* m_console;
+    // The window goes with the run, but never let a stale pointer be used.
+    wxWeakRef<ConsoleWindow> m_console;
+    std::string m_buffer;
     wxTimer m_drainTimer;
     wxTimer m_escalateTimer;
     std::unique_ptr<wxGUIEventLoop> m_loop;
@@ -155,7 +151,7 @@ private:
 
 }
 
-int RunProgramToEnd(const wxArrayString& arguments, bool showConsole)
+int RunProgramToEnd(const wxArrayString& arguments, bool showConsole, const wxString& commandLine)
 {
     if (arguments.empty())
         return kRunNotStarted;
@@ -166,20 +162,30 @@ int RunProgramToEnd(const wxArrayString& arguments, bool showConsole)
         return kRunNotStarted;
 
     // The program found is the one started; its name stays the first argument.
-    std::vector<wxScopedCharBuffer> buffers;
-    buffers.push_back(program.fn_str());
+    // Owned copies: fn_str() only points into the string's own cache.
+    std::vector<wxCharBuffer> buffers;
+    buffers.emplace_back(program.fn_str());
     for (size_t i = 1; i < arguments.size(); ++i)
-        buffers.push_back(arguments[i].fn_str());
+        buffers.emplace_back(arguments[i].fn_str());
     std::vector<const char*> argv;
-    for (const wxScopedCharBuffer& buffer : buffers)
+    for (const wxCharBuffer& buffer : buffers)
         argv.push_back(buffer.data());
     argv.push_back(nullptr);
 
-    ConsoleWindow* console = showConsole ? new ConsoleWindow(arguments) : nullptr;
+    wxWeakRef<ConsoleWindow> console;
+    if (showConsole)
+    {
+        wxString title = commandLine;
+        if (title.empty())
+            for (size_t i = 0; i < arguments.size(); ++i)
+                title += (i > 0 ? " " : "") + QuoteShellWord(arguments[i]);
+        console = new ConsoleWindow(title);
+    }
     int result;
     {
-        wxWindowDisabler disabler(console);
-        RunSession session(console);
+        // The console stays usable: it is how the user stops the run.
+        wxWindowDisabler disabler(console.get());
+        RunSession session(console.get());
         result = session.Run(argv);
     }
     if (console)

@@ -2,6 +2,7 @@
 #define QUORVID_FFMPEGRUNNER_H
 
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 class wxWindow;
 
@@ -19,6 +20,8 @@ enum : int
 // disabled meanwhile; events keep flowing. With `showConsole` the run's
 // output is shown live in a console window of its own, from which the user
 // can interrupt it; otherwise the output is read and thrown away as it comes.
-int RunProgramToEnd(const wxArrayString& arguments, bool showConsole);
+// The console's title is `commandLine`, or the arguments quoted for sh.
+int RunProgramToEnd(const wxArrayString& arguments, bool showConsole,
+                    const wxString& commandLine = wxString());
 
 #endif

@@ -10,7 +10,7 @@
 
 int MainFrame::RunFfmpeg(const FfmpegCommand& command)
 {
-    const int result = RunProgramToEnd(command.Arguments(), !m_hideConsole);
+    const int result = RunProgramToEnd(command.Arguments(), !m_hideConsole, command.ScriptLine());
     wxLogStatus(wxEmptyString);
     return result;
 }
