@@ -244,7 +244,15 @@ struct InterruptCase
 TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
 {
     const InterruptCase cases[] = {
-        {"Stop button", false, [](ConsoleWindow* console) { PressStop(console); },
+        {"Stop clicked", false,
+         [](ConsoleWindow* console) {
+             // A real click through the X server, while the main window is disabled.
+             wxWindow* stop = console->FindWindow(wxID_STOP);
+             console->Raise();
+             wxUIActionSimulator sim;
+             sim.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
+             sim.MouseClick();
+         },
          "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"},
         {"Ctrl+C typed", false,
          [](ConsoleWindow* console) {
