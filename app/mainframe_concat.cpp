@@ -16,6 +16,9 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace
@@ -43,6 +46,33 @@ bool WriteListFile(const wxString& path, const wxString& list)
     }
     return true;
 }
+
+// Gives the process its current folder back when it goes away, even if
+// that folder has been deleted meanwhile: a job must not leave the program
+// sitting in the user's folder, where it would keep a drive from being
+// unmounted and, once the folder is deleted, make every later look-up of
+// the current folder fail.
+class CurrentFolderKeeper
+{
+public:
+    CurrentFolderKeeper() : m_fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~CurrentFolderKeeper()
+    {
+        if (m_fd >= 0)
+        {
+            if (fchdir(m_fd) != 0)
+            {
+                // Nothing to go back to; the folder the job chose stays.
+            }
+            close(m_fd);
+        }
+    }
+    CurrentFolderKeeper(const CurrentFolderKeeper&) = delete;
+    CurrentFolderKeeper& operator=(const CurrentFolderKeeper&) = delete;
+
+private:
+    int m_fd;
+};
 
 // A script's list goes beside the script under the first free numbered
 // name, so an earlier script's list stays intact, and never under the
@@ -72,6 +102,9 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
 int MainFrame::DoConcatenate(int* failedCount, int* processedCount, bool toBatch)
 {
     const int n = static_cast<int>(m_inputFiles.GetCount());
+    // ffmpeg runs in the first input's folder; the program's own folder
+    // comes back when the job ends.
+    const CurrentFolderKeeper keeper;
     wxFileName::SetCwd(wxFileName(m_inputFiles[0]).GetPath());
     wxDateTime modTime;
     if (m_keepFileTime)

@@ -1,5 +1,7 @@
 #include "app/core/scriptfile.h"
 
+#include <wx/log.h>
+
 #include <sys/stat.h>
 
 #include <stdio.h>
@@ -19,7 +21,17 @@ bool TextFileWriter::Write(const wxString& text)
 
 bool TextFileWriter::Close()
 {
-    return !m_file.IsOpened() || m_file.Close();
+    if (!m_file.IsOpened())
+        return true;
+    // wxFFile::Close keeps the stream when fclose fails, and its destructor
+    // would then close the freed stream a second time: the stream is taken
+    // from it first, so it is closed exactly once whatever fclose says.
+    const wxString name = m_file.GetName();
+    FILE* stream = m_file.Detach();
+    if (fclose(stream) == 0)
+        return true;
+    wxLogSysError("can't close file '%s'", name);
+    return false;
 }
 
 bool TextFileWriter::AddOwnerExecute()

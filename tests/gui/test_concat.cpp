@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/testing.h>
+#include <wx/filefn.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,7 +116,9 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
 
     NotificationWatch notifications;
     ASSERT_TRUE(notifications.IsOk());
+    const wxString folderBefore = wxGetCwd();
     Press(wxID_OK);
+    EXPECT_EQ(wxGetCwd(), folderBefore) << "the job gives the program's folder back";
     EXPECT_TRUE(log->Errors().empty());
     EXPECT_EQ(StatusText(), "Execution complete.");
     EXPECT_EQ(Summaries(), std::vector<wxString>{"Execution complete.\n\nSuccessfully processed 4 files.\n"});

@@ -82,6 +82,40 @@ TEST(TextFileWriter, FullDeviceIsAWriteFailure)
     }
 }
 
+// The descriptor under the writer's stream, found by the file it names.
+int DescriptorOf(const std::string& path)
+{
+    for (const std::string& fd : ListFolder("/proc/self/fd"))
+    {
+        char target[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, size_t(n)) == path)
+            return std::stoi(fd);
+    }
+    return -1;
+}
+
+// A close that fails (here: its descriptor is already gone) is reported,
+// and the stream is never closed a second time.
+TEST(TextFileWriter, FailedCloseIsReportedAndNotRepeated)
+{
+    TempDir dir;
+    const std::string path = dir / "list.txt";
+    LogRecorder log;
+    {
+        TextFileWriter text;
+        ASSERT_TRUE(text.Open(wxString::FromUTF8(path)));
+        EXPECT_TRUE(text.Write("file '/v/a.mp4'\n"));
+        const int fd = DescriptorOf(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(close(fd), 0);
+        EXPECT_FALSE(text.Close());
+        EXPECT_TRUE(text.Close()) << "nothing left to close";
+    }
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].Find("list.txt"), wxNOT_FOUND);
+}
+
 TEST(TextFileWriter, MissingFolderIsAnOpenFailure)
 {
     TempDir dir;
