@@ -96,7 +96,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
 
 void MakeClip(const std::string& path, double seconds)
 {
-    const std::string d = std::to_string(seconds);
+    // With a point whatever the locale (std::to_string follows LC_NUMERIC).
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << seconds;
+    const std::string d = text.str();
     const ProgramResult r = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y",
         "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=" + d,
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=" + d,
