@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ class ConcatJob : public FrameTest
 {
 protected:
     // Chooses the concatenation job with these settings, as the controls would.
-    void UseConcatenate(const std::string& outputName, const std::string& switches = "-c copy")
+    void UseConcatenate(const std::string& outputName, bool keepFileTime = false)
     {
         wxRadioButton* radio = frame->m_concatenateRadio;
         radio->SetValue(true);
@@ -63,10 +64,10 @@ protected:
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
         frame->m_outputSpec = W(outputName);
-        frame->m_switches = W(switches);
+        frame->m_switches = "-c copy";
         frame->m_hideConsole = true;
         frame->m_notifyEach = false;
-        frame->m_keepFileTime = false;
+        frame->m_keepFileTime = keepFileTime;
         frame->TransferDataToWindow();
     }
     std::string Clip(const std::string& name, double seconds)
@@ -110,9 +111,13 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     wxCommandEvent browse;
     wxTEST_DIALOG(frame->OnBrowseIn(browse), wxExpectModal<PickerFileDialog>(picks));
     ASSERT_EQ(frame->m_inputFiles.size(), 4u);
+    // The output takes the time of the first clip joined, not the newest.
+    SetModificationTime(c, 1000000000);
+    SetModificationTime(a, 1500000000);
+    SetModificationTime(b, 1600000000);
     TempDir out;
     SetOutputFolder(out.path());
-    UseConcatenate("joined.mp4");
+    UseConcatenate("joined.mp4", true);
 
     NotificationWatch notifications;
     ASSERT_TRUE(notifications.IsOk());
@@ -123,6 +128,10 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     EXPECT_EQ(StatusText(), "Execution complete.");
     EXPECT_EQ(Summaries(), std::vector<wxString>{"Execution complete.\n\nSuccessfully processed 4 files.\n"});
     EXPECT_NEAR(ProbeDuration(out / "joined.mp4"), 1.0 + 1.5 + 2.0 + 2.5, 0.2);
+    EXPECT_EQ(ModificationTime(out / "joined.mp4"), 1000000000);
+    const std::vector<wxString> statuses = log->Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Concatenating 4 files to Create: joined.mp4\n"),
+              statuses.end());
     EXPECT_TRUE(WaitFor([&] { return notifications.Seen("Execution complete."); }));
 
     // The script's list shows the order ffmpeg was given.
