@@ -27,6 +27,10 @@ void MainFrame::OnOK(wxCommandEvent&)
         return;
     }
 
+    // The window stays disabled for the whole job, not just while each ffmpeg
+    // runs: switching it back and forth for every file redraws it twice per
+    // file, and nothing between two runs takes input but the modal prompt.
+    wxWindowDisabler disabler;
     int result;
     if (m_processType == Concatenate && count > 1)
     {
