@@ -5,67 +5,131 @@
 #include "app/core/ffmpeglocator.h"
 
 #include <wx/evtloop.h>
-#include <wx/process.h>
-#include <wx/stream.h>
+#include <wx/evtloopsrc.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace
 {
 const int kDrainIntervalMs = 50;
+const int kReapIntervalMs = 2;
 const int kInterruptGraceMs = 5000;  // after SIGINT, before SIGTERM
 const int kTerminateGraceMs = 3000;  // after SIGTERM, before SIGKILL
 
-// One started process, waited for in a nested event loop.
-class RunSession : public wxProcess
+// One started process, waited for in a nested event loop. It is started
+// with posix_spawn rather than fork: copying the page tables of a GUI
+// process, and the copy-on-write faults after it, cost more per run than
+// a short ffmpeg run can hide.
+class RunSession : public wxEvtHandler, public wxEventLoopSourceHandler
 {
 public:
     explicit RunSession(ConsoleWindow* console)
-        : m_console(console), m_drainTimer(this), m_escalateTimer(this)
+        : m_console(console), m_drainTimer(this), m_escalateTimer(this), m_reapTimer(this)
     {
-        Redirect();
         Bind(wxEVT_TIMER, &RunSession::OnDrainTimer, this, m_drainTimer.GetId());
         Bind(wxEVT_TIMER, &RunSession::OnEscalateTimer, this, m_escalateTimer.GetId());
+        Bind(wxEVT_TIMER, &RunSession::OnReapTimer, this, m_reapTimer.GetId());
+    }
+
+    ~RunSession() override
+    {
+        delete m_source;
+        if (m_fd >= 0)
+            close(m_fd);
     }
 
     int Run(std::vector<const char*>& argv)
     {
-        const long pid = wxExecute(argv.data(), wxEXEC_ASYNC, this);
-        if (pid <= 0)
+        if (!Start(argv))
             return kRunNotStarted;
-        m_pid = static_cast<int>(pid);
-        // Nothing is ever written to ffmpeg's standard input.
-        CloseOutput();
         if (m_console)
             m_console->SetInterruptHandler([this] { Interrupt(); });
+        m_loop.reset(new wxGUIEventLoop);
+        m_source = m_loop->AddSourceForFD(m_fd, this, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
         m_drainTimer.Start(kDrainIntervalMs);
         if (!m_ended)
-        {
-            m_loop.reset(new wxGUIEventLoop);
             m_loop->Run();
-        }
         m_drainTimer.Stop();
         m_escalateTimer.Stop();
+        m_reapTimer.Stop();
         Drain();
         if (m_console)
             m_console->SetInterruptHandler(nullptr);
         return ExitStatus();
     }
 
-    void OnTerminate(int, int status) override
+    void OnReadWaiting() override { Drain(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override { Drain(); }
+
+private:
+    // Standard output and error share one pipe; standard input reads nothing.
+    bool Start(std::vector<const char*>& argv)
     {
-        m_status = status;
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        // Nothing else of ours leaks into the child.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv.data()), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (failed != 0)
+        {
+            close(fds[0]);
+            return false;
+        }
+        m_pid = pid;
+        m_fd = fds[0];
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    // True once the process has ended and been reaped.
+    bool Reap()
+    {
+        if (m_ended)
+            return true;
+        int status = 0;
+        const pid_t got = waitpid(m_pid, &status, WNOHANG);
+        if (got != m_pid)
+            return false;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
         m_ended = true;
         if (m_loop && m_loop->IsRunning())
             m_loop->ScheduleExit();
+        return true;
     }
 
-private:
     // A death by signal comes as minus the signal's number: after the user
     // asked to stop, that is an interrupted run like ffmpeg's own exit 255.
     int ExitStatus() const
@@ -83,7 +147,7 @@ private:
         {
             // ffmpeg finishes its output file and exits 255 on SIGINT.
             m_interruptRequested = true;
-            wxProcess::Kill(m_pid, wxSIGINT);
+            kill(m_pid, SIGINT);
             m_escalateTimer.StartOnce(kInterruptGraceMs);
         }
         else
@@ -99,17 +163,27 @@ private:
         if (!m_terminateSent)
         {
             m_terminateSent = true;
-            wxProcess::Kill(m_pid, wxSIGTERM);
+            kill(m_pid, SIGTERM);
             m_escalateTimer.StartOnce(kTerminateGraceMs);
         }
         else
         {
-            wxProcess::Kill(m_pid, wxSIGKILL);
+            kill(m_pid, SIGKILL);
         }
     }
 
     void OnEscalateTimer(wxTimerEvent&) { Escalate(); }
-    void OnDrainTimer(wxTimerEvent&) { Drain(); }
+    void OnDrainTimer(wxTimerEvent&)
+    {
+        Drain();
+        Reap();
+    }
+    // Between the end of the output and the process becoming waitable.
+    void OnReapTimer(wxTimerEvent&)
+    {
+        if (Reap())
+            m_reapTimer.Stop();
+    }
 
     // Reads what the pipes hold without ever waiting, at most a bounded
     // amount per call so a chatty run cannot starve the window; the console
@@ -118,18 +192,30 @@ private:
     {
         const size_t kMaxPerDrain = 1 << 20;
         size_t total = 0;
-        for (wxInputStream* stream : {GetErrorStream(), GetInputStream()})
+        while (m_fd >= 0 && total < kMaxPerDrain)
         {
-            while (stream && total < kMaxPerDrain && stream->CanRead())
+            const size_t start = m_buffer.size();
+            m_buffer.resize(start + 16384);
+            const ssize_t got = read(m_fd, &m_buffer[start], 16384);
+            m_buffer.resize(start + (got > 0 ? static_cast<size_t>(got) : 0));
+            if (got > 0)
             {
-                const size_t start = m_buffer.size();
-                m_buffer.resize(start + 16384);
-                stream->Read(&m_buffer[start], 16384);
-                m_buffer.resize(start + stream->LastRead());
-                if (stream->LastRead() == 0)
-                    break;
-                total += stream->LastRead();
+                total += static_cast<size_t>(got);
+                continue;
             }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0)
+            {
+                // The output has ended: the process is ending too.
+                delete m_source;
+                m_source = nullptr;
+                close(m_fd);
+                m_fd = -1;
+                if (!Reap())
+                    m_reapTimer.Start(kReapIntervalMs);
+            }
+            break;
         }
         if (m_console && !m_buffer.empty())
             m_console->AppendOutput(m_buffer.data(), m_buffer.size());
@@ -141,7 +227,10 @@ private:
     std::string m_buffer;
     wxTimer m_drainTimer;
     wxTimer m_escalateTimer;
+    wxTimer m_reapTimer;
     std::unique_ptr<wxGUIEventLoop> m_loop;
+    wxEventLoopSource* m_source = nullptr;
+    int m_fd = -1;
     int m_pid = 0;
     int m_status = -1;
     bool m_ended = false;

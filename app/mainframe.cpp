@@ -3,6 +3,7 @@
 #include "app/core/ffmpeglocator.h"
 #include "app/mainapp.h"
 #include "app/resources.h"
+#include "app/statusbar.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -61,7 +62,7 @@ bool MainFrame::Create()
         return false;
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
 
-    m_statusBar = new wxStatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE, "statusBar");
+    m_statusBar = new StatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE, "statusBar");
     SetStatusBar(m_statusBar);
 
     // GTK has no system menu: the About command lives in a Help menu.

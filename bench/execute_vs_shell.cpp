@@ -6,7 +6,7 @@
 // which a burst of someone else's work on a shared machine cannot move
 // much. The overall ratio is printed too.
 //
-// QUORVID_BENCH_FILES (50), QUORVID_BENCH_ROUNDS (5), QUORVID_BENCH_LIMIT
+// QUORVID_BENCH_FILES (50), QUORVID_BENCH_ROUNDS (9), QUORVID_BENCH_LIMIT
 // (1.03) and QUORVID_BENCH_CONSOLE (0: output discarded, 1: console window)
 // change the run.
 
@@ -49,7 +49,7 @@ class Benchmark : public ExecuteTest
 TEST_F(Benchmark, ExecuteVersusShellLoop)
 {
     const int files = static_cast<int>(EnvNumber("QUORVID_BENCH_FILES", 50));
-    const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 5));
+    const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
     const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 1.03);
     const bool console = EnvNumber("QUORVID_BENCH_CONSOLE", 0) != 0;
     ASSERT_GT(files, 0);
