@@ -135,6 +135,11 @@ private:
     bool SplitSwitchesForJob(wxArrayString& switches);
     // The two messages for an ffmpeg that could not be started.
     void ReportStartFailure();
+    // The overwrite prompt of a job, shown with the normal cursor.
+    int AskOverwriteDuringJob(const wxString& outputPath, bool* applyToAll, bool declineAsCancel);
+    // Moves the output to its first free numbered name; on failure reports
+    // it, clears outputPath and returns false.
+    bool UseNumberedOutput(wxFileName& output, wxString& outputPath);
 
     wxDECLARE_EVENT_TABLE();
 };

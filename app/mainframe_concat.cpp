@@ -8,7 +8,6 @@
 #include "app/core/privatetempfolder.h"
 #include "app/core/scriptfile.h"
 #include "app/ffmpegrunner.h"
-#include "app/mainapp.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/datetime.h>
@@ -178,21 +177,9 @@ int MainFrame::DoConcatenate(int* failedCount, int* processedCount, bool toBatch
             wxLogStatus("Execution cancelled.\n");
             return -1;
         }
-        wxEndBusyCursor();
-        const int answer = ksFileCommon::AskOverwrite(this, outputPath, nullptr, false, true);
-        wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+        const int answer = AskOverwriteDuringJob(outputPath, nullptr, false);
         if (answer == wxID_DUPLICATE)
-        {
-            if (ksFileCommon::MakeNumberedVersion(output))
-            {
-                outputPath = output.GetFullPath();
-            }
-            else
-            {
-                wxLogError("Error saving to duplicate file name:\n%s", output.GetFullPath());
-                outputPath.clear();
-            }
-        }
+            UseNumberedOutput(output, outputPath);
         else if (answer != wxID_YES)
         {
             wxLogStatus("Execution cancelled.\n");

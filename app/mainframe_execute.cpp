@@ -4,6 +4,7 @@
 #include "app/core/ffmpegcommand.h"
 #include "app/core/jobsummary.h"
 #include "app/mainapp.h"
+#include "common/kwxfilecommon.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -58,5 +59,25 @@ bool MainFrame::SplitSwitchesForJob(wxArrayString& switches)
         return true;
     wxLogStatus("Execution failed - invalid command line switches.\n");
     wxLogError("Error - %s\n\n%s\n", error, m_switches);
+    return false;
+}
+
+int MainFrame::AskOverwriteDuringJob(const wxString& outputPath, bool* applyToAll, bool declineAsCancel)
+{
+    wxEndBusyCursor();
+    const int answer = ksFileCommon::AskOverwrite(this, outputPath, applyToAll, declineAsCancel, true);
+    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+    return answer;
+}
+
+bool MainFrame::UseNumberedOutput(wxFileName& output, wxString& outputPath)
+{
+    if (ksFileCommon::MakeNumberedVersion(output))
+    {
+        outputPath = output.GetFullPath();
+        return true;
+    }
+    wxLogError("Error saving to duplicate file name:\n%s", output.GetFullPath());
+    outputPath.clear();
     return false;
 }

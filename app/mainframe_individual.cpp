@@ -6,7 +6,6 @@
 #include "app/core/scriptfile.h"
 #include "app/core/segmenttime.h"
 #include "app/ffmpegrunner.h"
-#include "app/mainapp.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/datetime.h>
@@ -113,25 +112,12 @@ int MainFrame::DoIndividual(int* failedCount, int* processedCount, bool toBatch)
                     stepResult = 255;
                     continue;
                 }
-                wxEndBusyCursor();
-                answer = ksFileCommon::AskOverwrite(this, outputPath, &applyToAll, true, true);
-                wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+                answer = AskOverwriteDuringJob(outputPath, &applyToAll, true);
                 if (answer != wxID_YES && answer != wxID_DUPLICATE)
                     continue;
             }
-            if (answer == wxID_DUPLICATE)
-            {
-                if (ksFileCommon::MakeNumberedVersion(output))
-                {
-                    outputPath = output.GetFullPath();
-                }
-                else
-                {
-                    wxLogError("Error saving to duplicate file name:\n%s", output.GetFullPath());
-                    outputPath.clear();
-                    stepResult = 255;
-                }
-            }
+            if (answer == wxID_DUPLICATE && !UseNumberedOutput(output, outputPath))
+                stepResult = 255;
         }
         if (outputPath.empty())
             continue;

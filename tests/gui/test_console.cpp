@@ -2,7 +2,7 @@
 // line updated in place, a bounded tail, and Stop, Ctrl+C and the close box
 // interrupting the real ffmpeg, whose output stays a valid file.
 
-#include "tests/support/guiharness.h"
+#include "tests/gui/jobtest.h"
 
 #include "app/consolewindow.h"
 
@@ -26,8 +26,6 @@
 
 namespace
 {
-std::string U(const wxString& s) { return s.utf8_string(); }
-
 // The console window on screen, if any.
 ConsoleWindow* FindConsole()
 {
@@ -64,42 +62,20 @@ std::vector<wxString> Lines(const wxString& text)
     return std::vector<wxString>(lines.begin(), lines.end());
 }
 
-class ConsoleTest : public FrameTest
+class ConsoleTest : public ExecuteTest
 {
 protected:
     void Settings(const std::string& switches, bool hideConsole, const std::string& outputSpec = "_out.mp4")
     {
-        frame->m_outputSpecText->SetValue(wxString::FromUTF8(outputSpec));
-        frame->m_switchesCombo->SetValue(wxString::FromUTF8(switches));
+        ExecuteTest::Settings(outputSpec, switches);
         frame->m_hideConsoleCheck->SetValue(hideConsole);
-        frame->m_notifyEachCheck->SetValue(false);
-        frame->m_keepFileTimeCheck->SetValue(false);
     }
 
-    void ChooseKind(wxRadioButton* radio)
-    {
-        radio->SetValue(true);
-        wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
-        event.SetEventObject(radio);
-        event.SetInt(1);
-        radio->ProcessWindowEvent(event);
-    }
-
-    // Presses Execute; the job runs to its end inside the handler.
     void Execute()
     {
-        log->Clear();
-        Press(wxID_OK);
+        ExecuteTest::Execute();
         // The console window goes at the next idle time.
         PumpEvents(50);
-    }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const wxString& text : log->Messages())
-            out.push_back(U(text));
-        return out;
     }
 
     // Sends the real button event of the console's Stop button.
