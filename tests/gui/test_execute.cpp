@@ -156,23 +156,45 @@ TEST_F(ExecuteJob, FailedAndInterruptedRuns)
     }
 }
 
-TEST_F(ExecuteJob, FfmpegNotFound)
+// ffmpeg that cannot be started: none on PATH, one without execute
+// permission, and one the system refuses to run (its interpreter is missing).
+TEST_F(ExecuteJob, FfmpegNotStarted)
 {
+    struct Case
+    {
+        const char* what;
+        const char* content;  // of the only "ffmpeg" on PATH; null: none
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"none on PATH", nullptr, 0},
+        {"not executable", "#!/bin/sh\nexit 0\n", 0644},
+        {"exec fails", "#!/nonexistent/interpreter\n", 0755},
+    };
     MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
     Settings("_x.mkv", "-c copy");
-    const std::string empty = tmp / "empty";
-    MakeFolder(empty);
+    for (const Case& c : cases)
     {
-        ScopedPath path(empty);
-        Execute();
+        const std::string bin = tmp / (std::string("bin-") + std::to_string(&c - cases));
+        MakeFolder(bin);
+        if (c.content)
+        {
+            WriteFile(bin + "/ffmpeg", c.content);
+            ASSERT_EQ(chmod((bin + "/ffmpeg").c_str(), c.mode), 0);
+        }
+        {
+            ScopedPath path(bin);
+            Execute();
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{kStartFailure}) << c.what;
+        // The job stops at the first file and no summary follows.
+        EXPECT_TRUE(Messages().empty()) << c.what;
+        EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Processing File 1/3: a.mp4\n", "", "Execution failed.\n"}))
+            << c.what;
+        EXPECT_EQ(StatusText(), "Execution failed.\n") << c.what;
+        EXPECT_TRUE(ListFolder(out).empty()) << c.what;
+        EXPECT_FALSE(wxIsBusy()) << c.what;
     }
-    EXPECT_EQ(Errors(), std::vector<std::string>{kStartFailure});
-    // The job stops at the first file and no summary follows.
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Statuses(), (std::vector<std::string>{"", "Processing File 1/3: a.mp4\n", "", "Execution failed.\n"}));
-    EXPECT_EQ(StatusText(), "Execution failed.\n");
-    EXPECT_TRUE(ListFolder(out).empty());
-    EXPECT_FALSE(wxIsBusy());
 }
 
 // Answers the overwrite prompt with one button and notes what it asked.
