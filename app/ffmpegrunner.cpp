@@ -26,6 +26,7 @@ extern char** environ;
 namespace
 {
 const int kDrainIntervalMs = 50;
+// Between the end of the output and the process becoming waitable.
 const int kReapIntervalMs = 2;
 const int kInterruptGraceMs = 5000;  // after SIGINT, before SIGTERM
 const int kTerminateGraceMs = 3000;  // after SIGTERM, before SIGKILL
@@ -38,11 +39,10 @@ class RunSession : public wxEvtHandler, public wxEventLoopSourceHandler
 {
 public:
     explicit RunSession(ConsoleWindow* console)
-        : m_console(console), m_drainTimer(this), m_escalateTimer(this), m_reapTimer(this)
+        : m_console(console), m_drainTimer(this), m_escalateTimer(this)
     {
         Bind(wxEVT_TIMER, &RunSession::OnDrainTimer, this, m_drainTimer.GetId());
         Bind(wxEVT_TIMER, &RunSession::OnEscalateTimer, this, m_escalateTimer.GetId());
-        Bind(wxEVT_TIMER, &RunSession::OnReapTimer, this, m_reapTimer.GetId());
     }
 
     ~RunSession() override
@@ -65,7 +65,6 @@ public:
             m_loop->Run();
         m_drainTimer.Stop();
         m_escalateTimer.Stop();
-        m_reapTimer.Stop();
         Drain();
         if (m_console)
             m_console->SetInterruptHandler(nullptr);
@@ -178,12 +177,6 @@ private:
         Drain();
         Reap();
     }
-    // Between the end of the output and the process becoming waitable.
-    void OnReapTimer(wxTimerEvent&)
-    {
-        if (Reap())
-            m_reapTimer.Stop();
-    }
 
     // Reads what the pipes hold without ever waiting, at most a bounded
     // amount per call so a chatty run cannot starve the window; the console
@@ -213,7 +206,7 @@ private:
                 close(m_fd);
                 m_fd = -1;
                 if (!Reap())
-                    m_reapTimer.Start(kReapIntervalMs);
+                    m_drainTimer.Start(kReapIntervalMs);
             }
             break;
         }
@@ -227,7 +220,6 @@ private:
     std::string m_buffer;
     wxTimer m_drainTimer;
     wxTimer m_escalateTimer;
-    wxTimer m_reapTimer;
     std::unique_ptr<wxGUIEventLoop> m_loop;
     wxEventLoopSource* m_source = nullptr;
     int m_fd = -1;
