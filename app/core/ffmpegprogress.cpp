@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -308,7 +309,7 @@ double BatchEstimator::BatchFraction() const
             ++finished;
     }
     if (finished == m_steps.size())
-        return 1;
+        return m_reported = 1;
     // Nothing to weigh with: every step counts the same.
     const bool byCount = known == 0 || knownSum <= 0;
     if (byCount && finished == 0 && StepFraction(m_current) < 0)
@@ -324,7 +325,12 @@ double BatchEstimator::BatchFraction() const
         else if (i == m_current)
             done += weight * std::max(0.0, StepFraction(i));
     }
-    return total > 0 ? std::clamp(done / total, 0.0, 1.0) : -1;
+    if (total <= 0)
+        return -1;
+    // Never back: a newly known duration that lowers the estimate holds the
+    // fraction until the work catches up with it.
+    m_reported = std::max(m_reported, std::clamp(done / total, 0.0, 1.0));
+    return m_reported;
 }
 
 double BatchEstimator::Elapsed(double now) const
@@ -369,4 +375,10 @@ wxString FormatSpan(double seconds)
     if (hours > 0)
         return wxString::Format("%lld:%02lld:%02lld", hours, minutes, secs);
     return wxString::Format("%lld:%02lld", minutes, secs);
+}
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

@@ -130,7 +130,8 @@ public:
     // Fraction of `step` done, 0..1; -1 when it cannot be told.
     double StepFraction(size_t step) const;
     // Fraction of the whole batch done, 0..1; -1 when nothing is known yet
-    // and no step has finished.
+    // and no step has finished. It never goes back: when a duration learnt
+    // later lowers the estimate, it holds until the work catches up.
     double BatchFraction() const;
     // The step running now (the last started), or StepCount() when none.
     size_t CurrentStep() const { return m_current; }
@@ -152,6 +153,7 @@ private:
 
     std::vector<Step> m_steps;
     size_t m_current;
+    mutable double m_reported = 0;
     double m_start = 0;
     bool m_started = false;
 };
@@ -162,6 +164,9 @@ private:
 // that is started: a script line or a command shown to the user is made
 // from the command as it was.
 wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool quiet);
+
+// Seconds on the steady clock, for the times given to BatchEstimator.
+double SteadySeconds();
 
 // "1:02:03" / "2:03" / "0:05" for a time span in seconds (rounded); "" for a
 // negative span.

@@ -195,6 +195,21 @@ TEST(BatchEstimator, UnknownDurationsUseWhatIsKnown)
     EXPECT_EQ(batch.ExpectedLength(3), -1);
 }
 
+TEST(BatchEstimator, NeverGoesBackWhenADurationComesIn)
+{
+    BatchEstimator batch(std::vector<StepShape>(3));
+    batch.StepStarted(0, 0);
+    batch.SetInputDuration(0, 0, 2);
+    batch.StepFinished(0, 2);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 1.0 / 3);
+    // Step 1 is 4 s: 2 of 9 s would be less than shown before.
+    batch.StepStarted(1, 2);
+    batch.SetInputDuration(1, 0, 4);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 1.0 / 3);
+    batch.StepProgress(1, 3, 4);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 5.0 / 9);
+}
+
 TEST(BatchEstimator, SegmentCountsItsCutLength)
 {
     struct Case
