@@ -11,11 +11,16 @@
 namespace
 {
 // ffmpeg prints UTF-8; a line that is not valid UTF-8 is shown byte by byte.
+// Control characters (a NUL among them, which would make GTK refuse the
+// whole insertion) are shown as U+FFFD.
 wxString Decode(const std::string& bytes)
 {
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty())
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    for (wxString::iterator c = text.begin(); c != text.end(); ++c)
+        if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
+            *c = wxUniChar(0xFFFD);
     return text;
 }
 
@@ -230,7 +235,6 @@ void JobConsole::UpdateView()
     m_text->GetSelection(&from, &to);
     const bool selection = from != to;
 
-    m_text->Freeze();
     long pos = 0;
     for (Run& run : m_runs)
     {
@@ -267,7 +271,6 @@ void JobConsole::UpdateView()
         }
         pos += run.shownLength;
     }
-    m_text->Thaw();
     // Follows the output, unless the user is selecting something to copy.
     if (!selection)
         m_text->ShowPosition(m_text->GetLastPosition());

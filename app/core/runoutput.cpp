@@ -10,6 +10,10 @@ wxString Decode(const std::string& bytes)
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty())
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    // A NUL or an escape sequence has no place in a message box.
+    for (wxString::iterator c = text.begin(); c != text.end(); ++c)
+        if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
+            *c = wxUniChar(0xFFFD);
     return text;
 }
 

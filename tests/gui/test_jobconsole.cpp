@@ -144,6 +144,10 @@ TEST_F(JobConsoleTest, StaysOpenAfterAFailureAndStopAsksWhileRunning)
     ASSERT_TRUE(alive);
 
     console->EndRun(7, "missing.mp4: No such file or directory", true);
+    // A later run that succeeds does not make the window close.
+    console->BeginRun(8, "ffmpeg -nostdin -i /very/long/folder/name/that/goes/on/and/on/for/a/while/with/a/clip/whose/name/is/long.mp4 -vcodec libx264 -preset veryslow -y /out/put/folder/long_out.mp4");
+    console->AppendOutput(8, "frame=  12 fps=0.0 q=0.0 size=       0kB time=00:00:00.40 bitrate=N/A speed=0.79x\rframe=  50 fps=0.0 q=-1.0 Lsize=      34kB time=00:00:01.96 bitrate= 142.0kbits/s speed=8.1x\n", 175);
+    console->EndRun(8, "Done.", false);
     EXPECT_FALSE(console->JobEnded());
     PumpEvents(20);
     ASSERT_TRUE(alive) << "stays open so the reason can be read";
@@ -151,8 +155,9 @@ TEST_F(JobConsoleTest, StaysOpenAfterAFailureAndStopAsksWhileRunning)
     EXPECT_FALSE(console->FindWindow(wxID_STOP)->IsShown());
     EXPECT_TRUE(console->FindWindow(wxID_CLOSE)->IsShown());
     const wxString shown = console->GetShownText();
-    EXPECT_NE(At(shown, "No such file or directory\nmissing.mp4: No such file or directory\n"), std::string::npos)
-        << U(shown);
+    EXPECT_NE(At(shown, "No such file or directory\nmissing.mp4: No such file or directory\n\n$ ffmpeg -nostdin"),
+              std::string::npos) << U(shown);
+    EXPECT_TRUE(shown.EndsWith("long_out.mp4\nframe=  50 fps=0.0 q=-1.0 Lsize=      34kB time=00:00:01.96 bitrate= 142.0kbits/s speed=8.1x\nDone.\n\n"));
     // Now the close box closes it, without asking to stop.
     console->Close();
     PumpEvents(20);
@@ -181,7 +186,8 @@ TEST_F(JobConsoleTest, RunsAtTheSameTimeKeepTheirOwnSections)
     }
     console->EndRun(2, "Done.", false);
     console->BeginRun(3, "ffmpeg three");
-    console->AppendOutput(3, "three\n", 6);
+    // A NUL or an escape byte in the output does not stop the view.
+    console->AppendOutput(3, "th\0r\x1b" "e\n", 7);
     console->EndRun(1, "Done.", false);
     console->EndRun(3, "Done.", false);
     console->Flush();
@@ -191,7 +197,7 @@ TEST_F(JobConsoleTest, RunsAtTheSameTimeKeepTheirOwnSections)
     expected += "frame=29\nDone.\n\n$ ffmpeg two\n";
     for (int i = 0; i < 30; ++i)
         expected += "two " + std::to_string(i) + "\n";
-    expected += "Done.\n\n$ ffmpeg three\nthree\nDone.\n\n";
+    expected += "Done.\n\n$ ffmpeg three\nth\xef\xbf\xbdr\xef\xbf\xbd" "e\nDone.\n\n";
     EXPECT_EQ(U(console->GetShownText()), expected);
     // Output for a run that has ended or never began goes nowhere.
     console->AppendOutput(2, "late\n", 5);

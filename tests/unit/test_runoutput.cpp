@@ -33,6 +33,7 @@ TEST(OutputTail, FoldsProgressLinesAndStaysBounded)
         {"unfinished line kept", {"a\nframe=9\r"}, {"a", "frame=9"}},
         {"CR LF", {"one\r\ntwo\r\n"}, {"one", "two"}},
         {"not UTF-8", {"caf\xe9\n"}, {"caf\xc3\xa9"}},
+        {"control bytes", {std::string("a\0b\x1b[0m\n", 8)}, {"a\xef\xbf\xbd" "b\xef\xbf\xbd[0m"}},
     };
     for (const Case& c : cases)
     {
