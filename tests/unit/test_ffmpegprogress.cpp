@@ -422,3 +422,51 @@ TEST(FfmpegProgressRealRun, WholeFileAndSegment)
     }
 }
 }
+
+// ---------------------------------------------------------------------------
+// One run's watch: banner durations and progress records go to the step's
+// estimate; the tail keeps the reason for a failure.
+
+#include "app/core/runwatch.h"
+
+namespace
+{
+TEST(RunWatch, FeedsTheEstimateAndKeepsTheReason)
+{
+    double now = 50;
+    BatchEstimator batch(std::vector<StepShape>(2));
+    batch.Start(50);
+    {
+        RunWatch watch(&batch, 0, [&] { return now; });
+        EXPECT_EQ(batch.CurrentStep(), 0u);
+        const std::string banner = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+                                   "  Duration: 00:00:02.02, start: 0.000000, bitrate: 117 kb/s\n"
+                                   "Stream mapping:\n";
+        for (char c : banner)
+            watch.OnOutput(&c, 1);
+        EXPECT_DOUBLE_EQ(batch.ExpectedLength(0), 2.02);
+        now = 51;
+        watch.OnProgress(kRecords, sizeof kRecords - 1);
+        EXPECT_TRUE(watch.ReachedEnd());
+        EXPECT_DOUBLE_EQ(watch.Progress().outTime, 2.020136);
+        EXPECT_DOUBLE_EQ(batch.StepFraction(0), 1.0);
+        watch.Finished();
+    }
+    RunWatch second(&batch, 1, [&] { return now; });
+    const std::string failure = "Input #0, mov, from 'b.mp4':\n  Duration: N/A, start: 0\n"
+                                "[AVFilterGraph @ 0x55] No such filter: 'x'\nError reinitializing filters!\n"
+                                "Conversion failed!\n";
+    second.OnOutput(failure.data(), failure.size());
+    EXPECT_EQ(batch.ExpectedLength(1), -1) << "N/A stays unknown";
+    EXPECT_EQ(second.ErrorLine(), "[AVFilterGraph @ 0x55] No such filter: 'x'");
+    EXPECT_FALSE(second.ReachedEnd());
+    second.Finished();
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 1.0);
+
+    RunWatch tailOnly(nullptr, 0);
+    tailOnly.OnOutput("a.mp4: No such file or directory\n", 33);
+    tailOnly.OnProgress(kRecords, sizeof kRecords - 1);
+    tailOnly.Finished();
+    EXPECT_EQ(tailOnly.ErrorLine(), "a.mp4: No such file or directory");
+}
+}
