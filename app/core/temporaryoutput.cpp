@@ -54,6 +54,13 @@ wxString TemporaryOutput::NameFor(const wxString& outputPath, const wxString& ta
     return folder + "." + stem + middle + ext;
 }
 
+bool TemporaryOutput::Suits(const wxString& outputPath)
+{
+    const wxString name = outputPath.AfterLast('/');
+    const wxString ext = name.Contains(".") ? name.AfterLast('.').Lower() : wxString();
+    return !name.Contains("%") && ext != "m3u8" && ext != "mpd";
+}
+
 bool TemporaryOutput::Create(const wxString& outputPath, wxString& error)
 {
     Discard();

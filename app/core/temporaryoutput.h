@@ -43,6 +43,11 @@ public:
     const wxString& OutputPath() const { return m_outputPath; }
     bool IsPending() const { return !m_path.empty(); }
 
+    // False for outputs that ffmpeg turns into several files named after
+    // the output's own name (an image sequence pattern with '%', an HLS or
+    // DASH playlist): those are written under their real name.
+    static bool Suits(const wxString& outputPath);
+
     // The temporary name for `outputPath` with `tag` in it (no folder
     // checks); exposed for tests.
     static wxString NameFor(const wxString& outputPath, const wxString& tag);

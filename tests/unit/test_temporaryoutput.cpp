@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,17 @@ TEST(TemporaryOutput, NameIsHiddenBesideTheOutputWithItsExtension)
     EXPECT_FALSE(wxString::FromUTF8(name.data(), name.size()).empty()) << "valid UTF-8";
 }
 
+TEST(TemporaryOutput, NotForOutputsThatBecomeSeveralFiles)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"/out/a_out.mp4", true},        {"/out/100%/a.mkv", true},  {"/out/a_%03d.png", false},
+        {"/out/a_%d.jpg", false},        {"/out/live.M3U8", false},  {"/out/a.mpd", false},
+        {"/out/a.m3u8.mp4", true},
+    };
+    for (const auto& [path, suits] : cases)
+        EXPECT_EQ(TemporaryOutput::Suits(path), suits) << path;
+}
+
 TEST(TemporaryOutput, CreateReservesAFreshNameEachTime)
 {
     TempDir tmp;
@@ -73,7 +86,7 @@ TEST(TemporaryOutput, CreateReservesAFreshNameEachTime)
 
     TemporaryOutput c;
     EXPECT_FALSE(c.Create(wxString::FromUTF8(tmp / "missing/out.mp4"), error));
-    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(error, wxString::FromUTF8(std::strerror(ENOENT)));  // the system's words, in the user's language
     EXPECT_FALSE(c.IsPending());
 }
 
