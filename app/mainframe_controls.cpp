@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -61,7 +62,12 @@ void MainFrame::CreateControls()
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
     m_inputFilesList->SetMinSize(wxSize(-1, 100));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
-    SetDropTarget(new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
+    // The client area covers every control; the menu and status bars are
+    // windows of their own.
+    for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})
+        if (dropArea)
+            dropArea->SetDropTarget(
+                new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
 
     // Output folder.
     wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, "Output Folder:", wxDefaultPosition,

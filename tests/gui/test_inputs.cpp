@@ -9,6 +9,8 @@
 #include "tests/support/pickerexpect.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/process.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -280,64 +282,86 @@ TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)
     ASSERT_TRUE(WaitFor([&] { return StatusText() == W(longPath); })) << StatusText();
 }
 
-// One real drag and drop from another program through the X server: a
-// separate process offers the files as a file manager does, xdotool moves
-// the mouse, and the window takes a file and a whole folder.
-TEST_F(InputList, RealDragFromAnotherProgram)
+// Real drags and drops from another program through the X server: a
+// separate process offers files as a file manager does (text/uri-list) and
+// xdotool moves the mouse from it onto the window.
+class RealDrag : public InputList
+{
+protected:
+    // Drags `names` from a new drag-source window onto the screen point `to`
+    // and waits for the source to end; returns what the source reported.
+    std::string DragOnto(const std::vector<std::string>& names, const wxPoint& to)
+    {
+        TempDir out;
+        const std::string report = out / "result";
+        std::vector<const char*> argv = {"/bin/sh", "-c", "\"$0\" \"$@\" >\"$REPORT\"", QUORVID_DRAG_SOURCE};
+        for (const std::string& name : names)
+            argv.push_back(name.c_str());
+        argv.push_back(nullptr);
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env["REPORT"] = W(report);
+        const long pid = wxExecute(const_cast<char**>(argv.data()), wxEXEC_ASYNC, nullptr, &env);
+        EXPECT_GT(pid, 0);
+        if (pid <= 0)
+            return "";
+        const auto sourceShown = [] {
+            return !RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvid test drag source$"})
+                        .output.empty();
+        };
+        EXPECT_TRUE(WaitFor(sourceShown, 15000));
+        PumpEvents(300);
+
+        // Press on the source, move in small steps to the target, let go.
+        const wxPoint from(100, 100);
+        const auto xdotool = [](const std::vector<std::string>& args) {
+            std::vector<std::string> command = {"xdotool"};
+            command.insert(command.end(), args.begin(), args.end());
+            EXPECT_EQ(RunProgram(command).exitCode, 0);
+            PumpEvents(30);
+        };
+        xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y)});
+        xdotool({"mousedown", "1"});
+        const int steps = 30;
+        for (int i = 1; i <= steps; ++i)
+            xdotool({"mousemove", std::to_string(from.x + (to.x - from.x) * i / steps),
+                     std::to_string(from.y + (to.y - from.y) * i / steps)});
+        PumpEvents(300);
+        xdotool({"mouseup", "1"});
+        if (!WaitFor([&] { return !sourceShown(); }, 15000))
+        {
+            ADD_FAILURE() << "the drag source did not end";
+            wxKill(pid, wxSIGKILL);
+        }
+        PumpEvents(100);
+        std::string result = ReadFile(report);
+        while (!result.empty() && result.back() == '\n')
+            result.pop_back();
+        return result;
+    }
+    static wxPoint Centre(wxWindow* window)
+    {
+        const wxRect rect = window->GetScreenRect();
+        return rect.GetTopLeft() + wxPoint(rect.width / 2, rect.height / 2);
+    }
+};
+
+// A folder dropped onto the list, then a file onto the status bar.
+TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
 {
     const std::vector<std::string> parts = Parts("dragged");
     const std::string loose = File("odd name 50%.mp4");
     frame->Raise();
     PumpEvents(200);
 
-    long pid = 0;
-    {
-        const char* argv[] = {QUORVID_DRAG_SOURCE, nullptr, nullptr, nullptr};
-        const std::string folder = tmp / "dragged";
-        argv[1] = loose.c_str();
-        argv[2] = folder.c_str();
-        pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
-    }
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitFor(
-        [] {
-            return !RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvid test drag source$"})
-                        .output.empty();
-        },
-        15000));
-    PumpEvents(300);
+    EXPECT_EQ(DragOnto({tmp / "dragged"}, Centre(frame->m_inputFilesList)), "copy");
+    EXPECT_EQ(Inputs(), parts);
+    ExpectListShowsInputs();
+    EXPECT_EQ(GroupLabel(), "Input Files: (12 selected)");
 
-    // Press on the source, then move in small steps onto the list and let go.
-    const wxRect target = frame->m_inputFilesList->GetScreenRect();
-    const wxPoint to = target.GetTopLeft() + wxPoint(target.width / 2, target.height / 2);
-    const wxPoint from(100, 100);
-    auto xdotool = [](const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        EXPECT_EQ(RunProgram(argv).exitCode, 0);
-        PumpEvents(30);
-    };
-    xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y)});
-    xdotool({"mousedown", "1"});
-    const int steps = 30;
-    for (int i = 1; i <= steps; ++i)
-    {
-        const int x = from.x + (to.x - from.x) * i / steps;
-        const int y = from.y + (to.y - from.y) * i / steps;
-        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    }
-    PumpEvents(300);
-    xdotool({"mouseup", "1"});
-
-    const bool arrived = WaitFor([&] { return frame->m_inputFiles.size() == 13; }, 10000);
-    if (!arrived)
-        wxKill(pid, wxSIGTERM, nullptr, wxKILL_CHILDREN);
-    ASSERT_TRUE(arrived) << frame->m_inputFiles.size() << " inputs";
+    EXPECT_EQ(DragOnto({loose}, Centre(frame->GetStatusBar())), "copy");
     std::vector<std::string> expected = parts;
     expected.push_back(loose);
     EXPECT_EQ(Inputs(), expected);
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (13 selected)");
-    // The source ends after its drag.
-    EXPECT_TRUE(WaitFor([&] { return !wxProcess::Exists(static_cast<int>(pid)); }, 10000));
 }
