@@ -21,9 +21,20 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 DASH = " \u2014 "
+
+
+def pause(seconds):
+    """Waits while handling the accessibility bus's signals: the list of
+    applications and their trees is kept up to date by them."""
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
 
 
 def fail(message):
@@ -66,6 +77,8 @@ def application(match, timeout):
     end = time.time() + timeout
     while time.time() < end:
         desktop = Atspi.get_desktop(0)
+        # Asked afresh each time rather than from what the library cached.
+        desktop.clear_cache()
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
             try:
@@ -73,8 +86,21 @@ def application(match, timeout):
                     return app
             except Exception:
                 pass
-        time.sleep(0.2)
+        pause(0.2)
     return None
+
+
+def applications():
+    desktop = Atspi.get_desktop(0)
+    desktop.clear_cache()
+    found = []
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            found.append((app.get_name(), app.get_process_id()))
+        except Exception as error:
+            found.append(str(error))
+    return found
 
 
 def wait_for(find, timeout, what):
@@ -83,7 +109,7 @@ def wait_for(find, timeout, what):
         found = find()
         if found:
             return found
-        time.sleep(0.2)
+        pause(0.2)
     fail("timed out waiting for " + what)
 
 
@@ -133,10 +159,11 @@ def command_line(program, work, display):
     try:
         app = application(lambda a: a.get_process_id() == proc.pid, 30)
         if app is None:
-            fail("the program did not appear on the accessibility bus")
+            fail("the program (%s) did not appear on the accessibility bus; there: %s"
+                 % ("ended %s" % proc.poll() if proc.poll() is not None else "running", applications()))
         # One warning, naming both skipped names and neither file.
         wait_for(lambda: warnings_about(app, "missing.mp4"), 30, "the warning about missing.mp4")
-        time.sleep(1)
+        pause(1)
         shown = warnings_about(app, "missing.mp4")
         if len(shown) != 1:
             fail("%d warnings shown, not one" % len(shown))
@@ -177,7 +204,7 @@ def open_with(program, entry, work):
         if os.path.realpath("/proc/%d/exe" % pid) != os.path.realpath(program):
             fail("the desktop entry started %s" % os.path.realpath("/proc/%d/exe" % pid))
         check_list(app, work)
-        time.sleep(1)
+        pause(1)
         dialogs = [name_of(n) for n in walk(app) if role_of(n) in ("alert", "dialog")]
         if dialogs:
             fail("unexpected dialogs: %s" % dialogs)
@@ -196,6 +223,8 @@ def main():
         with open(os.path.join(work, name), "w") as f:
             f.write("x")
     os.mkdir(os.path.join(work, "folder"))
+    # The accessibility bus and its registry are up before the program starts.
+    Atspi.get_desktop(0).get_child_count()
     os.environ["HOME"] = work
     os.environ["XDG_CONFIG_HOME"] = os.path.join(work, ".config")
     try:
