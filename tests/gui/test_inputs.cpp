@@ -13,7 +13,9 @@
 #include <wx/process.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -280,6 +282,58 @@ TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)
     ASSERT_TRUE(WaitFor([&] { return list->GetToolTipText() == W(longPath); })) << list->GetToolTipText();
     sim.MouseClick();
     ASSERT_TRUE(WaitFor([&] { return StatusText() == W(longPath); })) << StatusText();
+}
+
+// The list's own menu, opened with the right mouse button and used with the
+// keyboard as a user would: it acts on the entry clicked.
+TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
+{
+    const std::string a = File("a.mp4"), b = File("b.mp4"), c = File("c.mp4");
+    EXPECT_TRUE(Drop({a, b, c}));
+    InputFileList* list = frame->m_inputFilesList;
+    list->SetSelection(0);
+    frame->Raise();
+    PumpEvents(100);
+
+    std::vector<std::pair<wxString, bool>> items;
+    wxTimer choose;
+    wxUIActionSimulator sim;
+    // The menu runs a loop of its own: the keys are typed from a timer.
+    choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& opened) {
+        if (opened.GetMenu() && items.empty())
+        {
+            for (wxMenuItem* item : opened.GetMenu()->GetMenuItems())
+                items.emplace_back(item->GetItemLabelText(), item->IsEnabled());
+            choose.StartOnce(300);
+        }
+        opened.Skip();
+    });
+
+    // Right click on b, which was not selected.
+    const wxRect rows = list->GetScreenRect();
+    wxPoint onB;
+    for (int y = 2; y < rows.height; ++y)
+        if (list->HitTest(wxPoint(20, y)) == 1)
+        {
+            onB = rows.GetTopLeft() + wxPoint(20, y + 3);
+            break;
+        }
+    ASSERT_NE(onB, wxPoint());
+    sim.MouseMove(onB);
+    PumpEvents(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 2; }, 10000));
+
+    const std::vector<std::pair<wxString, bool>> expected = {
+        {"Add...", true}, {"", true}, {"Remove", true}, {"Remove all", true}};
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c}));
+    EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");
 }
 
 // Real drags and drops from another program through the X server: a
