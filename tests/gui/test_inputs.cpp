@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,10 +154,26 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     EXPECT_EQ(Inputs(), expected);
 }
 
+// As a user would: a folder of twelve numbered parts dropped, Concatenate
+// chosen, Execute: ffmpeg joins them 1, 2, ... 12. Part i is i frames long
+// and starts with a key frame, so the key frames of the joined file fall at
+// the running sums of the lengths, which tell the order the parts came in.
 TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
 {
-    const std::vector<std::string> parts = Parts("parts");
+    Folder("parts");
+    std::vector<std::string> parts;
+    for (int i = 12; i >= 1; --i)
+    {
+        const std::string part = tmp / ("parts/Part " + std::to_string(i) + ".mp4");
+        const ProgramResult made =
+            RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=64x48:rate=10", "-frames:v", std::to_string(i), "-c:v", "mpeg4", part});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        parts.insert(parts.begin(), part);
+    }
     EXPECT_TRUE(Drop({tmp / "parts"}));
+    EXPECT_EQ(Inputs(), parts);
+
     frame->m_concatenateRadio->SetValue(true);
     wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_CONCATENATE);
     radio.SetEventObject(frame->m_concatenateRadio);
@@ -164,9 +182,26 @@ TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
     frame->m_switchesCombo->SetValue("-c copy");
     frame->m_hideConsoleCheck->SetValue(true);
     frame->m_notifyEachCheck->SetValue(false);
+    TempDir out;
+    SetOutputFolder(out.path());
 
-    // The saved concatenation list names the parts in the order the job
-    // hands them to ffmpeg: 1, 2, ... 12.
+    Press(wxID_OK);
+    const std::string joined = out / "joined.mp4";
+    ASSERT_TRUE(WaitFor([&] { return ProbeDuration(joined) > 7.7; }, 60000)) << ProbeDuration(joined);
+    const ProgramResult keys = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v", "-skip_frame",
+                                           "nokey", "-show_entries", "frame=pts_time", "-of", "csv=p=0", joined});
+    ASSERT_EQ(keys.exitCode, 0) << keys.output;
+    std::vector<int> tenths;
+    std::istringstream lines(keys.output);
+    lines.imbue(std::locale::classic());
+    for (double seconds; lines >> seconds;)
+        tenths.push_back(static_cast<int>(seconds * 10 + 0.5));
+    std::vector<int> expected;
+    for (int i = 1, sum = 0; i <= 12; sum += i, ++i)
+        expected.push_back(sum);
+    EXPECT_EQ(tenths, expected) << keys.output;
+
+    // The saved concatenation list names them in the same order.
     TempDir scripts;
     wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(scripts / "join.sh")));
     std::string list;
