@@ -19,7 +19,7 @@
 namespace
 {
 const char* const kStartFailure =
-    "Failed to start FFMPEG.\nEnsure ffmpeg.exe folder is in system PATH, or same folder as Quorvid.";
+    "Failed to start FFMPEG.\nffmpeg was not found on the PATH. On Debian install it with: sudo apt install ffmpeg";
 
 std::string RealFfmpeg()
 {
@@ -319,17 +319,20 @@ TEST_F(ExecuteJob, SegmentCutsTheRequestedPart)
     }
 }
 
-TEST_F(ExecuteJob, EndBeforeStartSkipsEveryFile)
+// The times are the same for every file: wrong ones refuse the job once,
+// before anything runs, and no summary follows.
+TEST_F(ExecuteJob, EndBeforeStartRefusesTheJob)
 {
     MakeInputs({"a.mp4", "b.mp4"});
     Settings("_cut.mp4", "-c copy");
     SetSegment("00:00:02", "00:00:01");
     Execute();
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"End time must be later than Start time!",
-                                                  "End time must be later than Start time!"}));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"End time must be later than Start time!"});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(StatusText(), "Execution failed - invalid segment times.\n");
     EXPECT_TRUE(ListFolder(out).empty());
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(frame->IsEnabled());
 }
 
 TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
