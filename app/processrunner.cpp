@@ -136,14 +136,14 @@ public:
 };
 ChildPipeHandler g_childPipeHandler;
 
-bool WatchChildrenThroughPipe()
+// Our handler on SIGCHLD, put back if someone replaced it (or the program
+// inherited SIGCHLD ignored and something reset it).
+void InstallChildHandler()
 {
-    if (g_childPipe[0] >= 0)
-        return true;
-    if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
-                                                        wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    struct sigaction current;
+    sigaction(SIGCHLD, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnChildSignal)
+        return;
     struct sigaction action = {};
     action.sa_sigaction = OnChildSignal;
     action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
@@ -156,6 +156,18 @@ bool WatchChildrenThroughPipe()
     sigemptyset(&child);
     sigaddset(&child, SIGCHLD);
     pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
+}
+
+bool WatchChildrenThroughPipe()
+{
+    if (g_childPipe[0] < 0)
+    {
+        if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
+                                                            wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    }
+    InstallChildHandler();
     return true;
 }
 }
@@ -204,9 +216,9 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     argv.push_back(nullptr);
 
     const bool selfPipe = s_useSelfPipe;
+    MakeChildrenWaitable();
     if (selfPipe && !WatchChildrenThroughPipe())
         return false;
-    MakeChildrenWaitable();
 
     // Standard output and error share one pipe; standard input reads nothing.
     int fds[2];

@@ -35,7 +35,7 @@ class ProcessRunner : public wxEvtHandler
 {
 public:
     // A run whose child could not be waited for.
-    static const int kRunLost = 128;
+    static constexpr int kRunLost = 128;
 
     ProcessRunner();
     // A child still running is killed with its group and reaped.
