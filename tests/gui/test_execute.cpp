@@ -5,9 +5,12 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/mylog.h"
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -460,6 +463,46 @@ TEST_F(ExecuteJob, UnbalancedQuoteInSwitchesStopsBeforeAnyRun)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(StatusText(), "Execution failed - invalid command line switches.\n");
     EXPECT_TRUE(ListFolder(out).empty());
+}
+
+// Errors raised during a job wait for its end, through the program's own
+// log target: the job never stops for a box and always reaches its summary.
+// (Two refusals once opened the log dialog inside the run's wait, and the
+// job never ended.)
+TEST_F(ExecuteJob, MessagesDuringAJobWaitForItsEnd)
+{
+    MakeInputs({"a.mkv", "a.mp4", "b.mp4"});
+    SetOutputFolder(in);
+    Settings(".mkv", "-c copy");
+
+    wxLogChain chain(new MyLogGui);  // the real target, behind the capture
+    int boxesDuringJob = 0, boxesAfter = 0;
+    wxDialog* box = nullptr;
+    AllowRealModal allow([&](wxDialog* dialog) {
+        ++(frame->IsJobRunning() ? boxesDuringJob : boxesAfter);
+        box = dialog;
+        return true;
+    });
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (box && box->IsModal())
+            box->EndModal(wxID_OK);
+    });
+    closer.Start(50);
+    Execute();
+    EXPECT_TRUE(WaitFor([&] { return boxesAfter > 0; }, 10000)) << "the held messages are shown after the job";
+    closer.Stop();
+
+    EXPECT_EQ(boxesDuringJob, 0);
+    EXPECT_EQ(boxesAfter, 1) << "errors and summary in one log dialog";
+    const std::string refused = "Error - Cannot overwrite Input file:\n" + in + "/a.mkv\n";
+    EXPECT_EQ(Errors(), (std::vector<std::string>{refused, refused}));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"
+                                                   "Cancelled 2 files.  \n"});
+    EXPECT_EQ(StatusText(), "Execution complete.");
+    EXPECT_NEAR(ProbeDuration(in + "/b.mkv"), 1.0, 0.2);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
 }
 
 TEST_F(ExecuteJob, MissingOutputFolder)
