@@ -12,6 +12,8 @@
 
 #include "tests/gui/jobtest.h"
 
+#include "bench/benchsupport.h"
+
 #include "app/core/job.h"
 #include "app/core/scriptsink.h"
 
@@ -25,17 +27,6 @@
 
 namespace
 {
-double EnvNumber(const char* name, double fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? std::strtod(value, nullptr) : fallback;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // Answers nothing and shows nothing: only the job is measured.
 class QuietHost : public JobHost
 {
@@ -113,9 +104,9 @@ TEST_F(ManyInputs, PerFileCostDoesNotGrowWithTheInputs)
     const std::vector<std::string> smallInputs = MakeInputs(small);
     const std::vector<std::string> largeInputs = MakeInputs(large);
 
-    // Best of three: a burst of someone else's work only ever adds.
+    // Best of five, alternating: a burst of someone else's work only ever adds.
     double smallScript = 1e9, largeScript = 1e9;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
     {
         smallScript = std::min(smallScript, ScriptJob(smallInputs));
         largeScript = std::min(largeScript, ScriptJob(largeInputs));

@@ -373,65 +373,6 @@ TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
     }
 }
 
-// An output that would be the input itself, however its name is written,
-// is refused before anything runs.
-TEST_F(ExecuteJob, NeverReplacesAnInput)
-{
-    const std::string link = tmp / "link-to-in";
-    ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
-    const struct
-    {
-        const char* what;
-        std::vector<std::string> inputs;
-        std::string outputFolder;
-        const char* spec;
-        std::vector<std::string> refused;  // output paths named in the errors
-        std::vector<std::string> produced;  // new files in the input folder
-        const char* summary;                // none when empty
-    } cases[] = {
-        {"own extension", {"a.mp4"}, in, ".mp4", {in + "/a.mp4"}, {}, ""},
-        {"through a link to the folder", {"a.mp4"}, link, ".mp4", {link + "/a.mp4"}, {}, ""},
-        {"case differs", {"A.MP4"}, in, ".mp4", {in + "/A.mp4"}, {}, ""},
-        // a.mp4 would become a.mkv, the other input.
-        {"another input", {"a.mkv", "a.mp4", "b.mp4"}, in, ".mkv", {in + "/a.mkv", in + "/a.mkv"}, {"b.mkv"},
-         "Execution complete.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        for (const std::string& name : ListFolder(in))
-            unlink((in + "/" + name).c_str());
-        MakeInputs(c.inputs);
-        std::vector<std::string> before;
-        for (const std::string& name : c.inputs)
-            before.push_back(ReadFile(in + "/" + name));
-        SetOutputFolder(c.outputFolder);
-        Settings(c.spec, "-c copy");
-        Execute();
-
-        std::vector<std::string> errors;
-        for (const std::string& path : c.refused)
-            errors.push_back("Error - Cannot overwrite Input file:\n" + path + "\n");
-        EXPECT_EQ(Errors(), errors);
-        for (size_t i = 0; i < c.inputs.size(); ++i)
-            EXPECT_EQ(ReadFile(in + "/" + c.inputs[i]), before[i]) << c.inputs[i];
-        std::vector<std::string> files = c.inputs;
-        files.insert(files.end(), c.produced.begin(), c.produced.end());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(ListFolder(in), files);
-        if (*c.summary)
-        {
-            EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
-        }
-        else
-        {
-            // Nothing was processed: no summary, and the status says why.
-            EXPECT_TRUE(Messages().empty());
-            EXPECT_EQ(StatusText(), "Invalid output file name.");
-        }
-    }
-}
-
 // The output name is a bare file name: a folder separator in it could
 // place the output anywhere.
 TEST_F(ExecuteJob, OutputSpecWithAFolderIsRefused)

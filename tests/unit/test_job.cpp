@@ -147,11 +147,13 @@ Outcome Drive(const JobSettings& settings, FakeHost& host, RecordingSink& sink)
     return outcome;
 }
 
-// Replaces "$I" and "$O" with the input and output folders.
-std::string Sub(const std::string& text, const std::string& in, const std::string& out)
+// Replaces "$I", "$O" and "$L" with the input and output folders and a
+// link to the input folder.
+std::string Sub(const std::string& text, const std::string& in, const std::string& out, const std::string& link)
 {
     std::string result = text;
-    for (const auto& pair : {std::make_pair(std::string("$I"), in), std::make_pair(std::string("$O"), out)})
+    for (const auto& pair : {std::make_pair(std::string("$I"), in), std::make_pair(std::string("$O"), out),
+                             std::make_pair(std::string("$L"), link)})
         for (size_t at; (at = result.find(pair.first)) != std::string::npos;)
             result.replace(at, 2, pair.second);
     return result;
@@ -164,12 +166,14 @@ struct Folders
     {
         EXPECT_EQ(mkdir(in.c_str(), 0755), 0);
         EXPECT_EQ(mkdir(out.c_str(), 0755), 0);
+        EXPECT_EQ(symlink(in.c_str(), link.c_str()), 0);
     }
+    std::string SubOne(const std::string& line) const { return ::Sub(line, in, out, link); }
     Lines Sub(const Lines& lines) const
     {
         Lines result;
         for (const std::string& line : lines)
-            result.push_back(::Sub(line, in, out));
+            result.push_back(SubOne(line));
         return result;
     }
     // Settings for `inputs`, made as small files in the input folder.
@@ -193,6 +197,7 @@ struct Folders
     TempDir dir;
     std::string in = dir / "in";
     std::string out = dir / "out";
+    std::string link = dir / "link";
 };
 
 Lines OutputNames(const RecordingSink& sink)
@@ -213,54 +218,57 @@ TEST(PerFileJob, NamesStepsAndRunResults)
         const char* what;
         Lines inputs;
         const char* spec;
-        bool intoInputFolder;
+        const char* folder;                  // the output folder; "$O" when empty
         std::map<std::string, int> results;  // by output name; 0 otherwise
         bool notifyEach;
         Lines steps;                         // output names, in order
         int result, processed, failed;
         Lines statuses, notes, errors;
     } cases[] = {
-        {"names", {"a.b.avi", "clip.mov", "README"}, "_x.mkv", false, {}, true,
+        {"names", {"a.b.avi", "clip.mov", "README"}, "_x.mkv", "", {}, true,
          {"a.b_x.mkv", "clip_x.mkv", "README_x.mkv"}, 0, 3, 0,
          {"Processing File 1/3: a.b.avi\n", "Processing File 2/3: clip.mov\n", "Processing File 3/3: README\n"},
          {"Completed a.b_x.mkv", "Completed clip_x.mkv", "Completed README_x.mkv", "Execution complete."}, {}},
-        {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", false, {{"b.mkv", 1}},
+        {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 1}},
          true, {"a.mkv", "b.mkv", "c.mkv"}, 0, 2, 1,
          {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n", "Processing File 3/3: c.mp4\n"},
          {"Completed a.mkv", "Completed c.mkv", "Execution complete."}, {}},
-        {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", false, {{"b.mkv", 255}}, true,
+        {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 255}}, true,
          {"a.mkv", "b.mkv"}, 255, 1, 0, {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n"},
          {"Completed a.mkv", "Execution complete."}, {}},
-        {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", false, {{"a.mkv", -1}}, true, {"a.mkv"}, -1, 0, 0,
+        {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", "", {{"a.mkv", -1}}, true, {"a.mkv"}, -1, 0, 0,
          {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {"Execution complete."}, {kStartFailure}},
         // A job that once hung: two refusals, then the one file that can
         // be made, and the job reaches its end.
-        {"outputs that would be inputs", {"a.mkv", "a.mp4", "b.mp4"}, ".mkv", true, {}, false, {"b.mkv"}, 0, 1, 0,
+        {"outputs that would be inputs", {"a.mkv", "a.mp4", "b.mp4"}, ".mkv", "$I", {}, false, {"b.mkv"}, 0, 1, 0,
          {"Processing File 1/3: a.mkv\n", "Invalid output file name.", "Processing File 2/3: a.mp4\n",
           "Invalid output file name.", "Processing File 3/3: b.mp4\n"},
          {"Execution complete."},
          {"Error - Cannot overwrite Input file:\n$I/a.mkv\n", "Error - Cannot overwrite Input file:\n$I/a.mkv\n"}},
-        {"case differs", {"A.MKV"}, ".mkv", true, {}, false, {}, -1, 0, 0,
+        {"case differs", {"A.MKV"}, ".mkv", "$I", {}, false, {}, -1, 0, 0,
          {"Processing File 1/1: A.MKV\n", "Invalid output file name."}, {"Execution complete."},
          {"Error - Cannot overwrite Input file:\n$I/A.mkv\n"}},
-        {"no extension, nothing made: no summary", {"a.mp4", "b"}, "", false, {}, false, {}, -1, 0, 0,
+        {"no extension, nothing made: no summary", {"a.mp4", "b"}, "", "", {}, false, {}, -1, 0, 0,
          {"Processing File 1/2: a.mp4\n", "Invalid output file name.", "Processing File 2/2: b\n",
           "Invalid output file name."},
          {"Execution complete."}, {"Invalid output file name:\n$O/a\n", "Invalid output file name:\n$O/b\n"}},
-        {"a name error after a file was made", {"a.mp4", "b.mkv"}, ".mkv", true, {}, false, {"a.mkv"}, 255, 1, 0,
+        {"a name error after a file was made", {"a.mp4", "b.mkv"}, ".mkv", "$I", {}, false, {"a.mkv"}, 255, 1, 0,
          {"Processing File 1/2: a.mp4\n", "Processing File 2/2: b.mkv\n"}, {"Execution complete."},
          {"Error - Cannot overwrite Input file:\n$I/b.mkv\n"}},
-        {"a folder in the output name", {"a.mp4"}, "/../x.mkv", false, {}, false, {}, -1, 0, 0,
+        {"a folder in the output name", {"a.mp4"}, "/../x.mkv", "", {}, false, {}, -1, 0, 0,
          {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
          {"Invalid output file name:\n$O/a/../x.mkv\n"}},
+        {"through a link to the input folder", {"a.mp4"}, ".mp4", "$L", {}, false, {}, -1, 0, 0,
+         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
+         {"Error - Cannot overwrite Input file:\n$L/a.mp4\n"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Folders folders;
         JobSettings settings = folders.Settings(c.inputs, c.spec);
-        if (c.intoInputFolder)
-            settings.outputFolder = W(folders.in);
+        if (*c.folder)
+            settings.outputFolder = W(folders.SubOne(c.folder));
         settings.notifyEach = c.notifyEach;
         FakeHost host;
         RecordingSink sink(JobMode::Run, host);
@@ -429,7 +437,7 @@ TEST(PerFileJob, CutSwitchesAreTheSameForEveryFile)
     RecordingSink sink(JobMode::Run, host);
     EXPECT_EQ(Drive(settings, host, sink).result, 0);
     EXPECT_EQ(host.Only("step: "),
-              folders.Sub({"ffmpeg -ss 00:00:01 -i \"$I/a.mp4\" -t 2.5 -c copy -y \"$O/a_cut.mp4\"",
+              folders.Sub(Lines{"ffmpeg -ss 00:00:01 -i \"$I/a.mp4\" -t 2.5 -c copy -y \"$O/a_cut.mp4\"",
                            "ffmpeg -ss 00:00:01 -i \"$I/b.mp4\" -t 2.5 -c copy -y \"$O/b_cut.mp4\""}));
 }
 
@@ -502,7 +510,7 @@ TEST(ScriptJob, LinesWithoutQuestions)
         settings.scriptFile = W(scripts + "/job.sh");
         FakeHost host;
         EXPECT_EQ(WriteJobScript(settings, host), c.result);
-        std::string expected = folders.Sub({c.script})[0];
+        std::string expected = folders.SubOne(c.script);
         for (size_t at; (at = expected.find("$S")) != std::string::npos;)
             expected.replace(at, 2, scripts);
         EXPECT_EQ(ReadFile(scripts + "/job.sh"), expected);
@@ -574,32 +582,42 @@ TEST(ConcatJob, ExistingOutputAndRefusals)
     {
         const char* what;
         const char* spec;
+        const char* folder;  // the output folder; "$O" when empty
         bool outputExists;
         std::vector<JobHost::Answer> answers;
         Lines steps;
         int result;
         Lines statuses, errors;
     } cases[] = {
-        {"Yes", "j.mkv", true, {A::Replace}, {"j.mkv"}, 0, {"Concatenating 2 files to Create: j.mkv\n"}, {}},
-        {"KEEP ALL", "j.mkv", true, {A::KeepAll}, {"j(1).mkv"}, 0, {"Concatenating 2 files to Create: j.mkv\n"}, {}},
-        {"No", "j.mkv", true, {A::Decline}, {}, -1,
+        {"Yes", "j.mkv", "", true, {A::Replace}, {"j.mkv"}, 0, {"Concatenating 2 files to Create: j.mkv\n"}, {}},
+        {"KEEP ALL", "j.mkv", "", true, {A::KeepAll}, {"j(1).mkv"}, 0, {"Concatenating 2 files to Create: j.mkv\n"}, {}},
+        {"No", "j.mkv", "", true, {A::Decline}, {}, -1,
          {"Concatenating 2 files to Create: j.mkv\n", "Execution cancelled.\n"}, {}},
-        {"only the name counts", "/else/where/j.mkv", false, {}, {"j.mkv"}, 0,
+        {"only the name counts", "/else/where/j.mkv", "", false, {}, {"j.mkv"}, 0,
          {"Concatenating 2 files to Create: /else/where/j.mkv\n"}, {}},
-        {"no extension", "joined", false, {}, {}, -1,
+        {"no extension", "joined", "", false, {}, {}, -1,
          {"Concatenating 2 files to Create: joined\n", "Invalid output file name."},
          {"Invalid output file name:\njoined\n"}},
-        {"an input", "a.mp4", false, {}, {}, -1,
+        {"an input", "a.mp4", "$I", false, {}, {}, -1,
          {"Concatenating 2 files to Create: a.mp4\n", "Invalid output file name."},
          {"Error - Cannot overwrite Input file:\n$I/a.mp4\n"}},
+        {"an input, other case", "A.MP4", "$I", false, {}, {}, -1,
+         {"Concatenating 2 files to Create: A.MP4\n", "Invalid output file name."},
+         {"Error - Cannot overwrite Input file:\n$I/A.MP4\n"}},
+        {"an input through a linked folder", "b.mp4", "$L", false, {}, {}, -1,
+         {"Concatenating 2 files to Create: b.mp4\n", "Invalid output file name."},
+         {"Error - Cannot overwrite Input file:\n$L/b.mp4\n"}},
+        {"an input named by the last part", "elsewhere/b.mp4", "$I", false, {}, {}, -1,
+         {"Concatenating 2 files to Create: elsewhere/b.mp4\n", "Invalid output file name."},
+         {"Error - Cannot overwrite Input file:\n$I/b.mp4\n"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Folders folders;
         JobSettings settings = folders.Settings({"a.mp4", "b.mp4"}, c.spec, JobKind::Join);
-        if (std::string(c.spec) == "a.mp4")
-            settings.outputFolder = W(folders.in);
+        if (*c.folder)
+            settings.outputFolder = W(folders.SubOne(c.folder));
         if (c.outputExists)
             WriteFile(folders.out + "/j.mkv", "earlier");
         FakeHost host;
@@ -631,8 +649,7 @@ TEST(InputSet, FindsReplacedInputsByNameAndByFile)
     Folders folders;
     WriteFile(folders.in + "/a.mp4", "a");
     WriteFile(folders.in + "/b.mp4", "b");
-    const std::string link = folders.dir / "link";
-    ASSERT_EQ(symlink(folders.in.c_str(), link.c_str()), 0);
+    const std::string& link = folders.link;
     wxArrayString inputs;
     inputs.push_back(W(folders.in + "/a.mp4"));
     inputs.push_back(W(folders.in + "/b.mp4"));
