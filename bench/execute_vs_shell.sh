@@ -2,4 +2,4 @@
 # Prints Execute's time over 50 one-second clips against a shell loop
 # running the same ffmpeg commands, and their ratio (must be <= 1.03):
 #   bench/execute_vs_shell.sh [build folder]
-exec "$(dirname "$0")/run.sh" execute_vs_shell "$@"
+exec "$(dirname "$0")/run.sh" execute "$@"
