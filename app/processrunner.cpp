@@ -173,7 +173,9 @@ bool WatchChildrenThroughPipe()
 }
 
 ProcessRunner::ProcessRunner()
-    : m_escalateTimer(this), m_groupTimer(this), m_alive(std::make_shared<bool>(true))
+    : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
+      m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
+      m_alive(std::make_shared<bool>(true))
 {
     Bind(wxEVT_TIMER, &ProcessRunner::OnEscalateTimer, this, m_escalateTimer.GetId());
     Bind(wxEVT_TIMER, &ProcessRunner::OnGroupTimer, this, m_groupTimer.GetId());
@@ -255,6 +257,13 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
         return false;
     }
 
+    // An end seen from here on, inside Start, is reported from the event loop.
+    struct InStart
+    {
+        bool& flag;
+        explicit InStart(bool& f) : flag(f) { flag = true; }
+        ~InStart() { flag = false; }
+    } inStart(m_inStart);
     m_pid = pid;
     m_observer = observer;
     m_reaped = false;
@@ -266,14 +275,12 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
 
     m_outputFd = fds[0];
     fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
-    m_outputHandler.reset(new FdHandler(this, &ProcessRunner::OnOutputReady));
     m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
                                                      wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
 
     m_pidFd = selfPipe ? -1 : OpenPidFd(pid);
     if (m_pidFd >= 0)
     {
-        m_exitHandler.reset(new FdHandler(this, &ProcessRunner::CheckChild));
         m_exitSource = wxEventLoopBase::AddSourceForFD(m_pidFd, m_exitHandler.get(),
                                                        wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
     }
@@ -411,11 +418,17 @@ void ProcessRunner::Report()
     m_escalateTimer.Stop();
     m_groupTimer.Stop();
     m_pid = 0;
-    m_endPending = true;
-    // The end comes from the event loop, never from inside Start or Stop,
-    // so the observer may start the next run or go away in its handler.
-    std::weak_ptr<bool> alive = m_alive;
     const int result = m_result;
+    if (!m_inStart)
+    {
+        // Straight from the event that showed the end: the observer may
+        // start the next run at once; nothing here is touched afterwards.
+        if (m_observer)
+            m_observer->OnRunEnded(result);
+        return;
+    }
+    m_endPending = true;
+    std::weak_ptr<bool> alive = m_alive;
     wxTheApp->CallAfter([this, alive, result] {
         if (!alive.lock())
             return;

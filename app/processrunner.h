@@ -21,7 +21,7 @@ public:
     // Standard output and error together, raw bytes.
     virtual void OnRunOutput(const char* /*data*/, size_t /*size*/) {}
     // Once per started run, from the event loop, never from inside Start or
-    // Stop. `result`: the exit status 0..255; 255 also after Stop; a death
+    // Stop. It may start the next run, but must not destroy the runner. `result`: the exit status 0..255; 255 also after Stop; a death
     // by a signal nobody asked for is 128 + the signal, a failed run; a
     // child that cannot be waited for is kRunLost, failed as well.
     virtual void OnRunEnded(int result) = 0;
@@ -94,6 +94,7 @@ private:
     wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone
     bool m_reaped = false;
     bool m_endPending = false;
+    bool m_inStart = false;
     int m_groupWaitMs = 0;
     bool m_stopRequested = false;
     bool m_terminateSent = false;
