@@ -21,6 +21,7 @@ class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
+class InputFileList;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -59,6 +60,9 @@ public:
     void OnBrowseIn(wxCommandEvent& event);
     void OnBrowseOut(wxCommandEvent& event);
     void OnInputFolder(wxCommandEvent& event);
+    void OnAddIn(wxCommandEvent& event);
+    void OnRemoveInputs(wxCommandEvent& event);
+    void OnRemoveAllInputs(wxCommandEvent& event);
     void OnBatch(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
@@ -79,10 +83,18 @@ public:
     // True when a job has everything it needs to run.
     bool CanRun() const;
 
+    // Adds dropped files and folders to the input list (a folder stands for
+    // the regular files directly inside it); false when nothing was added.
+    bool AddDroppedNames(const wxArrayString& names);
+    // Makes the files named among the program's arguments the inputs;
+    // relative names are taken from `workingFolder`.
+    void OpenCommandLineFiles(const wxArrayString& args, const wxString& workingFolder);
+
     // Controls, in creation order.
     wxPanel* m_panel;
     wxButton* m_browseInButton;
-    wxTextCtrl* m_inputFilesText;
+    wxButton* m_addInButton;
+    InputFileList* m_inputFilesList;
     wxButton* m_browseOutButton;
     wxTextCtrl* m_outputFolderText;
     wxCheckBox* m_keepFileTimeCheck;
@@ -137,6 +149,12 @@ private:
     void ShowInputFiles();
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(int result, int processed, int failed, int count);
+    // Merges regular files into m_inputFiles and shows the list; with no
+    // output folder yet, the output folder becomes the first input's.
+    // Returns how many were added.
+    size_t AddInputFiles(const wxArrayString& files);
+    // One warning naming everything that was not added.
+    void ReportSkippedNames(const wxArrayString& skipped);
 
     wxDECLARE_EVENT_TABLE();
 };
