@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/resources.h"
 #include "app/statusbar.h"
@@ -53,7 +54,11 @@ MainFrame::MainFrame()
         m_helpButton->Disable();
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    // A job still running ends with the window: its ffmpeg is stopped.
+    m_job.reset();
+}
 
 bool MainFrame::Create()
 {

@@ -6,6 +6,10 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <memory>
+
+class JobRun;
+struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -18,8 +22,6 @@ class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class InputFileList;
-
-struct FfmpegCommand;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -71,11 +73,11 @@ public:
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
 
-    // Jobs. The counters belong to the caller; toBatch writes the script
-    // m_batchFile instead of running ffmpeg.
-    int DoIndividual(int* failedCount, int* processedCount, bool toBatch);
-    int DoConcatenate(int* failedCount, int* processedCount, bool toBatch);
-    int RunFfmpeg(const FfmpegCommand& command);
+    // Jobs: the settings are taken once when a job starts; an Execute then
+    // runs from the event loop until it reports its end.
+    JobSettings CaptureJobSettings() const;
+    bool IsJobRunning() const;
+    // Every notification of the program goes through here.
     void DoNotify(wxString message, int flags, int timeout);
 
     // True when a job has everything it needs to run.
@@ -140,24 +142,19 @@ private:
     // GTK refuses to close a notification that was never shown.
     bool m_notificationShown = false;
 
+    // The Execute that is running, or has just ended.
+    std::unique_ptr<JobRun> m_job;
+
     void FillPresets();
     void ShowInputFiles();
+    // The heading and summary of an Execute that has ended.
+    void OnJobEnded(int result, int processed, int failed, int count);
     // Merges regular files into m_inputFiles and shows the list; with no
     // output folder yet, the output folder becomes the first input's.
     // Returns how many were added.
     size_t AddInputFiles(const wxArrayString& files);
     // One warning naming everything that was not added.
     void ReportSkippedNames(const wxArrayString& skipped);
-    // Splits m_switches into arguments; on unbalanced quotes reports the
-    // error for the job and returns false.
-    bool SplitSwitchesForJob(wxArrayString& switches);
-    // The two messages for an ffmpeg that could not be started.
-    void ReportStartFailure();
-    // The overwrite prompt of a job, shown with the normal cursor.
-    int AskOverwriteDuringJob(const wxString& outputPath, bool* applyToAll, bool declineAsCancel);
-    // Moves the output to its first free numbered name; on failure reports
-    // it, clears outputPath and returns false.
-    bool UseNumberedOutput(wxFileName& output, wxString& outputPath);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,19 +1,8 @@
-// Running one ffmpeg command, and telling the user when work is done.
+// Telling the user when work is done.
 #include "app/mainframe.h"
 
-#include "app/core/ffmpegcommand.h"
-#include "app/ffmpegrunner.h"
-
-#include <wx/log.h>
 #include <wx/notifmsg.h>
 #include <wx/generic/notifmsg.h>
-
-int MainFrame::RunFfmpeg(const FfmpegCommand& command)
-{
-    const int result = RunProgramToEnd(command.Arguments(), !m_hideConsole, command.ScriptLine());
-    wxLogStatus(wxEmptyString);
-    return result;
-}
 
 void MainFrame::DoNotify(wxString message, int flags, int timeout)
 {
@@ -32,10 +21,4 @@ void MainFrame::DoNotify(wxString message, int flags, int timeout)
     m_fallbackNotification->SetMessage(message);
     m_fallbackNotification->SetFlags(flags);
     m_fallbackNotification->Show(timeout);
-}
-
-void MainFrame::ReportStartFailure()
-{
-    wxLogError("%s", "Failed to start FFMPEG.\nEnsure ffmpeg.exe folder is in system PATH, or same folder as Quorvid.");
-    wxLogStatus("Execution failed.\n");
 }

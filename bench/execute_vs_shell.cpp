@@ -12,6 +12,8 @@
 
 #include "tests/gui/jobtest.h"
 
+#include "bench/benchsupport.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,17 +25,6 @@
 
 namespace
 {
-double EnvNumber(const char* name, double fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? std::strtod(value, nullptr) : fallback;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // CPU seconds used by this process, or by its waited-for children.
 double CpuSeconds(int who)
 {

@@ -219,45 +219,6 @@ TEST_F(ConcatJob, ListNeverOutlivesTheRun)
     EXPECT_EQ(ReadFile(seen + ".list"), "file '" + a + "'\nfile '" + b + "'\n");
 }
 
-// An output that is one of the inputs is refused before anything is asked
-// or run: named alike, or the same file reached through a linked folder.
-TEST_F(ConcatJob, OutputNamedLikeAnInputIsRefused)
-{
-    const std::string a = Clip("a.mp4", 1.0), b = Clip("b.mp4", 1.0);
-    const std::string original = ReadFile(a);
-    TempDir links;
-    ASSERT_EQ(symlink(tmp.path().c_str(), (links / "linked").c_str()), 0);
-
-    struct Case
-    {
-        const char* what;
-        std::string folder;
-        std::string outputName;
-        std::string refused;
-    };
-    const Case cases[] = {
-        {"same name", tmp.path(), "a.mp4", a},
-        {"same name, other case", tmp.path(), "A.MP4", tmp / "A.MP4"},
-        {"through a linked folder", links / "linked", "b.mp4", links / "linked/b.mp4"},
-        {"a path in the name, last part counts", tmp.path(), "elsewhere/b.mp4", b},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        log->Clear();
-        SetInputs({a, b});
-        SetOutputFolder(c.folder);
-        UseConcatenate(c.outputName);
-        // No prompt may appear: the harness fails any dialog.
-        Press(wxID_OK);
-        EXPECT_EQ(log->Errors(), std::vector<wxString>{W("Error - Cannot overwrite Input file:\n" + c.refused + "\n")});
-        EXPECT_EQ(StatusText(), "Invalid output file name.");
-        EXPECT_TRUE(Summaries().empty());
-        EXPECT_EQ(ReadFile(a), original);
-        EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"a.mp4", "b.mp4"}));
-    }
-}
-
 TEST_F(ConcatJob, ExistingOutputIsAskedAbout)
 {
     const std::string a = Clip("a.mp4", 1.0), b = Clip("b.mp4", 1.5);

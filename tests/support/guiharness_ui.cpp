@@ -202,4 +202,6 @@ void FrameTest::Press(int id)
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+    // A job runs on from the event loop: the press is over when it has ended.
+    EXPECT_TRUE(WaitFor([this] { return !frame->IsJobRunning(); }, 600000)) << "the job never ended";
 }
