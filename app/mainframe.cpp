@@ -50,6 +50,9 @@ MainFrame::MainFrame()
     m_helpFile = FindFfmpegHelpFile(path);
     if (!m_helpFile.IsOk() || !m_helpFile.FileExists())
         m_helpButton->Disable();
+    // Said at once, without a dialog: the window is still of use for scripts.
+    if (FindExecutableOnPath("ffmpeg", path).empty())
+        m_statusBar->SetStatusText("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg");
 }
 
 MainFrame::~MainFrame() = default;

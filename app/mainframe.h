@@ -33,6 +33,10 @@ extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
 
+// The output field's label in each job kind.
+extern const char* const kOutputSuffixLabel;
+extern const char* const kOutputNameLabel;
+
 // The job kinds held in m_processType.
 enum ProcessType
 {
@@ -76,6 +80,12 @@ public:
 
     // True when a job has everything it needs to run.
     bool CanRun() const;
+
+    // Names for screen readers, label links, keyboard shortcuts.
+    void SetUpAccessibility();
+    // Fixed size when the window fits the screen's work area; otherwise
+    // resizable with scrolling content.
+    void FitToScreen();
 
     // Controls, in creation order.
     wxPanel* m_panel;

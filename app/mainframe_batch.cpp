@@ -1,12 +1,14 @@
 // Create Batch File: the job's commands saved as a shell script.
 #include "app/mainframe.h"
 
+#include "app/focuskeeper.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/log.h>
 
 void MainFrame::OnBatch(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_batchButton);
     wxLogStatus(wxEmptyString);
     TransferDataFromWindow();
     if (m_batchFile.empty())

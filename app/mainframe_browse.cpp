@@ -1,6 +1,7 @@
 // Choosing the input files and the output folder.
 #include "app/mainframe.h"
 
+#include "app/focuskeeper.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/log.h>
@@ -9,6 +10,7 @@
 
 void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_browseInButton);
     TransferDataFromWindow();
     // The previous selection is gone whatever the user does next.
     m_inputFiles.Empty();
@@ -17,7 +19,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
         m_inputFolder = wxFileName::GetCwd();
     m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
 
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", m_inputFiles,
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*)|*", m_inputFiles,
                                        "Select Input Files...", true) == wxID_OK)
     {
         if (m_outputFolder.empty())
@@ -48,6 +50,7 @@ void MainFrame::ShowInputFiles()
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_browseOutButton);
     TransferDataFromWindow();
     if (m_outputFolder.empty())
         m_outputFolder = m_inputFolder;
@@ -55,7 +58,7 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
         m_outputFolder = wxFileName::GetCwd();
     m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
 
-    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose CSV Output Folder...", false) == wxID_OK)
+    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose Output Folder...", false) == wxID_OK)
         m_outputFolderText->SetValue(m_outputFolder);
     wxLogStatus(wxEmptyString);
 }

@@ -3,6 +3,7 @@
 
 #include "app/core/ffmpegcommand.h"
 #include "app/core/jobsummary.h"
+#include "app/focuskeeper.h"
 #include "app/mainapp.h"
 #include "common/kwxfilecommon.h"
 
@@ -12,6 +13,7 @@
 
 void MainFrame::OnOK(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_executeButton);
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);

@@ -2,10 +2,11 @@
 # Installs, from Debian's packages, what Quorvid needs to build and run;
 # with --test also what the test suite needs. Safe to run again.
 set -eu
-want="g++ cmake make pkg-config libwxgtk3.2-dev ffmpeg"
+want="g++ cmake make pkg-config libwxgtk3.2-dev libgtk-3-dev ffmpeg"
 if [ "${1:-}" = "--test" ]; then
   want="$want googletest libgtest-dev xvfb xauth dbus dbus-x11 dunst libnotify-bin \
-        locales xdotool x11-apps imagemagick desktop-file-utils fakeroot dpkg-dev strace"
+        locales xdotool x11-apps imagemagick desktop-file-utils fakeroot dpkg-dev strace \
+        at-spi2-core python3-pyatspi gir1.2-atspi-2.0"
 fi
 missing=""
 for p in $want; do
