@@ -94,17 +94,37 @@ wxString Accessibility::GetName(wxWindow* control)
     return name ? wxString::FromUTF8(name) : wxString();
 }
 
+wxString BuildPlatform()
+{
+    return wxString::Format("Linux, GTK %d, wxWidgets %d.%d.%d", GTK_MAJOR_VERSION, wxMAJOR_VERSION,
+                            wxMINOR_VERSION, wxRELEASE_NUMBER);
+}
+
 void SetWindowDecorated(wxTopLevelWindow* window, bool decorated)
 {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    if (widget && GTK_IS_WINDOW(widget))
-        gtk_window_set_decorated(GTK_WINDOW(widget), decorated);
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    gtk_window_set_decorated(GTK_WINDOW(widget), decorated);
+    // wx hands its own record of the decorations to the window manager when
+    // the window is realized, and sizes the window by it: change that record.
+    window->m_gdkDecor = decorated ? GDK_DECOR_ALL : 0;
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
+        gdk_window_set_decorations(gdkWindow, GdkWMDecoration(window->m_gdkDecor));
 }
 
 bool IsWindowDecorated(wxTopLevelWindow* window)
 {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    return widget && GTK_IS_WINDOW(widget) && gtk_window_get_decorated(GTK_WINDOW(widget));
+    if (!widget || !GTK_IS_WINDOW(widget) || !gtk_window_get_decorated(GTK_WINDOW(widget)))
+        return false;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    GdkWMDecoration decorations;
+    // Realized: what the window manager is told; GDK reports nothing until
+    // something set decorations explicitly, which means the default (all).
+    if (gdkWindow && gdk_window_get_decorations(gdkWindow, &decorations))
+        return decorations != 0;
+    return true;
 }
 
 void SetWindowResizable(wxTopLevelWindow* window, bool resizable)

@@ -40,6 +40,10 @@ void SetStatusText(wxWindow* statusBar, const wxString& text);
 wxString GetName(wxWindow* control);
 } // namespace Accessibility
 
+// The platform this binary was built for, as a person names it:
+// "Linux, GTK 3, wxWidgets 3.2.2".
+wxString BuildPlatform();
+
 // Title bar and frame of a top-level window, set before it is shown.
 void SetWindowDecorated(wxTopLevelWindow* window, bool decorated);
 bool IsWindowDecorated(wxTopLevelWindow* window);
