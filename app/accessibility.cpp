@@ -130,8 +130,14 @@ bool IsWindowDecorated(wxTopLevelWindow* window)
 void SetWindowResizable(wxTopLevelWindow* window, bool resizable)
 {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    if (widget && GTK_IS_WINDOW(widget))
-        gtk_window_set_resizable(GTK_WINDOW(widget), resizable);
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    gtk_window_set_resizable(GTK_WINDOW(widget), resizable);
+    // A window that becomes resizable opens at its default size, which wx
+    // set only for a fixed one: give it the client size wx has now.
+    const wxSize client = window->GetClientSize();
+    if (client.x > 0 && client.y > 0)
+        gtk_window_set_default_size(GTK_WINDOW(widget), client.x, client.y);
 }
 
 bool IsWindowResizable(wxTopLevelWindow* window)

@@ -11,7 +11,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -90,6 +92,27 @@ void MainFrame::SetUpAccessibility()
             OnHelp(event);
     }, wxID_HELP);
 
+    // A message box shown after a handler has returned (the log's boxes,
+    // at idle time) takes the focus away as the job's own dialogs do: when
+    // the window is active again and nothing in it has the focus, the
+    // control that last had it gets it back.
+    auto lastFocus = std::make_shared<wxWeakRef<wxWindow>>();
+    Bind(wxEVT_CHILD_FOCUS, [lastFocus](wxChildFocusEvent& event) {
+        *lastFocus = wxWindow::FindFocus();
+        event.Skip();
+    });
+    Bind(wxEVT_ACTIVATE, [this, lastFocus](wxActivateEvent& event) {
+        if (event.GetActive())
+            CallAfter([this, lastFocus] {
+                wxWindow* focus = wxWindow::FindFocus();
+                wxWindow* last = lastFocus->get();
+                if ((!focus || wxGetTopLevelParent(focus) != this) && last && last->IsShownOnScreen() &&
+                    last->IsEnabled())
+                    last->SetFocus();
+            });
+        event.Skip();
+    });
+
     // Enter in a field finishes typing; it never starts a job.
     Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
 
@@ -97,7 +120,7 @@ void MainFrame::SetUpAccessibility()
     // events come only when the window goes idle after an input event, and
     // a text set by a screen reader (over D-Bus) is not such an event.
     auto follow = [this](wxCommandEvent& event) {
-        if (m_executeButton && m_batchButton)
+        if (IsShown() && m_executeButton && m_batchButton)
         {
             m_executeButton->UpdateWindowUI();
             m_batchButton->UpdateWindowUI();

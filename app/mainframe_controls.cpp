@@ -153,6 +153,10 @@ void MainFrame::CreateControls()
                                      wxArrayString(), wxTE_PROCESS_ENTER,
                                      wxTextValidator(wxFILTER_NONE, &m_switches),
                                      "comboBox");
+    // GTK asks for the width of the longest preset, which made the window
+    // too wide for a 200 % screen; this width leaves the file list room for
+    // long names and still fits there.
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 64, -1));
     specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
 
     // Execution.
@@ -235,6 +239,11 @@ void MainFrame::CreateControls()
     // Wide enough for either of its labels, so neither is ever cut.
     m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
     m_outputSpecLabel->SetLabel(kOutputSuffixLabel);
+
+    // The controls show the settings from the start: an update-UI event
+    // before the first showing (the splash runs an event loop) copies the
+    // controls into the settings, and a box not yet set would clear one.
+    TransferDataToWindow();
 
     SetUpAccessibility();
     FitToScreen();

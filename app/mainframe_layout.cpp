@@ -33,7 +33,6 @@ void MainFrame::FitToScreen()
     // Too large for this screen (a small one, or a large scale factor): the
     // user may size the window, and scrolls to whatever does not show.
     SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
-    SetWindowResizable(this, true);
     scroller->SetScrollRate(10, 10);
     KeepScrollbarsVisible(scroller);
     scroller->FitInside();
@@ -44,6 +43,7 @@ void MainFrame::FitToScreen()
     SetMinSize(wxSize(std::min(GetMinWidth(), size.x), std::min(200, size.y)));
     SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
     Layout();
+    SetWindowResizable(this, true);
     // GTK takes the size of a window made resizable after its creation only
     // once the window is on screen.
     const wxRect placed = GetRect();

@@ -224,8 +224,14 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
             << frame->m_panel->GetClientSize().x << "x" << frame->m_panel->GetClientSize().y;
         // Shown on the screen, not beyond its edge.
         EXPECT_TRUE(area.Contains(wxRect(control->GetScreenPosition(), control->GetSize())));
-        // Its label is not cut: a control is at least as large as it asks to be.
-        EXPECT_GE(control->GetSize().x, control->GetBestSize().x);
+        // Its label is not cut: a control is at least as large as it asks to be
+        // (the switches box asks for less than its longest preset on purpose).
+        EXPECT_GE(control->GetSize().x, control->GetEffectiveMinSize().x);
+        EXPECT_GE(control->GetSize().y, control->GetEffectiveMinSize().y);
+        if (control != frame->m_switchesCombo)
+        {
+            EXPECT_GE(control->GetSize().x, control->GetBestSize().x);
+        }
     }
 
     if (resizable)
@@ -330,6 +336,20 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
     sim.Char(WXK_RETURN);
     PumpEvents(200);
     EXPECT_EQ(runs, 0);
+
+    // A label's mnemonic moves the focus to its own field.
+    const std::pair<char, wxWindow*> mnemonics[] = {
+        {'s', frame->m_startTimeText}, {'e', frame->m_endTimeText},
+        {'o', frame->m_outputSpecText}, {'l', frame->m_switchesCombo}};
+    for (const auto& m : mnemonics)
+    {
+        frame->m_quitButton->SetFocus();
+        PumpEvents(50);
+        sim.Char(m.first, wxMOD_ALT);
+        PumpEvents(150);
+        wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_TRUE(focus == m.second || (focus && focus->GetParent() == m.second)) << "Alt+" << m.first;
+    }
 
     frame->m_switchesCombo->SetFocus();
     PumpEvents(100);
@@ -503,4 +523,24 @@ TEST_F(Access, PickersSpeakLinux)
     wxTEST_DIALOG(frame->OnBrowseOut(event), wxExpectModal<PickerDirDialog>(wxID_CANCEL).Inspect(
                                                  [&](PickerDirDialog* dlg) { title = dlg->GetMessage(); }));
     EXPECT_EQ(title, "Choose Output Folder...");
+}
+
+// The splash runs an event loop before the window is first shown; an
+// update then copies the controls into the settings, which must not lose
+// a setting the controls did not show yet.
+TEST(AccessStartup, SettingsSurviveAnUpdateBeforeTheFirstShowing)
+{
+    MainFrame* frame = new MainFrame;
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxCommandEvent text(wxEVT_TEXT, frame->m_outputSpecText->GetId());
+    text.SetEventObject(frame->m_outputSpecText);
+    frame->m_outputSpecText->ProcessWindowEvent(text);
+    frame->Show();
+    PumpEvents(50);
+    EXPECT_TRUE(frame->m_keepFileTime);
+    EXPECT_TRUE(frame->m_keepFileTimeCheck->GetValue());
+    EXPECT_TRUE(frame->m_notifyEachCheck->GetValue());
+    EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
+    frame->Destroy();
+    PumpEvents();
 }
