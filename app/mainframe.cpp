@@ -25,7 +25,8 @@ const int ID_LAST = wxNewId();
 const int ID_ABOUT = (ID_LAST + 16) / 16 * 16;
 
 MainFrame::MainFrame()
-    : m_panel(nullptr), m_browseInButton(nullptr), m_inputFilesText(nullptr),
+    : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
+      m_inputFilesList(nullptr),
       m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
       m_inputFolderButton(nullptr), m_individualRadio(nullptr), m_concatenateRadio(nullptr),
       m_segmentRadio(nullptr), m_startTimeLabel(nullptr), m_endTimeLabel(nullptr),

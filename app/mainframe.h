@@ -17,6 +17,7 @@ class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
+class InputFileList;
 
 struct FfmpegCommand;
 
@@ -61,6 +62,9 @@ public:
     void OnBrowseIn(wxCommandEvent& event);
     void OnBrowseOut(wxCommandEvent& event);
     void OnInputFolder(wxCommandEvent& event);
+    void OnAddIn(wxCommandEvent& event);
+    void OnRemoveInputs(wxCommandEvent& event);
+    void OnRemoveAllInputs(wxCommandEvent& event);
     void OnBatch(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
@@ -86,11 +90,18 @@ public:
     // Fixed size when the window fits the screen's work area; otherwise
     // resizable with scrolling content.
     void FitToScreen();
+    // Adds dropped files and folders to the input list (a folder stands for
+    // the regular files directly inside it); false when nothing was added.
+    bool AddDroppedNames(const wxArrayString& names);
+    // Makes the files named among the program's arguments the inputs;
+    // relative names are taken from `workingFolder`.
+    void OpenCommandLineFiles(const wxArrayString& args, const wxString& workingFolder);
 
     // Controls, in creation order.
     wxPanel* m_panel;
     wxButton* m_browseInButton;
-    wxTextCtrl* m_inputFilesText;
+    wxButton* m_addInButton;
+    InputFileList* m_inputFilesList;
     wxButton* m_browseOutButton;
     wxTextCtrl* m_outputFolderText;
     wxCheckBox* m_keepFileTimeCheck;
@@ -140,6 +151,12 @@ private:
 
     void FillPresets();
     void ShowInputFiles();
+    // Merges regular files into m_inputFiles and shows the list; with no
+    // output folder yet, the output folder becomes the first input's.
+    // Returns how many were added.
+    size_t AddInputFiles(const wxArrayString& files);
+    // One warning naming everything that was not added.
+    void ReportSkippedNames(const wxArrayString& skipped);
     // Splits m_switches into arguments; on unbalanced quotes reports the
     // error for the job and returns false.
     bool SplitSwitchesForJob(wxArrayString& switches);

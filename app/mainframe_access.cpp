@@ -2,6 +2,7 @@
 // reader: names of controls, labels linked to their fields, group titles,
 // keyboard shortcuts, and a run condition that follows every text change.
 #include "app/accessibility.h"
+#include "app/inputlist.h"
 #include "app/mainframe.h"
 
 #include <wx/accel.h>
@@ -48,10 +49,11 @@ void MainFrame::SetUpAccessibility()
     m_browseInButton->SetToolTip("Browse input files");
     A::SetName(m_browseOutButton, "Browse output folder");
     m_browseOutButton->SetToolTip("Browse output folder");
+    A::SetName(m_addInButton, "Add input files");
 
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
-    A::SetName(m_inputFilesText, "Input Files");
+    A::SetName(m_inputFilesList, "Input Files");
     A::SetName(m_outputFolderText, "Output Folder");
     A::SetName(m_startTimeText, Spoken(m_startTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
@@ -118,12 +120,23 @@ void MainFrame::SetUpAccessibility()
 
     // The run condition follows each change of a text at once. Update-UI
     // events come only when the window goes idle after an input event, and
-    // a text set by a screen reader (over D-Bus) is not such an event.
-    auto follow = [this](wxCommandEvent& event) {
-        if (IsShown() && m_executeButton && m_batchButton)
+    // a text set by a screen reader (over D-Bus) is not such an event. The
+    // update runs just after the change, not inside it: a text changed by
+    // TransferDataToWindow must not copy the controls not yet transferred
+    // back into the settings.
+    auto pending = std::make_shared<bool>(false);
+    auto follow = [this, pending](wxCommandEvent& event) {
+        if (IsShown() && !*pending)
         {
-            m_executeButton->UpdateWindowUI();
-            m_batchButton->UpdateWindowUI();
+            *pending = true;
+            CallAfter([this, pending] {
+                *pending = false;
+                if (m_executeButton && m_batchButton)
+                {
+                    m_executeButton->UpdateWindowUI();
+                    m_batchButton->UpdateWindowUI();
+                }
+            });
         }
         event.Skip();
     };

@@ -2,6 +2,7 @@
 // screen reader what each control is. Run twice: on a 1366 x 700 work area
 // at 100 % and on 1920 x 1080 at GDK_SCALE=2 (see tests/CMakeLists.txt).
 #include "app/accessibility.h"
+#include "app/inputlist.h"
 #include "tests/gui/jobtest.h"
 #include "tests/support/pickerexpect.h"
 
@@ -9,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/scrolwin.h>
@@ -238,11 +240,11 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
     {
         // A wider window gives the list and the folder field the room.
         const int before = frame->m_outputFolderText->GetSize().x;
-        const int listBefore = frame->m_inputFilesText->GetSize().x;
+        const int listBefore = frame->m_inputFilesList->GetSize().x;
         frame->SetSize(frame->GetSize().x + 200, frame->GetSize().y);
         PumpEvents(50);
         EXPECT_GE(frame->m_outputFolderText->GetSize().x, before + 150);
-        EXPECT_GE(frame->m_inputFilesText->GetSize().x, listBefore + 150);
+        EXPECT_GE(frame->m_inputFilesList->GetSize().x, listBefore + 150);
     }
 }
 
@@ -294,7 +296,8 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     };
     for (wxWindow* control : Controls(frame))
     {
-        if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control))
+        if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control) ||
+            dynamic_cast<wxListBox*>(control))
             continue;  // labelled by a text or a group instead
         take(control->GetLabel());
     }
@@ -436,7 +439,8 @@ TEST_F(Access, ScreenReaderHearsEveryControlByName)
         {"push button", "Browse output folder"},
         {"push button", "Use current Input folder"},
         {"check box", "Keep input file 'last modified' date and time"},
-        {"text", "Input Files"},
+        {"push button", "Add input files"},
+        {"table", "Input Files"},
         {"text", "Output Folder"},
         {"text", "Input Start Time"},
         {"text", "Input End Time"},

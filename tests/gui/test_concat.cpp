@@ -99,9 +99,10 @@ private:
 const char* const kCompleteTwo = "Execution complete.\n\nSuccessfully processed 2 files.\n";
 }
 
-// Picked out of order and in mixed case, the clips are joined in code-unit
-// order (upper case first); a quote in a name does not drop that clip.
-TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
+// Picked out of order and in mixed case, the clips are joined in natural
+// order (letters without regard to case); a quote in a name does not drop
+// that clip.
+TEST_F(ConcatJob, JoinsEveryClipInNaturalOrder)
 {
     const std::string b = Clip("b.mp4", 2.0), a = Clip("a.mp4", 1.5), c = Clip("C.mp4", 1.0),
                       quoted = Clip("it's.mp4", 2.5);
@@ -112,8 +113,8 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     wxTEST_DIALOG(frame->OnBrowseIn(browse), wxExpectModal<PickerFileDialog>(picks));
     ASSERT_EQ(frame->m_inputFiles.size(), 4u);
     // The output takes the time of the first clip joined, not the newest.
-    SetModificationTime(c, 1000000000);
-    SetModificationTime(a, 1500000000);
+    SetModificationTime(a, 1000000000);
+    SetModificationTime(c, 1500000000);
     SetModificationTime(b, 1600000000);
     TempDir out;
     SetOutputFolder(out.path());
@@ -138,7 +139,7 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     TempDir scripts;
     wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(scripts / "join.sh")));
     EXPECT_EQ(ReadFile(scripts / "ffmpegtemplistfile.txt"),
-              "file '" + c + "'\nfile '" + a + "'\nfile '" + b + "'\nfile '" + tmp.path() + "/it'\\''s.mp4'\n");
+              "file '" + a + "'\nfile '" + b + "'\nfile '" + c + "'\nfile '" + tmp.path() + "/it'\\''s.mp4'\n");
 }
 
 // The run's list lives in a private folder of its own inside the temporary

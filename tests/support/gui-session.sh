@@ -5,21 +5,21 @@
 # QUORVID_SCREEN sets the screen size (default 1600x1200x24).
 set -u
 if [ "${1:-}" != "--inside" ]; then
-  # A runtime folder of its own: the accessibility bus (AT-SPI) puts its
-  # socket there, and sessions running side by side must not share it.
-  QUORVID_RUNTIME_DIR=$(mktemp -d)
-  chmod 700 "$QUORVID_RUNTIME_DIR"
-  XDG_RUNTIME_DIR=$QUORVID_RUNTIME_DIR
-  export QUORVID_RUNTIME_DIR XDG_RUNTIME_DIR
-  exec dbus-run-session -- "$0" --inside "$@"
-rc=$?
-exit $rc
+  # A runtime folder of the session's own: the accessibility bus that GTK
+  # programs start puts its socket there (else into ~/.cache/at-spi, shared
+  # with every other session running at the same time).
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" --inside "$@"
+  rc=$?
+  rm -rf "$runtime"
+  exit $rc
 fi
 shift
 work=$(mktemp -d)
 dunst_pid=""
 xvfb_pid=""
-trap 'kill $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work" "${QUORVID_RUNTIME_DIR:-}"' EXIT
+trap 'kill $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 ${QUORVID_SCREEN:-1600x1200x24} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 i=0

@@ -1,5 +1,6 @@
 #include "tests/support/guiharness.h"
 
+#include "app/core/naturalorder.h"
 #include "app/mainapp.h"
 
 #include <wx/button.h>
@@ -178,7 +179,7 @@ void FrameTest::SetInputs(const std::vector<std::string>& paths)
     frame->m_inputFiles.clear();
     for (const std::string& path : paths)
         frame->m_inputFiles.push_back(wxString::FromUTF8(path));
-    frame->m_inputFiles.Sort();
+    NaturalSort(frame->m_inputFiles);
     if (!paths.empty())
         frame->m_inputFolder = wxFileName(frame->m_inputFiles[0]).GetPath();
 }
