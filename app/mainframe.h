@@ -6,17 +6,18 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
-class wxNotificationMessage;
-class wxNotificationMessageBase;
 class wxPanel;
 class wxRadioButton;
 class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
+class Notifier;
 
 struct FfmpegCommand;
 
@@ -120,14 +121,10 @@ public:
     bool m_hideConsole;
     bool m_notifyEach;
     wxFileName m_helpFile;
-    wxNotificationMessage* m_notification;
+    // Desktop notifications; released when the window closes.
+    std::unique_ptr<Notifier> m_notifier;
 
 private:
-    // Shown instead of m_notification when no notification service answers.
-    wxNotificationMessageBase* m_fallbackNotification = nullptr;
-    // GTK refuses to close a notification that was never shown.
-    bool m_notificationShown = false;
-
     void FillPresets();
     void ShowInputFiles();
     // Splits m_switches into arguments; on unbalanced quotes reports the

@@ -23,7 +23,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
         if (m_outputFolder.empty())
         {
             m_outputFolder = m_inputFolder;
-            m_outputFolderText->SetValue(m_outputFolder);
+            m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
         }
     }
     ShowInputFiles();
@@ -34,7 +34,7 @@ void MainFrame::ShowInputFiles()
 {
     wxString list;
     for (const wxString& path : m_inputFiles)
-        list << path << "\n";
+        list << ksFileCommon::DisplayName(path) << "\n";
     m_inputFilesText->SetValue(list);
 
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
@@ -56,7 +56,7 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
     m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
 
     if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose CSV Output Folder...", false) == wxID_OK)
-        m_outputFolderText->SetValue(m_outputFolder);
+        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
     wxLogStatus(wxEmptyString);
 }
 
@@ -65,7 +65,7 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
     if (!m_inputFiles.empty())
     {
         m_outputFolder = ksFileCommon::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
-        m_outputFolderText->SetValue(m_outputFolder);
+        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
     }
     wxLogStatus(wxEmptyString);
 }

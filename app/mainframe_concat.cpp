@@ -30,7 +30,7 @@ const char* const kScriptFailedStatus = "Execution failed - could not create bat
 bool WriteListFile(const wxString& path, const wxString& list)
 {
     TextFileWriter writer;
-    if (!writer.Open(path))
+    if (!writer.Open(path, TextFileWriter::CreateNew))
     {
         wxLogStatus(kListFailedStatus);
         ksFileCommon::OpenFailedMessage(path);
@@ -88,7 +88,7 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
     for (int n = 1; n <= 9999; ++n)
     {
         const wxFileName candidate(script.GetPath(), wxString::Format(kNumberedListFileName, n));
-        if (!candidate.FileExists() && !candidate.SameAs(script))
+        if (!ksFileCommon::NameTaken(candidate) && !candidate.SameAs(script))
         {
             listFile = candidate;
             return true;
@@ -197,6 +197,7 @@ int MainFrame::DoConcatenate(int* failedCount, int* processedCount, bool toBatch
         const ScriptWriter::OpenResult opened = script.Open(m_batchFile);
         if (opened == ScriptWriter::OpenFailed)
         {
+            wxRemoveFile(listPath);  // a failed save leaves nothing behind
             wxLogStatus(kScriptFailedStatus);
             ksFileCommon::OpenFailedMessage(m_batchFile);
             return -1;
@@ -204,6 +205,7 @@ int MainFrame::DoConcatenate(int* failedCount, int* processedCount, bool toBatch
         const bool written = opened == ScriptWriter::Opened && script.WriteLine(command.ScriptLine());
         if (!script.Close() || !written)
         {
+            wxRemoveFile(listPath);
             wxLogStatus(kScriptFailedStatus);
             ksFileCommon::FileWriteErrorMessage(m_batchFile);
             return -1;

@@ -3,10 +3,9 @@
 
 #include "app/core/ffmpegcommand.h"
 #include "app/ffmpegrunner.h"
+#include "app/notifier.h"
 
 #include <wx/log.h>
-#include <wx/notifmsg.h>
-#include <wx/generic/notifmsg.h>
 
 int MainFrame::RunFfmpeg(const FfmpegCommand& command)
 {
@@ -17,21 +16,8 @@ int MainFrame::RunFfmpeg(const FfmpegCommand& command)
 
 void MainFrame::DoNotify(wxString message, int flags, int timeout)
 {
-    if (!m_notification)
-        return;
-    m_notification->SetMessage(message);
-    m_notification->SetFlags(flags);
-    if (m_notification->Show(timeout))
-    {
-        m_notificationShown = true;
-        return;
-    }
-    // No notification service answered: show wx's own so the user still sees it.
-    if (!m_fallbackNotification)
-        m_fallbackNotification = new wxGenericNotificationMessage(GetTitle(), message, this, flags);
-    m_fallbackNotification->SetMessage(message);
-    m_fallbackNotification->SetFlags(flags);
-    m_fallbackNotification->Show(timeout);
+    if (m_notifier)
+        m_notifier->Show(message, flags, timeout);
 }
 
 void MainFrame::ReportStartFailure()

@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, what Quorvid needs to build and run;
 # with --test also what the test suite needs. Safe to run again.
 set -eu
-want="g++ cmake make pkg-config libwxgtk3.2-dev ffmpeg"
+want="g++ cmake make pkg-config libwxgtk3.2-dev libglib2.0-dev ffmpeg"
 if [ "${1:-}" = "--test" ]; then
   want="$want googletest libgtest-dev xvfb xauth dbus dbus-x11 dunst libnotify-bin \
         locales xdotool x11-apps imagemagick desktop-file-utils fakeroot dpkg-dev strace"

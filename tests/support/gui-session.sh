@@ -2,6 +2,8 @@
 # Runs one GUI test binary on a private X server, inside a private D-Bus
 # session with a notification daemon, so tests see real windows and real
 # desktop notifications and never touch the developer's desktop.
+# QUORVID_NOTIFICATION_SERVICE names a program to run as the notification
+# service instead of dunst.
 set -u
 if [ "${1:-}" != "--inside" ]; then
   exec dbus-run-session -- "$0" --inside "$@"
@@ -22,7 +24,11 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-dunst >"$work/dunst.log" 2>&1 &
+if [ -n "${QUORVID_NOTIFICATION_SERVICE:-}" ]; then
+  "$QUORVID_NOTIFICATION_SERVICE" >"$work/dunst.log" 2>&1 &
+else
+  dunst >"$work/dunst.log" 2>&1 &
+fi
 dunst_pid=$!
 "$@"
 rc=$?
