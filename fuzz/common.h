@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,8 +24,18 @@ extern char** environ;
 
 // wx is set up once, before the first input, so its own start-up
 // allocations are never taken for a leak of one input.
+// A wx assertion is a fault in our use of wx: it stops the run.
+inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg)
+{
+    fprintf(stderr, "wx assertion at %s:%d in %s: %s %s\n", (const char*)file.utf8_str(), line,
+            (const char*)func.utf8_str(), (const char*)cond.utf8_str(), (const char*)msg.utf8_str());
+    abort();
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    wxSetAssertHandler(FailOnAssert);
     wxInitialize();
     // Errors the code under test logs are expected answers, not findings.
     wxLog::EnableLogging(false);
@@ -39,7 +50,7 @@ inline wxString TextFromBytes(const uint8_t* data, size_t size)
     if (text.empty() && !bytes.empty())
     {
         for (unsigned char c : bytes)
-            text += wxUniChar(c);
+            text += wxUniChar(wxUint32(c));
     }
     return text;
 }
@@ -70,7 +81,11 @@ inline int RunSh(const std::string& script, std::string& output)
         output.append(buffer, size_t(got));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            abort();
+    if (WIFSIGNALED(status))
+        return -100 - WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

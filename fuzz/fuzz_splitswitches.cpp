@@ -8,8 +8,11 @@
 namespace
 {
 // Each input byte picks one piece; other characters are covered by the
-// unit tests, these are the ones with rules.
-const char* const kPieces[] = {"a", "b", " ", "\t", "'", "\"", "\\", "\\\n", "$", "c d"};
+// unit tests, these are the ones with rules. A line break comes only
+// after "x\\", as a backslash-newline pair or inside quotes: a bare one
+// ends the command for sh, while the switches box takes it as a blank.
+// ($ is left out: sh expands it, the splitter by design does not.)
+const char* const kPieces[] = {"a", "b", " ", "\t", "'", "\"", "\\", "x\\\n", "c d"};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
