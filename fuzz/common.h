@@ -76,9 +76,15 @@ inline int RunSh(const std::string& script, std::string& output)
     close(out[1]);
     output.clear();
     char buffer[4096];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, size_t(got));
+    for (;;)
+    {
+        // libFuzzer's own timer interrupts reads now and then.
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got > 0)
+            output.append(buffer, size_t(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
     close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
