@@ -8,6 +8,9 @@
 #include "common/kwxfilecommon.h"
 
 #include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -192,6 +195,79 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     run = RunProgram({"sh", scripts / "join.sh"}, scripts.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NEAR(ProbeDuration(folder + "/joined.mkv"), 2.5, 0.2);
+}
+
+// Polls `step` every 50 ms from whatever event loop runs (a dialog's modal
+// loop), until it returns true.
+class Poller : public wxTimer
+{
+public:
+    explicit Poller(std::function<bool()> step) : m_step(std::move(step)) { Start(50); }
+    void Notify() override
+    {
+        if (m_step())
+            Stop();
+    }
+
+private:
+    std::function<bool()> m_step;
+};
+
+// The real GTK chooser, not the test seam: a name that is not UTF-8, picked
+// in the dialog, comes out of the picker with its bytes (wx itself reads the
+// chooser's names as strict UTF-8 and would give an empty path).
+TEST_F(FileSafety, RealChooserGivesNamesThatAreNotUtf8)
+{
+    typedef int (*SetFolder)(void*, const char*);
+    typedef int (*Select)(void*, const char*);
+    const auto setFolder = reinterpret_cast<SetFolder>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_folder"));
+    const auto select = reinterpret_cast<Select>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_select_filename"));
+    ASSERT_TRUE(setFolder && select);
+
+    const std::string folder = tmp / "vid\xE9os";
+    MakeFolder(folder);
+    const std::string cafe = folder + "/caf\xE9.mp4";
+    WriteFile(cafe, "x");
+    WriteFile(folder + "/plain.mp4", "x");
+
+    PickerFileDialog* dialog = nullptr;
+    AllowRealModal allow([&](wxDialog* shown) {
+        dialog = dynamic_cast<PickerFileDialog*>(shown);
+        return dialog != nullptr;
+    });
+    int stage = 0;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    Poller poller([&] {
+        if (!dialog || !dialog->IsModal())
+            return false;
+        if (wxGetLocalTimeMillis() > deadline)
+        {
+            dialog->EndModal(wxID_CANCEL);
+            return true;
+        }
+        if (stage == 0)
+        {
+            setFolder(dialog->GetHandle(), folder.c_str());
+            stage = 1;
+            return false;
+        }
+        // The chooser loads the folder in the background; select once it can.
+        select(dialog->GetHandle(), cafe.c_str());
+        wxArrayString chosen;
+        dialog->GetPaths(chosen);
+        if (chosen.size() == 1 && !chosen[0].empty())
+        {
+            dialog->EndModal(wxID_OK);
+            return true;
+        }
+        return false;
+    });
+    wxArrayString paths;
+    wxString remembered = FromBytes(folder);
+    ASSERT_EQ(ksFileCommon::SelectInputFiles(frame, remembered, "All Files (*.*)|*.*", paths, "", true), wxID_OK);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(ToBytes(paths[0]), cafe);
+    EXPECT_EQ(ToBytes(remembered), folder);
 }
 
 // Quorvid never writes through a link: a dangling link where the
