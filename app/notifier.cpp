@@ -113,11 +113,13 @@ void Notifier::Send(const Pending& pending)
     // The service counts in milliseconds: -1 lets it choose, 0 keeps the
     // notification until the user closes it.
     const int expire = pending.timeout < 0 ? -1 : pending.timeout * 1000;
-    const wxScopedCharBuffer app = wxTheApp ? wxTheApp->GetAppName().utf8_str() : wxScopedCharBuffer();
-    const wxScopedCharBuffer title = m_title.utf8_str();
-    const wxScopedCharBuffer body = pending.message.utf8_str();
-    GVariant* parameters = g_variant_new("(susssasa{sv}i)", app.data() ? app.data() : "", m_lastId,
-                                         IconName(pending.flags), title.data(), body.data(), &actions, &hints,
+    // Owned copies: the buffers must outlive the strings they come from.
+    const wxString appName = wxTheApp ? wxTheApp->GetAppName() : wxString();
+    const std::string app = appName.utf8_string();
+    const std::string title = m_title.utf8_string();
+    const std::string body = pending.message.utf8_string();
+    GVariant* parameters = g_variant_new("(susssasa{sv}i)", app.c_str(), m_lastId,
+                                         IconName(pending.flags), title.c_str(), body.c_str(), &actions, &hints,
                                          expire);
     Call* call = new Call{this, pending.message, pending.flags, pending.timeout};
     g_dbus_connection_call(m_connection, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
