@@ -37,6 +37,10 @@ Notifier::Notifier(wxWindow* parent, const wxString& title)
 
 Notifier::~Notifier()
 {
+    // wx keeps a shown notification's innards alive until it times out, which
+    // may be after the program has gone: take it down with the window.
+    if (m_fallback)
+        m_fallback->Close();
     g_cancellable_cancel(m_cancellable);
     if (m_connection)
     {
