@@ -5,6 +5,7 @@
 #include "app/mylog.h"
 
 #include <wx/convauto.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
@@ -45,7 +46,7 @@ void MainApp::LoadBusyCursor()
 
 bool MainApp::OnInit()
 {
-    // The base class's OnInit is not called: command-line arguments are ignored.
+    // The base class's OnInit is not called: wx parses no options.
     InitIdentity();
     m_frame = new MainFrame();
     LoadBusyCursor();
@@ -58,6 +59,13 @@ bool MainApp::OnInit()
         splash.ShowModal();
         m_frame->Show(true);
     }
+    // Files named on the command line (GTK has taken its own options out of
+    // argv already) become the inputs; a warning about names that are no
+    // files shows over the window once it is up.
+    wxArrayString args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    m_frame->OpenCommandLineFiles(args, wxFileName::GetCwd());
     return true;
 }
 

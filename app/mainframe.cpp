@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/notifier.h"
 #include "app/resources.h"
@@ -25,7 +26,8 @@ const int ID_LAST = wxNewId();
 const int ID_ABOUT = (ID_LAST + 16) / 16 * 16;
 
 MainFrame::MainFrame()
-    : m_panel(nullptr), m_browseInButton(nullptr), m_inputFilesText(nullptr),
+    : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
+      m_inputFilesList(nullptr),
       m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
       m_inputFolderButton(nullptr), m_individualRadio(nullptr), m_concatenateRadio(nullptr),
       m_segmentRadio(nullptr), m_startTimeLabel(nullptr), m_endTimeLabel(nullptr),
@@ -52,7 +54,11 @@ MainFrame::MainFrame()
         m_helpButton->Disable();
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    // A job still running ends with the window: its ffmpeg is stopped.
+    m_job.reset();
+}
 
 bool MainFrame::Create()
 {

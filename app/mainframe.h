@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class JobRun;
+struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -17,9 +19,8 @@ class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
+class InputFileList;
 class Notifier;
-
-struct FfmpegCommand;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -58,6 +59,9 @@ public:
     void OnBrowseIn(wxCommandEvent& event);
     void OnBrowseOut(wxCommandEvent& event);
     void OnInputFolder(wxCommandEvent& event);
+    void OnAddIn(wxCommandEvent& event);
+    void OnRemoveInputs(wxCommandEvent& event);
+    void OnRemoveAllInputs(wxCommandEvent& event);
     void OnBatch(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
@@ -68,20 +72,28 @@ public:
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
 
-    // Jobs. The counters belong to the caller; toBatch writes the script
-    // m_batchFile instead of running ffmpeg.
-    int DoIndividual(int* failedCount, int* processedCount, bool toBatch);
-    int DoConcatenate(int* failedCount, int* processedCount, bool toBatch);
-    int RunFfmpeg(const FfmpegCommand& command);
+    // Jobs: the settings are taken once when a job starts; an Execute then
+    // runs from the event loop until it reports its end.
+    JobSettings CaptureJobSettings() const;
+    bool IsJobRunning() const;
+    // Every notification of the program goes through here.
     void DoNotify(wxString message, int flags, int timeout);
 
     // True when a job has everything it needs to run.
     bool CanRun() const;
 
+    // Adds dropped files and folders to the input list (a folder stands for
+    // the regular files directly inside it); false when nothing was added.
+    bool AddDroppedNames(const wxArrayString& names);
+    // Makes the files named among the program's arguments the inputs;
+    // relative names are taken from `workingFolder`.
+    void OpenCommandLineFiles(const wxArrayString& args, const wxString& workingFolder);
+
     // Controls, in creation order.
     wxPanel* m_panel;
     wxButton* m_browseInButton;
-    wxTextCtrl* m_inputFilesText;
+    wxButton* m_addInButton;
+    InputFileList* m_inputFilesList;
     wxButton* m_browseOutButton;
     wxTextCtrl* m_outputFolderText;
     wxCheckBox* m_keepFileTimeCheck;
@@ -125,18 +137,19 @@ public:
     std::unique_ptr<Notifier> m_notifier;
 
 private:
+    // The Execute that is running, or has just ended.
+    std::unique_ptr<JobRun> m_job;
+
     void FillPresets();
     void ShowInputFiles();
-    // Splits m_switches into arguments; on unbalanced quotes reports the
-    // error for the job and returns false.
-    bool SplitSwitchesForJob(wxArrayString& switches);
-    // The two messages for an ffmpeg that could not be started.
-    void ReportStartFailure();
-    // The overwrite prompt of a job, shown with the normal cursor.
-    int AskOverwriteDuringJob(const wxString& outputPath, bool* applyToAll, bool declineAsCancel);
-    // Moves the output to its first free numbered name; on failure reports
-    // it, clears outputPath and returns false.
-    bool UseNumberedOutput(wxFileName& output, wxString& outputPath);
+    // The heading and summary of an Execute that has ended.
+    void OnJobEnded(int result, int processed, int failed, int count);
+    // Merges regular files into m_inputFiles and shows the list; with no
+    // output folder yet, the output folder becomes the first input's.
+    // Returns how many were added.
+    size_t AddInputFiles(const wxArrayString& files);
+    // One warning naming everything that was not added.
+    void ReportSkippedNames(const wxArrayString& skipped);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,9 @@
 // Create Batch File: the job's commands saved as a shell script.
 #include "app/mainframe.h"
 
+#include "app/core/job.h"
+#include "app/core/scriptsink.h"
+#include "app/jobrun.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/log.h>
@@ -24,10 +27,9 @@ void MainFrame::OnBatch(wxCommandEvent&)
                                        m_batchFile, ext, "Select Batch Script File Name") != wxID_OK)
         return;
 
-    int failedCount = 0;
-    int processedCount = 0;
-    if (m_processType == Concatenate && m_inputFiles.GetCount() > 1)
-        DoConcatenate(&failedCount, &processedCount, true);
-    else
-        DoIndividual(&failedCount, &processedCount, true);
+    // Writing a script asks nothing and waits for nothing: it is done here.
+    JobSettings settings = CaptureJobSettings();
+    settings.scriptFile = m_batchFile;
+    FrameJobHost host(*this);
+    WriteJobScript(settings, host);
 }

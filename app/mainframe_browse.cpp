@@ -1,6 +1,8 @@
 // Choosing the input files and the output folder.
 #include "app/mainframe.h"
 
+#include "app/core/inputfiles.h"
+#include "app/inputlist.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/log.h>
@@ -10,16 +12,17 @@
 void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
     TransferDataFromWindow();
-    // The previous selection is gone whatever the user does next.
-    m_inputFiles.Empty();
-    m_inputFilesText->SetValue(wxEmptyString);
     if (m_inputFolder.empty())
         m_inputFolder = wxFileName::GetCwd();
     m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
 
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", m_inputFiles,
+    // The chosen files replace the list; a cancelled choice leaves it alone.
+    wxArrayString picked;
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", picked,
                                        "Select Input Files...", true) == wxID_OK)
     {
+        m_inputFiles.Empty();
+        MergeInputFiles(m_inputFiles, picked);
         if (m_outputFolder.empty())
         {
             m_outputFolder = m_inputFolder;
@@ -32,10 +35,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
 void MainFrame::ShowInputFiles()
 {
-    wxString list;
-    for (const wxString& path : m_inputFiles)
-        list << ksFileCommon::DisplayName(path) << "\n";
-    m_inputFilesText->SetValue(list);
+    m_inputFilesList->ShowPaths(m_inputFiles);
 
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
     if (!group)

@@ -2,12 +2,15 @@
 #include "app/mainframe.h"
 
 #include "app/core/presets.h"
+#include "app/filedrop.h"
+#include "app/inputlist.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -46,13 +49,25 @@ void MainFrame::CreateControls()
                                             wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
     contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // Browse replaces the list, Add... adds to it; files and folders can
+    // also be dropped anywhere on the window.
+    wxBoxSizer* inputButtons = new wxBoxSizer(wxVERTICAL);
+    inputSizer->Add(inputButtons, 0, 0, 0);
     m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, "Browse...", wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator, "button");
-    inputSizer->Add(m_browseInButton, 0, wxALL, 5);
-    m_inputFilesText = new wxTextCtrl(inputBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL, wxDefaultValidator, "text");
-    m_inputFilesText->SetMinSize(wxSize(-1, 100));
-    inputSizer->Add(m_inputFilesText, 1, wxEXPAND | wxALL, 5);
+    inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
+    m_addInButton = new wxButton(inputBox, wxID_ADD, "Add...", wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "button");
+    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
+    m_inputFilesList->SetMinSize(wxSize(-1, 100));
+    inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
+    // The client area covers every control; the menu and status bars are
+    // windows of their own.
+    for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})
+        if (dropArea)
+            dropArea->SetDropTarget(
+                new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
 
     // Output folder.
     wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, "Output Folder:", wxDefaultPosition,

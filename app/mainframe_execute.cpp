@@ -1,24 +1,54 @@
-// The Execute command: run the chosen job and report how it went.
+// The Execute command: start the chosen job and report how it went.
 #include "app/mainframe.h"
 
-#include "app/core/ffmpegcommand.h"
+#include "app/core/job.h"
 #include "app/core/jobsummary.h"
+#include "app/jobrun.h"
 #include "app/mainapp.h"
-#include "common/kwxfilecommon.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
+JobSettings MainFrame::CaptureJobSettings() const
+{
+    JobSettings settings;
+    settings.inputs = m_inputFiles;
+    settings.outputFolder = m_outputFolder;
+    switch (m_processType)
+    {
+        case Concatenate:
+            settings.kind = JobKind::Join;
+            break;
+        case Segment:
+            settings.kind = JobKind::Cut;
+            break;
+        default:
+            settings.kind = JobKind::Convert;
+            break;
+    }
+    settings.outputSpec = m_outputSpec;
+    settings.switches = m_switches;
+    settings.startTime = m_startTime;
+    settings.endTime = m_endTime;
+    settings.keepFileTime = m_keepFileTime;
+    settings.hideConsole = m_hideConsole;
+    settings.notifyEach = m_notifyEach;
+    return settings;
+}
+
+bool MainFrame::IsJobRunning() const
+{
+    return m_job && m_job->IsRunning();
+}
+
 void MainFrame::OnOK(wxCommandEvent&)
 {
+    if (IsJobRunning())
+        return;
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);
-
-    const int count = static_cast<int>(m_inputFiles.GetCount());
-    int failedCount = 0;
-    int processedCount = 0;
 
     if (!wxDirExists(m_outputFolder))
     {
@@ -28,56 +58,25 @@ void MainFrame::OnOK(wxCommandEvent&)
         return;
     }
 
-    // The window stays disabled for the whole job, not just while each ffmpeg
-    // runs: switching it back and forth for every file redraws it twice per
-    // file, and nothing between two runs takes input but the modal prompt.
-    wxWindowDisabler disabler;
-    int result;
-    if (m_processType == Concatenate && count > 1)
-    {
-        result = DoConcatenate(&failedCount, &processedCount, false);
-    }
-    else
-    {
-        result = DoIndividual(&failedCount, &processedCount, false);
-        DoNotify("Execution complete.", wxICON_INFORMATION, 5);
-    }
+    // The job goes on from the event loop; OnJobEnded finishes it.
+    m_job.reset(new JobRun(*this, CaptureJobSettings(), [this](int result, int processed, int failed, int count) {
+        OnJobEnded(result, processed, failed, count);
+    }));
+    m_job->Start();
+}
 
+void MainFrame::OnJobEnded(int result, int processed, int failed, int count)
+{
     if (result != -1)
     {
         const wxString heading = JobHeading(result);
         wxLogStatus(heading);
-        wxLogMessage("%s", JobSummary(heading, processedCount, failedCount, count - processedCount - failedCount));
+        wxLogMessage("%s", JobSummary(heading, processed, failed, count - processed - failed));
     }
     wxEndBusyCursor();
-}
-
-bool MainFrame::SplitSwitchesForJob(wxArrayString& switches)
-{
-    wxString error;
-    if (SplitSwitches(m_switches, switches, error))
-        return true;
-    wxLogStatus("Execution failed - invalid command line switches.\n");
-    wxLogError("Error - %s\n\n%s\n", error, m_switches);
-    return false;
-}
-
-int MainFrame::AskOverwriteDuringJob(const wxString& outputPath, bool* applyToAll, bool declineAsCancel)
-{
-    wxEndBusyCursor();
-    const int answer = ksFileCommon::AskOverwrite(this, outputPath, applyToAll, declineAsCancel, true);
-    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
-    return answer;
-}
-
-bool MainFrame::UseNumberedOutput(wxFileName& output, wxString& outputPath)
-{
-    if (ksFileCommon::MakeNumberedVersion(output))
-    {
-        outputPath = output.GetFullPath();
-        return true;
-    }
-    wxLogError("Error saving to duplicate file name:\n%s", output.GetFullPath());
-    outputPath.clear();
-    return false;
+    // Called from inside the job: it goes once that call has returned.
+    CallAfter([this] {
+        if (m_job && !m_job->IsRunning())
+            m_job.reset();
+    });
 }

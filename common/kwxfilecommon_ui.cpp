@@ -2,6 +2,7 @@
 
 #include "common/kwxfilecommon.h"
 
+#include "app/core/naturalorder.h"
 #include "app/resources.h"
 #include "common/pickerdialogs.h"
 
@@ -76,7 +77,7 @@ int ksFileCommon::SelectInputFiles(wxWindow* parent, wxString& rememberedFolder,
     // The folder of the first pick as the dialog gave it, before sorting.
     rememberedFolder = GetFolderPart(paths[0]);
     if (sort)
-        paths.Sort();
+        NaturalSort(paths);
     return wxID_OK;
 }
 

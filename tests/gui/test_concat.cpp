@@ -99,9 +99,10 @@ private:
 const char* const kCompleteTwo = "Execution complete.\n\nSuccessfully processed 2 files.\n";
 }
 
-// Picked out of order and in mixed case, the clips are joined in code-unit
-// order (upper case first); a quote in a name does not drop that clip.
-TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
+// Picked out of order and in mixed case, the clips are joined in natural
+// order (letters without regard to case); a quote in a name does not drop
+// that clip.
+TEST_F(ConcatJob, JoinsEveryClipInNaturalOrder)
 {
     const std::string b = Clip("b.mp4", 2.0), a = Clip("a.mp4", 1.5), c = Clip("C.mp4", 1.0),
                       quoted = Clip("it's.mp4", 2.5);
@@ -112,8 +113,8 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     wxTEST_DIALOG(frame->OnBrowseIn(browse), wxExpectModal<PickerFileDialog>(picks));
     ASSERT_EQ(frame->m_inputFiles.size(), 4u);
     // The output takes the time of the first clip joined, not the newest.
-    SetModificationTime(c, 1000000000);
-    SetModificationTime(a, 1500000000);
+    SetModificationTime(a, 1000000000);
+    SetModificationTime(c, 1500000000);
     SetModificationTime(b, 1600000000);
     TempDir out;
     SetOutputFolder(out.path());
@@ -138,7 +139,7 @@ TEST_F(ConcatJob, JoinsEveryClipInCodeUnitOrder)
     TempDir scripts;
     wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(scripts / "join.sh")));
     EXPECT_EQ(ReadFile(scripts / "ffmpegtemplistfile.txt"),
-              "file '" + c + "'\nfile '" + a + "'\nfile '" + b + "'\nfile '" + tmp.path() + "/it'\\''s.mp4'\n");
+              "file '" + a + "'\nfile '" + b + "'\nfile '" + c + "'\nfile '" + tmp.path() + "/it'\\''s.mp4'\n");
 }
 
 // The run's list lives in a private folder of its own inside the temporary
@@ -216,45 +217,6 @@ TEST_F(ConcatJob, ListNeverOutlivesTheRun)
               "/ffmpegtemplistfile.txt\n");
     EXPECT_EQ(ReadFile(seen + ".folder").substr(0, 10), "drwx------");
     EXPECT_EQ(ReadFile(seen + ".list"), "file '" + a + "'\nfile '" + b + "'\n");
-}
-
-// An output that is one of the inputs is refused before anything is asked
-// or run: named alike, or the same file reached through a linked folder.
-TEST_F(ConcatJob, OutputNamedLikeAnInputIsRefused)
-{
-    const std::string a = Clip("a.mp4", 1.0), b = Clip("b.mp4", 1.0);
-    const std::string original = ReadFile(a);
-    TempDir links;
-    ASSERT_EQ(symlink(tmp.path().c_str(), (links / "linked").c_str()), 0);
-
-    struct Case
-    {
-        const char* what;
-        std::string folder;
-        std::string outputName;
-        std::string refused;
-    };
-    const Case cases[] = {
-        {"same name", tmp.path(), "a.mp4", a},
-        {"same name, other case", tmp.path(), "A.MP4", tmp / "A.MP4"},
-        {"through a linked folder", links / "linked", "b.mp4", links / "linked/b.mp4"},
-        {"a path in the name, last part counts", tmp.path(), "elsewhere/b.mp4", b},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        log->Clear();
-        SetInputs({a, b});
-        SetOutputFolder(c.folder);
-        UseConcatenate(c.outputName);
-        // No prompt may appear: the harness fails any dialog.
-        Press(wxID_OK);
-        EXPECT_EQ(log->Errors(), std::vector<wxString>{W("Error - Cannot overwrite Input file:\n" + c.refused + "\n")});
-        EXPECT_EQ(StatusText(), "Invalid output file name.");
-        EXPECT_TRUE(Summaries().empty());
-        EXPECT_EQ(ReadFile(a), original);
-        EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"a.mp4", "b.mp4"}));
-    }
 }
 
 TEST_F(ConcatJob, ExistingOutputIsAskedAbout)

@@ -5,9 +5,12 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/mylog.h"
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -19,7 +22,7 @@
 namespace
 {
 const char* const kStartFailure =
-    "Failed to start FFMPEG.\nEnsure ffmpeg.exe folder is in system PATH, or same folder as Quorvid.";
+    "Failed to start FFMPEG.\nffmpeg was not found on the PATH. On Debian install it with: sudo apt install ffmpeg";
 
 std::string RealFfmpeg()
 {
@@ -319,17 +322,20 @@ TEST_F(ExecuteJob, SegmentCutsTheRequestedPart)
     }
 }
 
-TEST_F(ExecuteJob, EndBeforeStartSkipsEveryFile)
+// The times are the same for every file: wrong ones refuse the job once,
+// before anything runs, and no summary follows.
+TEST_F(ExecuteJob, EndBeforeStartRefusesTheJob)
 {
     MakeInputs({"a.mp4", "b.mp4"});
     Settings("_cut.mp4", "-c copy");
     SetSegment("00:00:02", "00:00:01");
     Execute();
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"End time must be later than Start time!",
-                                                  "End time must be later than Start time!"}));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"End time must be later than Start time!"});
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(StatusText(), "Execution failed - invalid segment times.\n");
     EXPECT_TRUE(ListFolder(out).empty());
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(frame->IsEnabled());
 }
 
 TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
@@ -367,65 +373,6 @@ TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
     }
 }
 
-// An output that would be the input itself, however its name is written,
-// is refused before anything runs.
-TEST_F(ExecuteJob, NeverReplacesAnInput)
-{
-    const std::string link = tmp / "link-to-in";
-    ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
-    const struct
-    {
-        const char* what;
-        std::vector<std::string> inputs;
-        std::string outputFolder;
-        const char* spec;
-        std::vector<std::string> refused;  // output paths named in the errors
-        std::vector<std::string> produced;  // new files in the input folder
-        const char* summary;                // none when empty
-    } cases[] = {
-        {"own extension", {"a.mp4"}, in, ".mp4", {in + "/a.mp4"}, {}, ""},
-        {"through a link to the folder", {"a.mp4"}, link, ".mp4", {link + "/a.mp4"}, {}, ""},
-        {"case differs", {"A.MP4"}, in, ".mp4", {in + "/A.mp4"}, {}, ""},
-        // a.mp4 would become a.mkv, the other input.
-        {"another input", {"a.mkv", "a.mp4", "b.mp4"}, in, ".mkv", {in + "/a.mkv", in + "/a.mkv"}, {"b.mkv"},
-         "Execution complete.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        for (const std::string& name : ListFolder(in))
-            unlink((in + "/" + name).c_str());
-        MakeInputs(c.inputs);
-        std::vector<std::string> before;
-        for (const std::string& name : c.inputs)
-            before.push_back(ReadFile(in + "/" + name));
-        SetOutputFolder(c.outputFolder);
-        Settings(c.spec, "-c copy");
-        Execute();
-
-        std::vector<std::string> errors;
-        for (const std::string& path : c.refused)
-            errors.push_back("Error - Cannot overwrite Input file:\n" + path + "\n");
-        EXPECT_EQ(Errors(), errors);
-        for (size_t i = 0; i < c.inputs.size(); ++i)
-            EXPECT_EQ(ReadFile(in + "/" + c.inputs[i]), before[i]) << c.inputs[i];
-        std::vector<std::string> files = c.inputs;
-        files.insert(files.end(), c.produced.begin(), c.produced.end());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(ListFolder(in), files);
-        if (*c.summary)
-        {
-            EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
-        }
-        else
-        {
-            // Nothing was processed: no summary, and the status says why.
-            EXPECT_TRUE(Messages().empty());
-            EXPECT_EQ(StatusText(), "Invalid output file name.");
-        }
-    }
-}
-
 // The output name is a bare file name: a folder separator in it could
 // place the output anywhere.
 TEST_F(ExecuteJob, OutputSpecWithAFolderIsRefused)
@@ -457,6 +404,46 @@ TEST_F(ExecuteJob, UnbalancedQuoteInSwitchesStopsBeforeAnyRun)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(StatusText(), "Execution failed - invalid command line switches.\n");
     EXPECT_TRUE(ListFolder(out).empty());
+}
+
+// Errors raised during a job wait for its end, through the program's own
+// log target: the job never stops for a box and always reaches its summary.
+// (Two refusals once opened the log dialog inside the run's wait, and the
+// job never ended.)
+TEST_F(ExecuteJob, MessagesDuringAJobWaitForItsEnd)
+{
+    MakeInputs({"a.mkv", "a.mp4", "b.mp4"});
+    SetOutputFolder(in);
+    Settings(".mkv", "-c copy");
+
+    wxLogChain chain(new MyLogGui);  // the real target, behind the capture
+    int boxesDuringJob = 0, boxesAfter = 0;
+    wxDialog* box = nullptr;
+    AllowRealModal allow([&](wxDialog* dialog) {
+        ++(frame->IsJobRunning() ? boxesDuringJob : boxesAfter);
+        box = dialog;
+        return true;
+    });
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (box && box->IsModal())
+            box->EndModal(wxID_OK);
+    });
+    closer.Start(50);
+    Execute();
+    EXPECT_TRUE(WaitFor([&] { return boxesAfter > 0; }, 10000)) << "the held messages are shown after the job";
+    closer.Stop();
+
+    EXPECT_EQ(boxesDuringJob, 0);
+    EXPECT_EQ(boxesAfter, 1) << "errors and summary in one log dialog";
+    const std::string refused = "Error - Cannot overwrite Input file:\n" + in + "/a.mkv\n";
+    EXPECT_EQ(Errors(), (std::vector<std::string>{refused, refused}));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"
+                                                   "Cancelled 2 files.  \n"});
+    EXPECT_EQ(StatusText(), "Execution complete.");
+    EXPECT_NEAR(ProbeDuration(in + "/b.mkv"), 1.0, 0.2);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
 }
 
 TEST_F(ExecuteJob, MissingOutputFolder)

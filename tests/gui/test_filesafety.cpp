@@ -5,6 +5,7 @@
 #include "tests/gui/jobtest.h"
 #include "tests/support/pickerexpect.h"
 
+#include "app/inputlist.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/testing.h>
@@ -156,9 +157,10 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     EXPECT_EQ(picked, (std::vector<std::string>{other, cafe}));
     EXPECT_EQ(ToBytes(frame->m_outputFolder), folder);
     // Shown readably: the bytes that are not UTF-8 as \xNN.
-    const wxString shown = frame->m_inputFilesText->GetValue();
-    EXPECT_NE(shown.Find("vid\\xE9os/caf\\xE9.mp4"), wxNOT_FOUND) << shown;
-    EXPECT_NE(shown.Find("vid\\xE9os/b\\xFF.mp4"), wxNOT_FOUND) << shown;
+    const wxString shown = wxJoin(frame->m_inputFilesList->GetStrings(), '|');
+    EXPECT_NE(shown.Find("caf\\xE9.mp4"), wxNOT_FOUND) << shown;
+    EXPECT_NE(shown.Find("b\\xFF.mp4"), wxNOT_FOUND) << shown;
+    EXPECT_NE(shown.Find("vid\\xE9os"), wxNOT_FOUND) << shown;
     EXPECT_EQ(frame->m_outputFolderText->GetValue(), W(tmp.path()) + "/vid\\xE9os");
 
     // Execute: each output named from its input's own bytes.

@@ -60,6 +60,7 @@ TEST_F(HungNotifications, JobNeverWaitsForTheService)
 
     wxStopWatch clock;
     Execute();
+    EXPECT_TRUE(WaitFor([&] { return !log->Messages().empty(); }, 120000));
     const long jobMs = clock.Time();
     EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"});
     // Three short copies take well under a second each; a notification that

@@ -1,6 +1,7 @@
 // The main window: its controls, interface state and the browse handlers.
 #include "app/aboutdialog.h"
 #include "app/core/presets.h"
+#include "app/inputlist.h"
 #include "tests/support/guiharness.h"
 #include "tests/support/pickerexpect.h"
 
@@ -150,20 +151,30 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
 
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(picks));
 
+    // Natural order: letters without regard to case.
     ASSERT_EQ(frame->m_inputFiles.size(), 3u);
-    EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(c));  // capitals first
-    EXPECT_EQ(frame->m_inputFiles[1], wxString::FromUTF8(a));
-    EXPECT_EQ(frame->m_inputFiles[2], wxString::FromUTF8(b));
-    EXPECT_EQ(frame->m_inputFilesText->GetValue(), wxString::FromUTF8(c + "\n" + a + "\n" + b + "\n"));
+    EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(a));
+    EXPECT_EQ(frame->m_inputFiles[1], wxString::FromUTF8(b));
+    EXPECT_EQ(frame->m_inputFiles[2], wxString::FromUTF8(c));
+    ASSERT_EQ(frame->m_inputFilesList->GetCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(frame->m_inputFilesList->PathAt(i), frame->m_inputFiles[i]);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
     EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(tmp.path()));
     EXPECT_EQ(frame->m_outputFolderText->GetValue(), wxString::FromUTF8(tmp.path()));
 
-    // Cancelling the next pick leaves nothing chosen.
+    // Cancelling the next pick leaves the list as it was: the user cancelled.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
-    EXPECT_TRUE(frame->m_inputFiles.empty());
-    EXPECT_EQ(frame->m_inputFilesText->GetValue(), "");
-    EXPECT_EQ(GroupLabel(), "Input Files:");
+    EXPECT_EQ(frame->m_inputFiles.size(), 3u);
+    EXPECT_EQ(frame->m_inputFilesList->GetCount(), 3u);
+    EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
+
+    // A new pick replaces the list.
+    wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(b)));
+    ASSERT_EQ(frame->m_inputFiles.size(), 1u);
+    EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(b));
+    EXPECT_EQ(frame->m_inputFilesList->GetCount(), 1u);
+    EXPECT_EQ(GroupLabel(), "Input Files: (1 selected)");
 }
 
 TEST_F(MainWindow, BrowseInKeepsAnOutputFolderAlreadyChosen)

@@ -88,9 +88,9 @@ TEST_F(PickerTest, InputFilesSortedAfterRememberingFirstFolder)
         }));
     EXPECT_EQ(result, wxID_OK);
     ASSERT_EQ(paths.size(), 3u);
-    // Code-unit order: capitals first.
-    EXPECT_EQ(paths[0], W(tmp / "B.mp4"));
-    EXPECT_EQ(paths[1], W(tmp / "a.mp4"));
+    // Natural order: letters without regard to case.
+    EXPECT_EQ(paths[0], W(tmp / "a.mp4"));
+    EXPECT_EQ(paths[1], W(tmp / "B.mp4"));
     EXPECT_EQ(paths[2], W(tmp / "x/c.mp4"));
     EXPECT_EQ(remembered, W(tmp / "x"));
 }

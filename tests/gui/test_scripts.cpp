@@ -357,7 +357,8 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
 }
 
 // Script mode looks at no existing output and asks nothing: every line
-// replaces with -y. A segment that cannot be cut leaves no line.
+// replaces with -y. Segment times that cannot be cut refuse the job once,
+// before the script is even created.
 TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
 {
     const std::string a = Clip("a.mp4", 1.0), b = Clip("b.mp4", 1.0);
@@ -388,21 +389,29 @@ TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
          "#!/bin/sh\nffmpeg -safe 0 -f concat -i \"" + scripts / "ffmpegtemplistfile.txt\" -c copy -y \"" +
              out / "joined.mkv\"\n",
          true, 0},
-        {"segment ending before it starts", Segment, "_c.mkv", "00:00:02", "00:00:01", "#!/bin/sh\n", false, 2},
-        {"segment ending where it starts", Segment, "_c.mkv", "00:00:01", "00:00:01", "#!/bin/sh\n", false, 2},
+        {"segment ending before it starts", Segment, "_c.mkv", "00:00:02", "00:00:01", "", false, 1},
+        {"segment ending where it starts", Segment, "_c.mkv", "00:00:01", "00:00:01", "", false, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         log->Clear();
+        unlink(script.c_str());
         UseJob(c.type, c.outputSpec, "-c copy", c.start, c.end);
         NotificationWatch watch;
         ASSERT_TRUE(watch.IsOk());
         // Only the save picker may appear: the harness fails any other dialog.
         SaveScript(script);
         EXPECT_EQ(AnnouncedSaved(watch), c.saved);
-        EXPECT_EQ(ReadFile(script), c.text);
-        EXPECT_TRUE(OwnerMayRun(script));
+        if (c.text.empty())
+        {
+            EXPECT_FALSE(FileExists(script));
+        }
+        else
+        {
+            EXPECT_EQ(ReadFile(script), c.text);
+            EXPECT_TRUE(OwnerMayRun(script));
+        }
         EXPECT_EQ(log->Errors().size(), c.errors) << (log->Errors().empty() ? wxString() : log->Errors()[0]);
         EXPECT_TRUE(log->Messages().empty()) << "no summary for a script";
         for (const char* name : {"a_c.mkv", "b_c.mkv", "joined.mkv"})

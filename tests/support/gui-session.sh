@@ -6,9 +6,15 @@
 # service instead of dunst.
 set -u
 if [ "${1:-}" != "--inside" ]; then
-  exec dbus-run-session -- "$0" --inside "$@"
-rc=$?
-exit $rc
+  # A runtime folder of the session's own: the accessibility bus that GTK
+  # programs start puts its socket there (else into ~/.cache/at-spi, shared
+  # with every other session running at the same time).
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" --inside "$@"
+  rc=$?
+  rm -rf "$runtime"
+  exit $rc
 fi
 shift
 work=$(mktemp -d)

@@ -80,7 +80,8 @@ protected:
     void SetOutputFolder(const std::string& folder);
     // Text in the status bar.
     wxString StatusText() const;
-    // Presses a button through its real event.
+    // Presses a button through its real event and, when that started a
+    // job, lets the event loop run until the job has ended.
     void Press(int id);
 
     MainFrame* frame = nullptr;

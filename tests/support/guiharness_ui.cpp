@@ -1,5 +1,6 @@
 #include "tests/support/guiharness.h"
 
+#include "app/core/naturalorder.h"
 #include "app/mainapp.h"
 
 #include <wx/button.h>
@@ -178,7 +179,7 @@ void FrameTest::SetInputs(const std::vector<std::string>& paths)
     frame->m_inputFiles.clear();
     for (const std::string& path : paths)
         frame->m_inputFiles.push_back(wxString::FromUTF8(path));
-    frame->m_inputFiles.Sort();
+    NaturalSort(frame->m_inputFiles);
     if (!paths.empty())
         frame->m_inputFolder = wxFileName(frame->m_inputFiles[0]).GetPath();
 }
@@ -201,4 +202,6 @@ void FrameTest::Press(int id)
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+    // A job runs on from the event loop: the press is over when it has ended.
+    EXPECT_TRUE(WaitFor([this] { return !frame->IsJobRunning(); }, 600000)) << "the job never ended";
 }

@@ -1,0 +1,169 @@
+#include "app/core/concatjob.h"
+
+#include "app/core/concatlist.h"
+#include "app/core/scriptfile.h"
+#include "common/kwxfilecommon.h"
+
+#include <wx/stdpaths.h>
+
+namespace
+{
+const char* const kListFileName = "ffmpegtemplistfile.txt";
+const char* const kNumberedListFileName = "ffmpegtemplistfile(%i).txt";
+const char* const kListFailedStatus = "Execution failed - could not create concatenation list file.\n";
+
+// A script's list goes beside the script under the first free numbered
+// name, so an earlier script's list stays intact, and never under the
+// script's own name, which the script is about to take.
+bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
+{
+    wxFileName script(scriptPath);
+    script.MakeAbsolute();
+    listFile = wxFileName(script.GetPath(), kListFileName);
+    if (!ksFileCommon::MakeNumberedVersion(listFile))
+        return false;
+    if (!listFile.SameAs(script))
+        return true;
+    for (int n = 1; n <= 9999; ++n)
+    {
+        const wxFileName candidate(script.GetPath(), wxString::Format(kNumberedListFileName, n));
+        if (!ksFileCommon::NameTaken(candidate) && !candidate.SameAs(script))
+        {
+            listFile = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+bool ConcatJob::Prepare()
+{
+    m_host.ShowStatus(wxString::Format("Concatenating %i files to Create: %s\n", InputCount(), m_settings.outputSpec));
+    if (!Job::Prepare())
+        return false;
+
+    wxString list, unlistable;
+    if (!MakeConcatList(m_settings.inputs, list, unlistable))
+    {
+        m_host.ShowStatus(kListFailedStatus);
+        m_host.ReportError(wxString::Format("Error - A file name with a line break cannot be joined:\n%s\n", unlistable));
+        return false;
+    }
+
+    // Only the name and extension count: the output goes into the output folder.
+    const wxString outputName = m_settings.outputSpec.AfterLast('/');
+    m_output.SetFullName(outputName);
+    if (outputName.empty() || outputName.StartsWith(".") || !m_output.IsOk() || !m_output.HasExt())
+    {
+        m_host.ShowStatus("Invalid output file name.");
+        m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", m_settings.outputSpec));
+        return false;
+    }
+    m_output.SetPath(m_settings.outputFolder);
+    if (RefuseReplacedInput(m_output.GetFullPath()))
+    {
+        m_host.ShowStatus("Invalid output file name.");
+        return false;
+    }
+
+    // A run's list lives in a private folder removed on every way out; a
+    // script's list stays beside the script, which names it.
+    wxFileName listFile;
+    if (m_mode == JobMode::Script)
+    {
+        if (!ChooseScriptListFile(m_settings.scriptFile, listFile))
+        {
+            m_host.ShowStatus(kListFailedStatus);
+            m_host.ReportError(wxString::Format("Error saving to duplicate file name:\n%s", listFile.GetFullPath()));
+            return false;
+        }
+    }
+    else
+    {
+        const wxString temp = wxStandardPaths::Get().GetTempDir();
+        m_runFolder.reset(new PrivateTempFolder(temp));
+        listFile = wxFileName(m_runFolder->IsOk() ? m_runFolder->GetPath() : temp, kListFileName);
+        if (!m_runFolder->IsOk())
+        {
+            m_host.ShowStatus(kListFailedStatus);
+            ksFileCommon::OpenFailedMessage(listFile.GetFullPath());
+            return false;
+        }
+    }
+    m_listPath = listFile.GetFullPath();
+    if (!WriteList(list))
+        return false;
+    if (m_mode == JobMode::Run)
+        ReadInputTime(m_settings.inputs[0]);
+    return true;
+}
+
+bool ConcatJob::WriteList(const wxString& list)
+{
+    TextFileWriter writer;
+    if (!writer.Open(m_listPath, TextFileWriter::CreateNew))
+    {
+        m_host.ShowStatus(kListFailedStatus);
+        ksFileCommon::OpenFailedMessage(m_listPath);
+        return false;
+    }
+    const bool written = writer.Write(list);
+    if (!writer.Close() || !written)
+    {
+        m_host.ShowStatus(kListFailedStatus);
+        ksFileCommon::FileWriteErrorMessage(m_listPath);
+        return false;
+    }
+    m_listWritten = true;
+    return true;
+}
+
+bool ConcatJob::NextStep(JobStep& step)
+{
+    if (m_stepGiven)
+        return false;
+    m_stepGiven = true;
+    wxString outputPath = m_output.GetFullPath();
+    if (m_mode == JobMode::Run && m_output.FileExists())
+    {
+        const Existing existing = ResolveExisting(m_output, outputPath, false);
+        if (existing == Existing::Stop)
+        {
+            m_host.ShowStatus("Execution cancelled.\n");
+            m_stepResult = -1;
+            return false;
+        }
+        if (existing == Existing::Skip)
+        {
+            m_stepResult = 255;
+            return false;
+        }
+    }
+    step.command = MakeJoinCommand(m_listPath, m_switches, outputPath);
+    // ffmpeg runs in the first input's folder.
+    step.workingFolder = wxFileName(m_settings.inputs[0]).GetPath();
+    return true;
+}
+
+void ConcatJob::StepFinished(int result)
+{
+    if (m_mode == JobMode::Script)
+    {
+        m_stepResult = result;
+        return;
+    }
+    // The list has served its purpose.
+    m_runFolder.reset();
+    m_host.Notify("Execution complete.");
+    CountRun(result, InputCount(), true, m_output);
+}
+
+void ConcatJob::Ended(int result)
+{
+    // However the job ended, a run's list goes with it; a script's list
+    // goes with a script that could not be saved.
+    m_runFolder.reset();
+    if (Mode() == JobMode::Script && result != 0 && m_listWritten)
+        wxRemoveFile(m_listPath);
+}

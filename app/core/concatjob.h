@@ -1,0 +1,32 @@
+#ifndef QUORVID_CONCATJOB_H
+#define QUORVID_CONCATJOB_H
+
+#include "app/core/job.h"
+#include "app/core/privatetempfolder.h"
+
+#include <memory>
+
+// All inputs joined, in order, into one output through a list file that
+// ffmpeg's concat reader reads: one step for the whole job.
+class ConcatJob : public Job
+{
+public:
+    using Job::Job;
+
+    bool Prepare() override;
+    bool NextStep(JobStep& step) override;
+    void StepFinished(int result) override;
+    void Ended(int result) override;
+
+private:
+    bool WriteList(const wxString& list);
+
+    bool m_stepGiven = false;
+    wxFileName m_output;
+    wxString m_listPath;
+    bool m_listWritten = false;  // by this job, so it may remove it
+    // A run's list lives in a private folder that goes with the job's step.
+    std::unique_ptr<PrivateTempFolder> m_runFolder;
+};
+
+#endif

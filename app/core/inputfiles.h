@@ -1,0 +1,37 @@
+#ifndef QUORVID_INPUTFILES_H
+#define QUORVID_INPUTFILES_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Turning names the user hands over (dropped, picked, given on the command
+// line) into entries of the input list. Names are converted to and from the
+// file system with wx's file-name conversion, like every path in Quorvid.
+
+// The names among the program's arguments: everything that does not start
+// with '-' (GTK has already taken its own options out); after "--" every
+// argument is a name. A lone "-" is a name too.
+wxArrayString FileArguments(const wxArrayString& args);
+
+// `name` as an absolute path: a relative one is taken from `folder` (the
+// working folder), without leading "./" parts. Nothing else is rewritten:
+// no "~" or variable expansion, no folding of "..".
+wxString AbsoluteInputPath(const wxString& name, const wxString& folder);
+
+// Splits `names` into the regular files (symbolic links followed) and the
+// rest (missing, folders, devices, sockets...), keeping their order.
+void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
+
+// Like SplitRegularFiles, except that a folder stands for the regular files
+// directly inside it: not the hidden ones (name starting with '.'), nothing
+// from its subfolders, in natural order.
+void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
+
+// Adds `additions` to `list` and sorts it into natural order. An addition
+// that is the same file as an entry already listed or an earlier addition
+// (same device and inode, which also catches a second name through a link)
+// is left out; a name that cannot be examined is compared by its text.
+// Returns the entries added, in the order they were given.
+wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions);
+
+#endif

@@ -1,0 +1,213 @@
+#ifndef QUORVID_JOB_H
+#define QUORVID_JOB_H
+
+// A job outside the window: its settings, the host it talks to, the sinks
+// that take its steps, and the driver that feeds one to the other. Nothing
+// here knows of windows; the main frame is one host, a unit test another.
+
+#include "app/core/ffmpegcommand.h"
+#include "app/core/fileidentity.h"
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+
+// The kinds a user can choose; the values are those of the window's radio
+// buttons.
+enum class JobKind
+{
+    Convert = 0,  // each file with the user's switches
+    Join = 1,     // all files into one
+    Cut = 2       // the same part of each file
+};
+
+// Everything a job reads, taken once from the window when it starts, so
+// that nothing the window does later can change a running job.
+struct JobSettings
+{
+    wxArrayString inputs;  // full paths, in the order they are processed
+    wxString outputFolder;
+    JobKind kind = JobKind::Convert;
+    wxString outputSpec;   // per file: appended to the name; join: the output's name
+    wxString switches;     // as typed
+    wxString startTime;    // cut only
+    wxString endTime;      // cut only
+    bool keepFileTime = false;
+    bool hideConsole = false;
+    bool notifyEach = false;
+    wxString scriptFile;   // where a script is written; empty for a run
+};
+
+// Run: each step's command is run and its outcome counted. Script: each
+// step's command is written as a line of a script; nothing runs.
+enum class JobMode
+{
+    Run,
+    Script
+};
+
+// What a step's command came to, as the run sink reports it.
+enum : int
+{
+    kRunNotStarted = -1,    // ffmpeg could not be started
+    kRunInterrupted = 255,  // stopped by the user (ffmpeg's own exit status then)
+    kScriptLineWritten = 0,
+    kScriptLineFailed = -1
+};
+
+// The side of a job that a user sees: the window, or a test.
+class JobHost
+{
+public:
+    enum Answer
+    {
+        Replace,     // this existing output only
+        ReplaceAll,  // this one and every later one, without asking
+        KeepAll,     // numbered names for this and every later one
+        Decline      // leave this output alone (the job decides what follows)
+    };
+
+    virtual ~JobHost() = default;
+
+    // Asks whether `outputPath`, which exists, may be replaced. With
+    // `offerAll` the answers ReplaceAll and Decline-as-Cancel are offered
+    // (one question for many files), else Yes, No and KEEP ALL.
+    virtual Answer AskOverwrite(const wxString& outputPath, bool offerAll) = 0;
+    virtual void ShowStatus(const wxString& text) = 0;
+    virtual void ReportError(const wxString& text) = 0;
+    virtual void Notify(const wxString& message) = 0;
+    // True once the user wants the job to end before its next step.
+    virtual bool IsCancelled() const = 0;
+};
+
+// One step of a job, ready to run or to write.
+struct JobStep
+{
+    FfmpegCommand command;
+    wxString workingFolder;  // where the command runs; empty: anywhere
+};
+
+class JobDriver;
+
+// Where a job's steps go.
+class StepSink
+{
+public:
+    virtual ~StepSink() = default;
+    virtual JobMode Mode() const = 0;
+    // After the job's own checks, before the first step; false ends the job
+    // with -1 after the sink has reported why.
+    virtual bool Open() { return true; }
+    // Takes one step and reports its result to driver.StepDone exactly
+    // once, at once or later (from the event loop).
+    virtual void Take(const JobStep& step, JobDriver& driver) = 0;
+    // After the last step, with the last step's result; returns it, or -1
+    // when what the sink made is incomplete after all.
+    virtual int Close(int lastResult) { return lastResult; }
+};
+
+// The part every job kind shares: validation of the whole job, input
+// protection, the overwrite policy, what a run's result means, and the
+// modification time carried from input to output. A kind adds how it names
+// its outputs and what its steps are.
+class Job
+{
+public:
+    Job(const JobSettings& settings, JobMode mode, JobHost& host);
+    virtual ~Job();
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    // The checks that refuse the whole job before anything is written or
+    // run; false when the job ends here (it has reported why).
+    virtual bool Prepare();
+    // The next step, once its output is named and any question asked;
+    // false when the job has no more steps.
+    virtual bool NextStep(JobStep& step) = 0;
+    // The result of the step NextStep gave last.
+    virtual void StepFinished(int result) = 0;
+    // After the last step: the job's result. -1: it ended early and has
+    // said why (no summary follows); 255: terminated, or its last step was
+    // skipped; else the last step's result.
+    virtual int Result() const { return m_stepResult; }
+    // Once, when the job has ended with `result`.
+    virtual void Ended(int /*result*/) {}
+
+    int LastStepResult() const { return m_stepResult; }
+    void SetLastStepResult(int result) { m_stepResult = result; }
+    int Processed() const { return m_processed; }
+    int Failed() const { return m_failed; }
+    int InputCount() const { return static_cast<int>(m_settings.inputs.GetCount()); }
+    const JobSettings& Settings() const { return m_settings; }
+    JobMode Mode() const { return m_mode; }
+
+protected:
+    enum class Existing
+    {
+        Go,     // write to `output` (it may have been renumbered)
+        Skip,   // no output for this step
+        Stop    // the user ended the job
+    };
+
+    // Reports an output that would replace an input; true when it did.
+    bool RefuseReplacedInput(const wxString& outputPath);
+    // The overwrite policy for an output that exists (run mode only):
+    // checks it may be written, asks unless an earlier answer holds for
+    // all, and renumbers it for KEEP ALL.
+    Existing ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll);
+    // Before a run: the input's time, when it is to be carried over.
+    void ReadInputTime(const wxString& input);
+    // What a run's result means for `inputs` files producing `output`;
+    // returns false when the job must not go on.
+    bool CountRun(int result, int inputs, bool interruptedFails, const wxFileName& output);
+
+    const JobSettings m_settings;
+    const JobMode m_mode;
+    JobHost& m_host;
+    wxArrayString m_switches;  // split once
+    int m_stepResult = 255;
+    int m_processed = 0;
+    int m_failed = 0;
+    // The latest overwrite answer and whether it holds for later outputs.
+    JobHost::Answer m_answer = JobHost::Replace;
+    bool m_answerForAll = false;
+
+private:
+    std::unique_ptr<InputSet> m_inputSet;
+    wxDateTime m_inputTime;
+};
+
+// The job for the settings' kind; adding a kind means adding its class here.
+std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost& host);
+
+// Feeds a job's steps to a sink one at a time. A sink that answers at once
+// (a script) runs the whole job inside Start; one that answers from the
+// event loop (a run) continues it from there, so nothing ever waits.
+class JobDriver
+{
+public:
+    using EndedHandler = std::function<void(int result)>;
+    JobDriver(Job& job, StepSink& sink, EndedHandler ended);
+
+    void Start();
+    // The sink's result for the step it was given.
+    void StepDone(int result);
+    bool IsRunning() const { return m_running; }
+
+private:
+    void Continue();
+    void End(int result);
+
+    Job& m_job;
+    StepSink& m_sink;
+    EndedHandler m_ended;
+    bool m_running = false;
+    bool m_inTake = false;
+    bool m_doneInTake = false;
+};
+
+#endif

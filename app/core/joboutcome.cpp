@@ -1,0 +1,97 @@
+#include "app/core/joboutcome.h"
+
+#include <algorithm>
+
+namespace
+{
+wxString Files(int count)
+{
+    return wxString::Format(count == 1 ? "%i file" : "%i files", count);
+}
+}
+
+JobOutcome OutcomeOf(int processed, int failed, bool stopped, bool refused)
+{
+    if (refused)
+        return JobOutcome::Failed;
+    if (stopped)
+        return JobOutcome::Stopped;
+    if (failed > 0)
+        return processed > 0 ? JobOutcome::CompletedWithFailures : JobOutcome::Failed;
+    return JobOutcome::Completed;
+}
+
+wxString OutcomeStatusText(JobOutcome outcome)
+{
+    switch (outcome)
+    {
+    case JobOutcome::Completed:
+        return "Execution complete.";
+    case JobOutcome::CompletedWithFailures:
+        return "Execution complete with failures.";
+    case JobOutcome::Stopped:
+        return "Execution terminated.";
+    case JobOutcome::Failed:
+        return "Execution failed.";
+    }
+    return wxString();
+}
+
+wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed)
+{
+    wxString text;
+    if (outcome == JobOutcome::CompletedWithFailures)
+        text = wxString::Format("Execution complete: %i of %s failed.", failed, Files(processed + failed));
+    else
+        text = OutcomeStatusText(outcome);
+    if (perFileSuppressed)
+        text += "\nSuccessfully processed " + Files(processed) + ".";
+    return text;
+}
+
+bool NotificationLimiter::Allow(double now)
+{
+    if (m_suppressed)
+    {
+        ++m_suppressedCount;
+        return false;
+    }
+    while (!m_shown.empty() && now - m_shown.front() >= 60)
+        m_shown.pop_front();
+    if (static_cast<int>(m_shown.size()) >= m_max)
+    {
+        m_suppressed = true;
+        ++m_suppressedCount;
+        return false;
+    }
+    m_shown.push_back(now);
+    return true;
+}
+
+wxString FailureReport::Line(const FailedFile& failure)
+{
+    wxString reason = failure.reason;
+    if (reason.empty())
+        reason = failure.result == -1 ? wxString("ffmpeg could not be started")
+                                      : wxString::Format("ffmpeg exited with code %i", failure.result);
+    return failure.name + ": " + reason;
+}
+
+wxString FailureReport::Brief(size_t shownInline) const
+{
+    wxString text;
+    const size_t shown = std::min(shownInline, m_failures.size());
+    for (size_t i = 0; i < shown; ++i)
+        text << Line(m_failures[i]) << '\n';
+    if (shown < m_failures.size())
+        text << wxString::Format("... and %zu more (see details).\n", m_failures.size() - shown);
+    return text;
+}
+
+wxString FailureReport::Detail() const
+{
+    wxString text;
+    for (const FailedFile& failure : m_failures)
+        text << Line(failure) << '\n';
+    return text;
+}

@@ -1,0 +1,140 @@
+#include "app/core/perfilejob.h"
+
+#include "app/core/segmenttime.h"
+#include "common/kwxfilecommon.h"
+
+namespace
+{
+// The name and extension of an input file as it is on disk. The shared path
+// helpers expand environment variables, which would turn a file called
+// "$HOME.mp4" into an output named after the home folder.
+wxString InputNamePart(const wxString& path)
+{
+    wxFileName name(path);
+    if (!name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT))
+        return wxString();
+    return name.GetFullName();
+}
+}
+
+bool PerFileJob::Prepare()
+{
+    if (!Job::Prepare())
+        return false;
+    // The times are the same for every file: a job whose times are wrong
+    // refuses once, before anything runs or is written.
+    if (m_settings.kind == JobKind::Cut &&
+        !BuildSegmentSwitches(m_settings.startTime, m_settings.endTime, m_seekSwitch, m_durationSwitch))
+    {
+        m_host.ShowStatus("Execution failed - invalid segment times.\n");
+        return false;
+    }
+    return true;
+}
+
+void PerFileJob::NameError()
+{
+    m_stepResult = 255;
+    if (m_processed == 0)
+    {
+        m_stepResult = -1;
+        m_host.ShowStatus("Invalid output file name.");
+    }
+}
+
+bool PerFileJob::NextStep(JobStep& step)
+{
+    const size_t count = m_settings.inputs.GetCount();
+    while (!m_stopped && m_next < count && m_answer != JobHost::Decline)
+    {
+        if (m_host.IsCancelled())
+        {
+            m_answer = JobHost::Decline;
+            break;
+        }
+        const size_t i = m_next++;
+        const wxString& in = m_settings.inputs[i];
+        if (m_mode == JobMode::Run)
+            ReadInputTime(in);
+
+        const wxString inName = InputNamePart(in);
+        m_host.ShowStatus(wxString::Format("Processing File %i/%i: %s\n", int(i + 1), int(count), inName));
+
+        const wxString outputName = ksFileCommon::StripExtension(inName) + m_settings.outputSpec;
+        // Outputs stay inside the output folder: a name with a folder part
+        // could lead anywhere (and wxFileName would not take it as a name).
+        if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
+        {
+            const wxString folder = wxFileName::DirName(m_settings.outputFolder).GetPath(wxPATH_GET_SEPARATOR);
+            m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", folder + outputName));
+            NameError();
+            continue;
+        }
+        m_output = wxFileName(m_settings.outputFolder, outputName);
+        wxString outputPath = m_output.GetFullPath();
+
+        // Neither this input nor any other of the job may be written over.
+        if (RefuseReplacedInput(outputPath))
+        {
+            NameError();
+            continue;
+        }
+        if (!m_output.IsOk() || !m_output.HasExt())
+        {
+            m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", outputPath));
+            NameError();
+            continue;
+        }
+
+        // A script replaces existing files when it runs ("-y"): only a run asks.
+        if (m_mode == JobMode::Run && m_output.FileExists())
+        {
+            const Existing existing = ResolveExisting(m_output, outputPath, true);
+            if (existing != Existing::Go)
+            {
+                m_stepResult = 255;
+                continue;
+            }
+        }
+
+        if (m_settings.kind == JobKind::Cut)
+            step.command = MakeCutCommand(m_seekSwitch, in, m_durationSwitch, m_switches, outputPath);
+        else
+            step.command = MakeConvertCommand(in, m_switches, outputPath);
+        return true;
+    }
+    return false;
+}
+
+void PerFileJob::StepFinished(int result)
+{
+    if (m_mode == JobMode::Script)
+    {
+        // A line that could not be written has been reported; the next goes on.
+        m_stepResult = result;
+        if (result == kScriptLineWritten)
+            m_host.ShowStatus(wxEmptyString);
+        return;
+    }
+    if (!CountRun(result, 1, false, m_output))
+    {
+        m_stopped = true;
+        return;
+    }
+    if (result == 0 && m_settings.notifyEach)
+        m_host.Notify("Completed " + m_output.GetFullName());
+}
+
+int PerFileJob::Result() const
+{
+    // Declined at the prompt, an output that may not be written, or a cancel.
+    if (m_answer == JobHost::Decline)
+        return 255;
+    return m_stepResult;
+}
+
+void PerFileJob::Ended(int)
+{
+    if (m_mode == JobMode::Run)
+        m_host.Notify("Execution complete.");
+}

@@ -1,0 +1,33 @@
+#ifndef QUORVID_PERFILEJOB_H
+#define QUORVID_PERFILEJOB_H
+
+#include "app/core/job.h"
+
+// One output per input file, named after it: converted with the user's
+// switches, or, for a cut, the same part of each file.
+class PerFileJob : public Job
+{
+public:
+    using Job::Job;
+
+    bool Prepare() override;
+    bool NextStep(JobStep& step) override;
+    void StepFinished(int result) override;
+    int Result() const override;
+    void Ended(int result) override;
+
+private:
+    // A name error, after it has been reported: with nothing processed yet
+    // the job has produced nothing, so it ends without a summary when this
+    // was its last word.
+    void NameError();
+
+    size_t m_next = 0;
+    bool m_stopped = false;
+    wxFileName m_output;
+    // The cut's switches, the same for every file.
+    wxString m_seekSwitch;
+    wxString m_durationSwitch;
+};
+
+#endif

@@ -1,0 +1,67 @@
+#include "app/core/scriptsink.h"
+
+#include "common/kwxfilecommon.h"
+
+namespace
+{
+const char* const kScriptFailedStatus = "Execution failed - could not create batch script file.\n";
+}
+
+bool ScriptSink::Open()
+{
+    const ScriptWriter::OpenResult opened = m_script.Open(m_path);
+    if (opened == ScriptWriter::Opened)
+        return true;
+    m_host.ShowStatus(kScriptFailedStatus);
+    if (opened == ScriptWriter::OpenFailed)
+        ksFileCommon::OpenFailedMessage(m_path);
+    else
+        ksFileCommon::FileWriteErrorMessage(m_path);
+    m_script.Close();
+    return false;
+}
+
+void ScriptSink::ReportWriteFailure()
+{
+    m_host.ShowStatus(kScriptFailedStatus);
+    ksFileCommon::FileWriteErrorMessage(m_path);
+}
+
+void ScriptSink::Take(const JobStep& step, JobDriver& driver)
+{
+    if (m_script.WriteLine(step.command.ScriptLine()))
+    {
+        driver.StepDone(kScriptLineWritten);
+        return;
+    }
+    ReportWriteFailure();
+    m_incomplete = true;
+    driver.StepDone(kScriptLineFailed);
+}
+
+int ScriptSink::Close(int lastResult)
+{
+    if (!m_script.Close() && lastResult == 0)
+    {
+        // The last lines never reached the disk.
+        ReportWriteFailure();
+        lastResult = -1;
+    }
+    // A script that lost a line is never announced as saved.
+    if (lastResult == 0 && !m_incomplete)
+    {
+        m_host.ShowStatus(wxEmptyString);
+        m_host.Notify("Batch File saved.");
+    }
+    return lastResult;
+}
+
+int WriteJobScript(const JobSettings& settings, JobHost& host)
+{
+    std::unique_ptr<Job> job = MakeJob(settings, JobMode::Script, host);
+    ScriptSink sink(settings.scriptFile, host);
+    int result = -1;
+    JobDriver driver(*job, sink, [&result](int r) { result = r; });
+    driver.Start();
+    return result;
+}

@@ -1,0 +1,32 @@
+#ifndef QUORVID_SCRIPTSINK_H
+#define QUORVID_SCRIPTSINK_H
+
+#include "app/core/job.h"
+#include "app/core/scriptfile.h"
+
+// Writes each step of a job as one line of a sh script, at once; the
+// script is announced as saved only when every line reached it.
+class ScriptSink : public StepSink
+{
+public:
+    ScriptSink(const wxString& path, JobHost& host) : m_path(path), m_host(host) {}
+
+    JobMode Mode() const override { return JobMode::Script; }
+    bool Open() override;
+    void Take(const JobStep& step, JobDriver& driver) override;
+    int Close(int lastResult) override;
+
+private:
+    void ReportWriteFailure();
+
+    wxString m_path;
+    JobHost& m_host;
+    ScriptWriter m_script;
+    bool m_incomplete = false;
+};
+
+// Writes the whole job into the script at settings.scriptFile; returns the
+// job's result.
+int WriteJobScript(const JobSettings& settings, JobHost& host);
+
+#endif

@@ -1,0 +1,327 @@
+#include "app/jobconsole.h"
+
+#include "app/resources.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+// ffmpeg prints UTF-8; a line that is not valid UTF-8 is shown byte by byte.
+// Control characters (a NUL among them, which would make GTK refuse the
+// whole insertion) are shown as U+FFFD.
+wxString Decode(const std::string& bytes)
+{
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    for (wxString::iterator c = text.begin(); c != text.end(); ++c)
+        if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
+            *c = wxUniChar(0xFFFD);
+    return text;
+}
+
+long Length(const wxString& text)
+{
+    return static_cast<long>(text.length());
+}
+}
+
+JobConsole::JobConsole(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 480), wxDEFAULT_FRAME_STYLE, "jobconsole"),
+      m_timer(this)
+{
+    SetIcon(LoadResourceIcon("programicon"));
+    wxPanel* panel = new wxPanel(this);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    // Wrapped lines: a long command or message is read whole, never cut at
+    // its start by a sideways scroll.
+    m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
+    const int pointSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    m_text->SetFont(wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_TELETYPE)));
+    sizer->Add(m_text, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_stopButton = new wxButton(panel, wxID_STOP, "Stop");
+    m_stopButton->SetToolTip("Stop the job (Ctrl+C)");
+    m_closeButton = new wxButton(panel, wxID_CLOSE, "Close");
+    m_closeButton->Hide();
+    buttons->Add(m_stopButton);
+    buttons->Add(m_closeButton);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    panel->SetSizer(sizer);
+
+    m_stopButton->Bind(wxEVT_BUTTON, &JobConsole::OnStop, this);
+    m_closeButton->Bind(wxEVT_BUTTON, &JobConsole::OnClose, this);
+    Bind(wxEVT_TIMER, &JobConsole::OnTimer, this);
+    Bind(wxEVT_CHAR_HOOK, &JobConsole::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &JobConsole::OnCloseWindow, this);
+    if (parent)
+        CentreOnParent();
+    else
+        Centre();
+}
+
+JobConsole::~JobConsole()
+{
+    m_timer.Stop();
+}
+
+JobConsole::Run* JobConsole::Find(int id)
+{
+    for (Run& run : m_runs)
+        if (run.id == id)
+            return &run;
+    return nullptr;
+}
+
+void JobConsole::BeginRun(int id, const wxString& commandLine)
+{
+    if (m_runs.size() >= kMaxRuns)
+        DropOldestEndedRun();
+    Run run;
+    run.id = id;
+    run.heading = "$ " + commandLine;
+    m_runs.push_back(run);
+    Changed();
+    if (!m_shownOnce)
+    {
+        // Never takes the focus from what the user is doing.
+        m_shownOnce = true;
+        ShowWithoutActivating();
+    }
+}
+
+// The oldest finished run makes room; what it said is in the job's summary
+// too. Its text leaves the view at once (once per run at most).
+void JobConsole::DropOldestEndedRun()
+{
+    long pos = 0;
+    for (auto run = m_runs.begin(); run != m_runs.end(); ++run)
+    {
+        if (run->ended)
+        {
+            if (run->inView)
+                m_text->Remove(pos, pos + run->shownLength);
+            m_runs.erase(run);
+            return;
+        }
+        if (run->inView)
+            pos += run->shownLength;
+    }
+}
+
+void JobConsole::AppendOutput(int id, const char* data, size_t size)
+{
+    Run* run = Find(id);
+    if (!run || run->ended || size == 0)
+        return;
+    for (size_t i = 0; i < size; ++i)
+    {
+        const char c = data[i];
+        if (c == '\n')
+        {
+            FinishLine(*run);
+        }
+        else if (c == '\r')
+        {
+            run->returnPending = true;
+        }
+        else
+        {
+            // What follows a carriage return overwrites the line.
+            if (run->returnPending)
+                run->current.clear();
+            run->returnPending = false;
+            run->current += c;
+            if (run->current.size() >= kMaxLineBytes)
+                FinishLine(*run);
+        }
+    }
+    run->changed = true;
+    Changed();
+}
+
+void JobConsole::FinishLine(Run& run)
+{
+    run.lines.push_back(Decode(run.current));
+    run.current.clear();
+    run.returnPending = false;
+    if (run.lines.size() > kMaxLinesPerRun)
+    {
+        if (run.shownLines > 0)
+        {
+            run.droppedChars += Length(run.lines.front()) + 1;
+            --run.shownLines;
+        }
+        run.lines.pop_front();
+    }
+}
+
+void JobConsole::EndRun(int id, const wxString& resultText, bool failed)
+{
+    Run* run = Find(id);
+    if (!run || run->ended)
+        return;
+    run->ended = true;
+    run->result = resultText;
+    run->changed = true;
+    m_anyFailed = m_anyFailed || failed;
+    Changed();
+}
+
+bool JobConsole::JobEnded()
+{
+    m_jobEnded = true;
+    Flush();
+    if (!m_anyFailed)
+    {
+        Destroy();
+        return true;
+    }
+    m_stopButton->Hide();
+    m_closeButton->Show();
+    m_closeButton->GetParent()->Layout();
+    return false;
+}
+
+void JobConsole::Changed()
+{
+    // Coalesced: whatever arrives within the period is shown in one go.
+    if (!m_timer.IsRunning())
+        m_timer.StartOnce(1000 / kUpdatesPerSecond);
+}
+
+void JobConsole::OnTimer(wxTimerEvent&)
+{
+    UpdateView();
+}
+
+void JobConsole::Flush()
+{
+    m_timer.Stop();
+    UpdateView();
+}
+
+// The text after a run's shown finished lines: the line being written, and
+// the result once the run has ended.
+wxString JobConsole::Tail(const Run& run) const
+{
+    wxString tail = Decode(run.current);
+    if (run.ended)
+    {
+        if (!tail.empty())
+            tail << '\n';
+        tail << run.result << "\n\n";
+    }
+    return tail;
+}
+
+// Only what changed is rewritten, run by run, so the cost follows what came
+// in, not how much is shown.
+void JobConsole::UpdateView()
+{
+    bool any = false;
+    for (const Run& run : m_runs)
+        any = any || run.changed || !run.inView;
+    if (!any)
+        return;
+    ++m_viewUpdates;
+
+    long from = 0, to = 0;
+    m_text->GetSelection(&from, &to);
+    const bool selection = from != to;
+
+    long pos = 0;
+    for (Run& run : m_runs)
+    {
+        if (!run.inView || run.changed)
+        {
+            if (run.droppedChars > 0)
+            {
+                m_text->Remove(pos + run.headLength, pos + run.headLength + run.droppedChars);
+                run.shownLength -= run.droppedChars;
+                run.droppedChars = 0;
+            }
+            wxString added;
+            if (!run.inView)
+            {
+                added << run.heading << '\n';
+                run.headLength = Length(added);
+                run.shownLength = 0;
+            }
+            // Start of the run's mutable end: after its head and the
+            // finished lines already shown.
+            long bodyLength = 0;
+            for (size_t i = 0; i < run.shownLines; ++i)
+                bodyLength += Length(run.lines[i]) + 1;
+            const long mutableStart = run.inView ? pos + run.headLength + bodyLength : pos;
+            const long end = pos + run.shownLength;
+            for (size_t i = run.shownLines; i < run.lines.size(); ++i)
+                added << run.lines[i] << '\n';
+            added << Tail(run);
+            m_text->Replace(mutableStart, end, added);
+            run.shownLines = run.lines.size();
+            run.shownLength = mutableStart - pos + Length(added);
+            run.inView = true;
+            run.changed = false;
+        }
+        pos += run.shownLength;
+    }
+    // Follows the output, unless the user is selecting something to copy.
+    if (!selection)
+        m_text->ShowPosition(m_text->GetLastPosition());
+}
+
+wxString JobConsole::GetShownText() const
+{
+    return m_text->GetValue();
+}
+
+void JobConsole::RequestStop()
+{
+    if (m_stop)
+        m_stop();
+}
+
+void JobConsole::OnStop(wxCommandEvent&)
+{
+    RequestStop();
+}
+
+void JobConsole::OnClose(wxCommandEvent&)
+{
+    Close();
+}
+
+void JobConsole::OnCharHook(wxKeyEvent& event)
+{
+    if (!m_jobEnded && event.GetKeyCode() == 'C' && event.GetModifiers() == wxMOD_CONTROL)
+    {
+        // Ctrl+C stops, as in a terminal, unless it copies a selection.
+        long from = 0, to = 0;
+        m_text->GetSelection(&from, &to);
+        if (from == to || !m_text->HasFocus())
+        {
+            RequestStop();
+            return;
+        }
+    }
+    event.Skip();
+}
+
+void JobConsole::OnCloseWindow(wxCloseEvent& event)
+{
+    // While the job runs, closing asks it to stop; the window stays until
+    // the job has ended.
+    if (!m_jobEnded && event.CanVeto())
+    {
+        RequestStop();
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}

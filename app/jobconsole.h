@@ -1,0 +1,117 @@
+#ifndef QUORVID_JOBCONSOLE_H
+#define QUORVID_JOBCONSOLE_H
+
+// The one console window of a job whose ffmpeg runs are shown ("Hide ffmpeg
+// console windows" off). Each run gets a section of its own, keyed by a run
+// id so that runs going on at the same time never mix their lines:
+//
+//   $ ffmpeg -i "a.mp4" -y "a_out.mp4"      <- BeginRun(id, commandLine)
+//   ...its output...                        <- AppendOutput(id, bytes, n)
+//   frame=  50 fps=...                         (a CR line rewritten in place)
+//   Done.                                   <- EndRun(id, "Done.", false)
+//
+// The window is shown without taking the focus, once, at the first run, and
+// is not raised at later ones. Lines wrap, so no line loses its start to a
+// sideways scroll. The view is redrawn at most kUpdatesPerSecond times a
+// second however much ffmpeg prints (a chatty run costs the GUI little);
+// whatever came last is shown within 1/kUpdatesPerSecond s, and at once by
+// Flush() and JobEnded(). Memory is bounded: each section keeps its last
+// kMaxLinesPerRun lines, and only the last kMaxRuns sections are kept.
+//
+// Stop, Ctrl+C (without a selection to copy) and the close box call the
+// stop handler while the job runs; the job decides what a second request
+// means. After JobEnded() the window closes by itself when every run
+// succeeded, and otherwise stays, with a Close button, so the reasons can
+// be read.
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class wxButton;
+class wxTextCtrl;
+
+class JobConsole : public wxFrame
+{
+public:
+    static constexpr int kUpdatesPerSecond = 10;
+    static constexpr size_t kMaxLinesPerRun = 400;
+    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr size_t kMaxRuns = 50;
+
+    // `parent` may be null; the window is created hidden and shows itself at
+    // the first run.
+    explicit JobConsole(wxWindow* parent, const wxString& title = "ffmpeg");
+    ~JobConsole() override;
+
+    void BeginRun(int id, const wxString& commandLine);
+    // Raw output bytes (standard output and error) of run `id`.
+    void AppendOutput(int id, const char* data, size_t size);
+    // The run's result line, e.g. "Done." or ffmpeg's error; `failed` keeps
+    // the window open at the job's end.
+    void EndRun(int id, const wxString& resultText, bool failed);
+    // The job is over: shows what is left, then closes the window when no
+    // run failed (returns true; the window is then being destroyed), else
+    // leaves it open for reading.
+    bool JobEnded();
+
+    void SetStopHandler(std::function<void()> handler) { m_stop = std::move(handler); }
+
+    // Shows pending output now.
+    void Flush();
+    // The text shown (after a Flush, everything given so far).
+    wxString GetShownText() const;
+    // How often the view has been changed, for tests of the throttle.
+    long GetViewUpdateCount() const { return m_viewUpdates; }
+    bool HasFailures() const { return m_anyFailed; }
+
+private:
+    struct Run
+    {
+        int id = 0;
+        wxString heading;
+        std::deque<wxString> lines;  // finished lines, oldest first
+        std::string current;         // the line being written, raw bytes
+        bool returnPending = false;
+        wxString result;
+        bool ended = false;
+        // What the view holds of this run: its length, the finished lines
+        // in it, where its mutable end starts, text of dropped lines.
+        long shownLength = 0;
+        size_t shownLines = 0;
+        long headLength = 0;
+        long droppedChars = 0;
+        bool changed = true;
+        bool inView = false;
+    };
+
+    Run* Find(int id);
+    void DropOldestEndedRun();
+    void FinishLine(Run& run);
+    void Changed();
+    wxString Tail(const Run& run) const;
+    void UpdateView();
+    void RequestStop();
+    void OnTimer(wxTimerEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnClose(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+
+    wxTextCtrl* m_text;
+    wxButton* m_stopButton;
+    wxButton* m_closeButton;
+    wxTimer m_timer;
+    std::function<void()> m_stop;
+    std::vector<Run> m_runs;  // in the order they began
+    bool m_jobEnded = false;
+    bool m_anyFailed = false;
+    bool m_shownOnce = false;
+    long m_viewUpdates = 0;
+};
+
+#endif

@@ -1,0 +1,474 @@
+#include "app/processrunner.h"
+
+#include "app/core/ffmpeglocator.h"
+#include "app/core/job.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/utils.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+const size_t kReadChunk = 16384;
+// Per wake-up, so a chatty run cannot starve the window.
+const size_t kMaxPerDrain = 1 << 20;
+// What is still in the pipe when the child has ended is read up to this.
+const size_t kMaxAfterExit = 8 << 20;
+const int kGroupPollMs = 20;
+// After SIGKILL to the group, members that still answer are zombies
+// nobody reaps (a container without an init): they do nothing any more.
+const int kGroupGiveUpMs = 1000;
+
+// The exit of a child without a pidfd: a SIGCHLD handler writes a byte into
+// this pipe, whose reading end is watched by the event loop.
+int g_childPipe[2] = {-1, -1};
+struct sigaction g_previousChildAction;
+std::set<ProcessRunner*> g_runners;
+wxEventLoopSource* g_childPipeSource = nullptr;
+
+void OnChildSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    if (g_childPipe[1] >= 0)
+    {
+        const char byte = 0;
+        if (write(g_childPipe[1], &byte, 1) < 0)
+        {
+            // The pipe is full: a wake-up is pending anyway.
+        }
+    }
+    // Whoever handled SIGCHLD before us still hears of it.
+    if (g_previousChildAction.sa_flags & SA_SIGINFO)
+    {
+        if (g_previousChildAction.sa_sigaction)
+            g_previousChildAction.sa_sigaction(signal, info, context);
+    }
+    else if (g_previousChildAction.sa_handler != SIG_DFL && g_previousChildAction.sa_handler != SIG_IGN)
+    {
+        g_previousChildAction.sa_handler(signal);
+    }
+    errno = savedErrno;
+}
+
+// A SIGCHLD inherited as ignored (or with SA_NOCLDWAIT) makes the kernel
+// reap our children itself, and waitpid could never say how they ended.
+void MakeChildrenWaitable()
+{
+    struct sigaction current;
+    if (sigaction(SIGCHLD, nullptr, &current) != 0)
+        return;
+    const bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+    if (!ignored && !(current.sa_flags & SA_NOCLDWAIT))
+        return;
+    struct sigaction fixed = current;
+    if (ignored)
+        fixed.sa_handler = SIG_DFL;
+    fixed.sa_flags &= ~SA_NOCLDWAIT;
+    sigaction(SIGCHLD, &fixed, nullptr);
+}
+
+int OpenPidFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    if (ProcessRunner::s_useSelfPipe)
+        return -1;
+    const long fd = syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0)
+        fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+}
+
+bool ProcessRunner::s_useSelfPipe = false;
+
+// Calls back into the runner when a watched descriptor is ready.
+class ProcessRunner::FdHandler : public wxEventLoopSourceHandler
+{
+public:
+    FdHandler(ProcessRunner* runner, void (ProcessRunner::*ready)()) : m_runner(runner), m_ready(ready) {}
+    void OnReadWaiting() override { (m_runner->*m_ready)(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override { (m_runner->*m_ready)(); }
+
+private:
+    ProcessRunner* m_runner;
+    void (ProcessRunner::*m_ready)();
+};
+
+namespace
+{
+// Wakes every runner without a pidfd when some child has changed state.
+class ChildPipeHandler : public wxEventLoopSourceHandler
+{
+public:
+    void OnReadWaiting() override
+    {
+        char bytes[64];
+        while (read(g_childPipe[0], bytes, sizeof bytes) > 0)
+        {
+        }
+        // A runner may end and leave the set while it is asked.
+        const std::set<ProcessRunner*> runners = g_runners;
+        for (ProcessRunner* runner : runners)
+            if (g_runners.count(runner))
+                runner->CheckChild();
+    }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+};
+ChildPipeHandler g_childPipeHandler;
+
+// Our handler on SIGCHLD, put back if someone replaced it (or the program
+// inherited SIGCHLD ignored and something reset it).
+void InstallChildHandler()
+{
+    struct sigaction current;
+    sigaction(SIGCHLD, nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnChildSignal)
+        return;
+    struct sigaction action = {};
+    action.sa_sigaction = OnChildSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, &g_previousChildAction);
+    // Nothing to chain to when it was ignored: the default is what waitpid needs.
+    if (!(g_previousChildAction.sa_flags & SA_SIGINFO) && g_previousChildAction.sa_handler == SIG_IGN)
+        g_previousChildAction.sa_handler = SIG_DFL;
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
+}
+
+bool WatchChildrenThroughPipe()
+{
+    if (g_childPipe[0] < 0)
+    {
+        if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
+                                                            wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    }
+    InstallChildHandler();
+    return true;
+}
+}
+
+ProcessRunner::ProcessRunner()
+    : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
+      m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
+      m_alive(std::make_shared<bool>(true))
+{
+    Bind(wxEVT_TIMER, &ProcessRunner::OnEscalateTimer, this, m_escalateTimer.GetId());
+    Bind(wxEVT_TIMER, &ProcessRunner::OnGroupTimer, this, m_groupTimer.GetId());
+}
+
+ProcessRunner::~ProcessRunner()
+{
+    g_runners.erase(this);
+    if (m_pid > 0)
+        kill(-m_pid, SIGKILL);  // nobody is left to hear of it: end it now
+    if (m_pid > 0 && !m_reaped)
+    {
+        int status;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+    CloseOutput();
+    CloseExitWatch();
+}
+
+bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer)
+{
+    if (IsRunning() || arguments.empty())
+        return false;
+    wxString path;
+    wxGetEnv("PATH", &path);
+    const wxString program = FindExecutableOnPath(arguments[0], path);
+    if (program.empty())
+        return false;
+
+    // The program found is the one started; its name stays the first argument.
+    std::vector<wxCharBuffer> buffers;
+    buffers.emplace_back(program.fn_str());
+    for (size_t i = 1; i < arguments.size(); ++i)
+        buffers.emplace_back(arguments[i].fn_str());
+    std::vector<char*> argv;
+    for (wxCharBuffer& buffer : buffers)
+        argv.push_back(buffer.data());
+    argv.push_back(nullptr);
+
+    const bool selfPipe = s_useSelfPipe;
+    MakeChildrenWaitable();
+    if (selfPipe && !WatchChildrenThroughPipe())
+        return false;
+
+    // Standard output and error share one pipe; standard input reads nothing.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    // Nothing else of ours leaks into the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    const wxCharBuffer folder = workingFolder.fn_str();
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    // Its own process group: Stop reaches the child and all it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed != 0)
+    {
+        close(fds[0]);
+        return false;
+    }
+
+    // An end seen from here on, inside Start, is reported from the event loop.
+    struct InStart
+    {
+        bool& flag;
+        explicit InStart(bool& f) : flag(f) { flag = true; }
+        ~InStart() { flag = false; }
+    } inStart(m_inStart);
+    m_pid = pid;
+    m_observer = observer;
+    m_reaped = false;
+    m_endPending = false;
+    m_stopRequested = false;
+    m_terminateSent = false;
+    m_killSent = false;
+    m_result = 0;
+
+    m_outputFd = fds[0];
+    fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
+    m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
+                                                     wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+
+    m_pidFd = selfPipe ? -1 : OpenPidFd(pid);
+    if (m_pidFd >= 0)
+    {
+        m_exitSource = wxEventLoopBase::AddSourceForFD(m_pidFd, m_exitHandler.get(),
+                                                       wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    }
+    else
+    {
+        // No pidfd from this kernel: the SIGCHLD pipe tells instead.
+        if (!WatchChildrenThroughPipe())
+        {
+            // Without either no end could ever be seen; never wait for it.
+            kill(-pid, SIGKILL);
+            int status;
+            waitpid(pid, &status, 0);
+            m_reaped = true;
+            Ended(kRunLost);
+            return true;
+        }
+        g_runners.insert(this);
+    }
+    // The child may have ended before anything above watched it.
+    CheckChild();
+    return true;
+}
+
+void ProcessRunner::OnOutputReady()
+{
+    Drain(kMaxPerDrain);
+}
+
+void ProcessRunner::Drain(size_t limit)
+{
+    size_t total = 0;
+    while (m_outputFd >= 0 && total < limit)
+    {
+        const size_t start = m_buffer.size();
+        m_buffer.resize(start + kReadChunk);
+        const ssize_t got = read(m_outputFd, &m_buffer[start], kReadChunk);
+        m_buffer.resize(start + (got > 0 ? static_cast<size_t>(got) : 0));
+        if (got > 0)
+        {
+            total += static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            CloseOutput();  // the output has ended; the process may go on
+        break;
+    }
+    if (m_observer && !m_buffer.empty())
+        m_observer->OnRunOutput(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void ProcessRunner::CloseOutput()
+{
+    delete m_outputSource;
+    m_outputSource = nullptr;
+    if (m_outputFd >= 0)
+        close(m_outputFd);
+    m_outputFd = -1;
+}
+
+void ProcessRunner::CloseExitWatch()
+{
+    delete m_exitSource;
+    m_exitSource = nullptr;
+    if (m_pidFd >= 0)
+        close(m_pidFd);
+    m_pidFd = -1;
+    g_runners.erase(this);
+}
+
+void ProcessRunner::CheckChild()
+{
+    if (m_pid <= 0 || m_reaped)
+        return;
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR)
+    {
+    }
+    if (got == 0)
+        return;  // still running
+    m_reaped = true;
+    CloseExitWatch();
+    if (got < 0)
+    {
+        // Someone else reaped it (ECHILD): how it ended is lost. A failed
+        // run, never a wait without end.
+        Ended(kRunLost);
+        return;
+    }
+    if (WIFEXITED(status))
+        Ended(WEXITSTATUS(status));
+    else if (m_stopRequested)
+        Ended(kRunInterrupted);
+    else
+        Ended(128 + WTERMSIG(status));
+}
+
+void ProcessRunner::Ended(int result)
+{
+    m_result = result;
+    // What the child wrote before it ended is still shown; a grandchild
+    // that keeps the pipe open does not hold the end back.
+    Drain(kMaxAfterExit);
+    CloseOutput();
+    if (m_stopRequested && GroupAlive())
+    {
+        // Stop means the whole group: the run ends when the last of it has.
+        m_groupWaitMs = 0;
+        m_groupTimer.Start(kGroupPollMs);
+        return;
+    }
+    Report();
+}
+
+bool ProcessRunner::GroupAlive() const
+{
+    return kill(-m_pid, 0) == 0;
+}
+
+void ProcessRunner::OnGroupTimer(wxTimerEvent&)
+{
+    if (m_killSent)
+        m_groupWaitMs += kGroupPollMs;
+    if (GroupAlive() && m_groupWaitMs < kGroupGiveUpMs)
+        return;
+    m_groupTimer.Stop();
+    Report();
+}
+
+void ProcessRunner::Report()
+{
+    m_escalateTimer.Stop();
+    m_groupTimer.Stop();
+    m_pid = 0;
+    const int result = m_result;
+    if (!m_inStart)
+    {
+        // Straight from the event that showed the end: the observer may
+        // start the next run at once; nothing here is touched afterwards.
+        if (m_observer)
+            m_observer->OnRunEnded(result);
+        return;
+    }
+    m_endPending = true;
+    std::weak_ptr<bool> alive = m_alive;
+    wxTheApp->CallAfter([this, alive, result] {
+        if (!alive.lock())
+            return;
+        m_endPending = false;
+        if (m_observer)
+            m_observer->OnRunEnded(result);
+    });
+}
+
+void ProcessRunner::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    if (!m_stopRequested)
+    {
+        // ffmpeg finishes its output file and exits 255 on SIGINT.
+        m_stopRequested = true;
+        kill(-m_pid, SIGINT);
+        m_escalateTimer.StartOnce(m_interruptGraceMs);
+        return;
+    }
+    Escalate();
+}
+
+void ProcessRunner::Escalate()
+{
+    if (m_pid <= 0)
+        return;
+    if (!m_terminateSent)
+    {
+        m_terminateSent = true;
+        kill(-m_pid, SIGTERM);
+        m_escalateTimer.StartOnce(m_terminateGraceMs);
+        return;
+    }
+    m_killSent = true;
+    kill(-m_pid, SIGKILL);
+}
+
+void ProcessRunner::OnEscalateTimer(wxTimerEvent&)
+{
+    Escalate();
+}

@@ -1,0 +1,108 @@
+#ifndef QUORVID_PROCESSRUNNER_H
+#define QUORVID_PROCESSRUNNER_H
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+class wxEventLoopSource;
+
+// Told what a run prints, as it comes, and when it has ended.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    // Standard output and error together, raw bytes.
+    virtual void OnRunOutput(const char* /*data*/, size_t /*size*/) {}
+    // Once per started run, from the event loop, never from inside Start or
+    // Stop. It may start the next run, but must not destroy the runner. `result`: the exit status 0..255; 255 also after Stop; a death
+    // by a signal nobody asked for is 128 + the signal, a failed run; a
+    // child that cannot be waited for is kRunLost, failed as well.
+    virtual void OnRunEnded(int result) = 0;
+};
+
+// Runs one program at a time without a shell and without ever waiting: the
+// child's output and its end come through the event loop (any loop, modal
+// ones included). The child leads its own process group, so Stop reaches
+// whatever it started too.
+class ProcessRunner : public wxEvtHandler
+{
+public:
+    // A run whose child could not be waited for.
+    static constexpr int kRunLost = 128;
+
+    ProcessRunner();
+    // A child still running is killed with its group and reaped.
+    ~ProcessRunner() override;
+    ProcessRunner(const ProcessRunner&) = delete;
+    ProcessRunner& operator=(const ProcessRunner&) = delete;
+
+    // Starts `arguments` (the first is the program, looked up on PATH) in
+    // `workingFolder` (empty: ours), standard input from /dev/null. False,
+    // with nothing reported later, when it could not be started.
+    bool Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer);
+    // Asks the run to end: SIGINT to its group (ffmpeg then finishes its
+    // output and exits 255), SIGTERM after a grace time or at a second
+    // call, then SIGKILL. The end is reported once the whole group is gone.
+    void Stop();
+    // From Start until the end has been reported.
+    bool IsRunning() const { return m_pid > 0 || m_endPending; }
+    pid_t GetPid() const { return m_pid; }
+
+    // Looks whether the child has ended; the event loop calls it when the
+    // child's pidfd, or the SIGCHLD pipe, says so.
+    void CheckChild();
+
+    // Watch children through SIGCHLD and a pipe even where the kernel has
+    // pidfds, as on kernels before 5.3 (for tests of that path).
+    static bool s_useSelfPipe;
+
+    // Grace times of Stop, changeable for tests.
+    int m_interruptGraceMs = 5000;
+    int m_terminateGraceMs = 3000;
+
+private:
+    class FdHandler;
+    friend class FdHandler;
+
+    void OnOutputReady();
+    void Drain(size_t limit);
+    void CloseOutput();
+    void CloseExitWatch();
+    void Ended(int result);
+    bool GroupAlive() const;
+    void Escalate();
+    void OnEscalateTimer(wxTimerEvent& event);
+    void OnGroupTimer(wxTimerEvent& event);
+    void Report();
+
+    RunObserver* m_observer = nullptr;
+    pid_t m_pid = 0;
+    int m_outputFd = -1;
+    int m_pidFd = -1;
+    wxEventLoopSource* m_outputSource = nullptr;
+    wxEventLoopSource* m_exitSource = nullptr;
+    std::unique_ptr<FdHandler> m_outputHandler;
+    std::unique_ptr<FdHandler> m_exitHandler;
+    wxTimer m_escalateTimer;
+    wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone
+    bool m_reaped = false;
+    bool m_endPending = false;
+    bool m_inStart = false;
+    int m_groupWaitMs = 0;
+    bool m_stopRequested = false;
+    bool m_terminateSent = false;
+    bool m_killSent = false;
+    int m_result = 0;
+    std::string m_buffer;
+    // Lets a queued end report notice that its runner went away.
+    std::shared_ptr<bool> m_alive;
+};
+
+#endif

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds the console benchmark and runs it on a private X server and D-Bus
+# session:
+#   bench/console_cpu.sh [build folder]
+# Prints the GUI process's CPU share while a console shows an ffmpeg run
+# with -loglevel debug: reading only, the job console (at most ten redraws
+# a second; must stay under 15 % of a core) and the one-run console.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVID_TESTS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quorvid_bench_console_cpu >/dev/null
+exec "$root/tests/support/gui-session.sh" "$build/bench/quorvid_bench_console_cpu"

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Builds one benchmark and runs it on a private X server and D-Bus session:
+#   bench/run.sh NAME [build folder]    (NAME: execute, many_inputs)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+name=$1
+build=${2:-$root/build-bench}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVID_TESTS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "quorvid_bench_$name" >/dev/null
+exec "$root/tests/support/gui-session.sh" "$build/bench/quorvid_bench_$name"

@@ -1,0 +1,266 @@
+// The asynchronous runner with sh children: exit statuses, deaths by a
+// signal, Stop reaching the whole process group, a child that ends while a
+// modal box is open, SIGCHLD inherited as ignored, output that ends before
+// the process, a child reaped by someone else, and no descriptor leaking
+// either way. Each table runs with a pidfd and with the SIGCHLD pipe.
+
+#include "tests/support/guiharness.h"
+
+#include "app/core/job.h"
+#include "app/mylog.h"
+#include "app/processrunner.h"
+
+#include <wx/dialog.h>
+#include <wx/dir.h>
+#include <wx/timer.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Recorder : RunObserver
+{
+    void OnRunOutput(const char* data, size_t size) override { output.append(data, size); }
+    void OnRunEnded(int r) override
+    {
+        result = r;
+        ++ends;
+    }
+    std::string output;
+    int result = INT_MIN;
+    int ends = 0;
+};
+
+wxArrayString Sh(const std::string& script)
+{
+    wxArrayString args;
+    args.push_back("sh");
+    args.push_back("-c");
+    args.push_back(wxString::FromUTF8(script));
+    return args;
+}
+
+size_t OpenDescriptors()
+{
+    return ListFolder("/proc/self/fd").size();
+}
+
+// Alive and not a zombie (where nobody reaps orphans, they stay zombies).
+bool ProcessExists(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+pid_t ReadPid(const std::string& path)
+{
+    WaitFor([&] { return !ReadFile(path).empty(); }, 5000);
+    return static_cast<pid_t>(std::stol("0" + ReadFile(path)));
+}
+
+// Both ways of seeing a child end.
+class RunnerTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { ProcessRunner::s_useSelfPipe = GetParam(); }
+    void TearDown() override { ProcessRunner::s_useSelfPipe = false; }
+
+    // Runs to the end; false when no end came within the time.
+    bool Run(const wxArrayString& args, Recorder& recorder, const wxString& folder = wxString(), int ms = 10000)
+    {
+        if (!runner.Start(args, folder, &recorder))
+            return false;
+        return WaitFor([&] { return recorder.ends > 0; }, ms);
+    }
+
+    ProcessRunner runner;
+    TempDir tmp;
+};
+
+TEST_P(RunnerTest, ExitStatusesAndSignals)
+{
+    const struct
+    {
+        const char* script;
+        int result;
+        const char* output;
+    } cases[] = {
+        {"exit 0", 0, ""},
+        {"printf 'hello\\n'; echo oops >&2; exit 3", 3, "hello\noops\n"},
+        {"exit 255", 255, ""},
+        // Deaths nobody asked for are failures, never "interrupted".
+        {"kill -TERM $$", 128 + SIGTERM, ""},
+        {"kill -HUP $$", 128 + SIGHUP, ""},
+        {"kill -KILL $$", 128 + SIGKILL, ""},
+        {"kill -INT $$", 128 + SIGINT, ""},
+    };
+    // The SIGCHLD pipe, once made, stays for the program's life.
+    Recorder warmUp;
+    ASSERT_TRUE(Run(Sh("exit 0"), warmUp));
+    const size_t before = OpenDescriptors();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        Recorder recorder;
+        ASSERT_TRUE(Run(Sh(c.script), recorder));
+        EXPECT_EQ(recorder.result, c.result);
+        EXPECT_EQ(recorder.output, c.output);
+        PumpEvents(20);
+        EXPECT_EQ(recorder.ends, 1);
+        EXPECT_FALSE(runner.IsRunning());
+    }
+    EXPECT_EQ(OpenDescriptors(), before) << "every pipe and pidfd is closed again";
+}
+
+TEST_P(RunnerTest, ChildGetsOnlyItsThreeStreamsAndItsFolder)
+{
+    Recorder recorder;
+    wxArrayString ls;
+    ls.push_back("ls");
+    ls.push_back("/proc/self/fd");
+    ASSERT_TRUE(Run(ls, recorder));
+    // 3 is ls's own handle on the folder it lists.
+    EXPECT_EQ(recorder.output, "0\n1\n2\n3\n");
+
+    Recorder inFolder;
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(Run(Sh("pwd; read line; echo \"[$line]\""), inFolder, wxString::FromUTF8(tmp.path())));
+    EXPECT_EQ(inFolder.output, tmp.path() + "\n[]\n") << "standard input reads nothing";
+    EXPECT_EQ(wxGetCwd(), before) << "the program's own folder never changes";
+}
+
+TEST_P(RunnerTest, NotStarted)
+{
+    Recorder recorder;
+    wxArrayString args;
+    args.push_back("quorvid-no-such-program");
+    EXPECT_FALSE(runner.Start(args, wxString(), &recorder));
+    PumpEvents(20);
+    EXPECT_EQ(recorder.ends, 0);
+    EXPECT_FALSE(runner.IsRunning());
+}
+
+TEST_P(RunnerTest, StopReachesTheWholeGroup)
+{
+    const struct
+    {
+        const char* what;
+        std::string script;  // writes the grandchild's pid to $1
+    } cases[] = {
+        {"a wrapper that does not exec", "sh -c 'echo $$ > \"$0\"; exec sleep 60' \"$1\"; echo after"},
+        {"a grandchild that ignores SIGINT and SIGTERM",
+         "sh -c 'trap \"\" INT TERM; echo $$ > \"$0\"; while :; do sleep 0.05; done' \"$1\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string pidFile = tmp / (std::string("pid-") + std::to_string(&c - cases));
+        wxArrayString args = Sh(c.script);
+        args.push_back("wrapper");
+        args.push_back(wxString::FromUTF8(pidFile));
+        runner.m_interruptGraceMs = 200;
+        runner.m_terminateGraceMs = 200;
+        Recorder recorder;
+        ASSERT_TRUE(runner.Start(args, wxString(), &recorder));
+        const pid_t grandchild = ReadPid(pidFile);
+        ASSERT_GT(grandchild, 0);
+        runner.Stop();
+        ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 10000));
+        EXPECT_EQ(recorder.result, kRunInterrupted);
+        // By the time the end is reported, nothing of the run is left.
+        EXPECT_FALSE(ProcessExists(grandchild));
+    }
+}
+
+TEST_P(RunnerTest, OutputAndEndAreIndependent)
+{
+    // Output closed long before the exit: the exit status still counts.
+    Recorder early;
+    ASSERT_TRUE(Run(Sh("echo bye; exec >/dev/null 2>&1; sleep 0.5; exit 4"), early));
+    EXPECT_EQ(early.result, 4);
+    EXPECT_EQ(early.output, "bye\n");
+
+    // A grandchild keeps the pipe open after the child has ended: the end
+    // comes with the child's, not with the grandchild's.
+    Recorder late;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    ASSERT_TRUE(Run(Sh("(sleep 3; echo late) & echo early; exit 2"), late));
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2500);
+    EXPECT_EQ(late.result, 2);
+    EXPECT_EQ(late.output, "early\n");
+}
+
+TEST_P(RunnerTest, SigchldInheritedAsIgnored)
+{
+    struct sigaction ignore = {}, previous;
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+    Recorder recorder;
+    const bool ended = Run(Sh("sleep 0.1; exit 7"), recorder);
+    sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(recorder.result, 7);
+}
+
+TEST_P(RunnerTest, ChildReapedBySomeoneElseIsAFailedRun)
+{
+    Recorder recorder;
+    ASSERT_TRUE(runner.Start(Sh("sleep 0.2; exit 0"), wxString(), &recorder));
+    int status = 0;
+    ASSERT_EQ(waitpid(runner.GetPid(), &status, 0), runner.GetPid());
+    ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 5000)) << "never a wait without end";
+    EXPECT_EQ(recorder.result, ProcessRunner::kRunLost);
+}
+
+// A modal box of the program's own log target runs its own loop: the
+// child's end must still come through while it is open.
+TEST_P(RunnerTest, EndArrivesWhileTheLogBoxIsOpen)
+{
+    MyLogGui* target = new MyLogGui;
+    wxLog* previous = wxLog::SetActiveTarget(target);
+    wxDialog* box = nullptr;
+    int boxes = 0;
+    AllowRealModal allow([&](wxDialog* dialog) {
+        box = dialog;
+        ++boxes;
+        return true;
+    });
+    Recorder recorder;
+    bool endedWhileOpen = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!box || !box->IsModal())
+            return;
+        if (recorder.ends > 0)
+            endedWhileOpen = true;
+        static int ticks = 0;
+        if (endedWhileOpen || ++ticks > 500)
+            box->EndModal(wxID_OK);
+    });
+    poll.Start(20);
+    ASSERT_TRUE(runner.Start(Sh("sleep 0.3; exit 6"), wxString(), &recorder));
+    // Two errors: the toolkit's log dialog, a modal loop of wx's own.
+    wxLogError("first");
+    wxLogError("second");
+    wxLog::FlushActive();
+    poll.Stop();
+    wxLog::SetActiveTarget(previous);
+    delete target;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(endedWhileOpen);
+    EXPECT_EQ(recorder.result, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, RunnerTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("SigchldPipe") : std::string("Pidfd");
+                         });
+}

@@ -1,0 +1,103 @@
+// Natural order of names and paths: numbers by value, letters without case,
+// and a total order in which no two different texts are equal.
+
+#include "app/core/naturalorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+wxString W(const char* s) { return wxString::FromUTF8(s); }
+
+TEST(NaturalOrder, PairsCompareAsPeopleExpect)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Part 2.mp4", "Part 10.mp4", "digits by value"},
+        {"Part 9", "Part 12", "digits by value"},
+        {"clip9", "clip10", "digits by value without a blank"},
+        {"x2y3", "x2y10", "the second number decides"},
+        {"a1b", "a01c", "leading zeros do not count when the rest differs"},
+        {"a01", "a1", "equal values: code units decide, '0' before '1'"},
+        {"a1", "a001x", "longer text with the same number comes later"},
+        {"99999999999999999999", "100000000000000000000", "numbers longer than any integer type"},
+        {"intro.mp4", "Part 1.mp4", "letters without case: i before p"},
+        {"a.mp4", "B.mp4", "letters without case: a before B"},
+        {"A.mp4", "a.mp4", "same apart from case: capital first by code unit"},
+        {"Ärger", "ärger", "capital first for non-ASCII letters too"},
+        {"Zebra", "ärger", "a with diaeresis ranks by its code point, after z"},
+        {"Émile 2", "émile 10", "non-ASCII case folded, numbers still by value"},
+        {"Ωmega 1", "ωmega 2", "Greek capital and small fold together"},
+        {"日本 2", "日本 10", "CJK text with numbers"},
+        {"file", "file 1", "a prefix comes first"},
+        {"track 1.mp3", "track1.mp3", "blank before digit"},
+        {"2 b", "10 a", "number first decides before later letters"},
+        {"a-b.mp4", "a.mp4", "'-' before '.'"},
+        {"/v/a/z.mp4", "/v/a-b/a.mp4", "a folder's files before a sibling folder starting the same"},
+        {"/v/Disc 2/b.mp4", "/v/Disc 10/a.mp4", "numbers in folder names"},
+        {"😀 1", "😀 2", "characters beyond the BMP"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + " < " + c.second + ": " + c.why);
+        EXPECT_LT(NaturalCompare(W(c.first), W(c.second)), 0);
+        EXPECT_GT(NaturalCompare(W(c.second), W(c.first)), 0);
+        EXPECT_TRUE(NaturalLess(W(c.first), W(c.second)));
+        EXPECT_FALSE(NaturalLess(W(c.second), W(c.first)));
+    }
+}
+
+TEST(NaturalOrder, OnlyIdenticalTextsAreEqual)
+{
+    for (const char* text : {"", "a", "Part 10.mp4", "007", "Ärger", "/v/x"})
+        EXPECT_EQ(NaturalCompare(W(text), W(text)), 0) << text;
+    for (const auto& pair : std::vector<std::pair<const char*, const char*>>{
+             {"a.mp4", "A.mp4"}, {"1", "01"}, {"x01y", "x1y"}, {"é", "É"}})
+        EXPECT_NE(NaturalCompare(W(pair.first), W(pair.second)), 0) << pair.first << " / " << pair.second;
+}
+
+TEST(NaturalOrder, SortGivesOneOrderWhateverTheStart)
+{
+    const std::vector<const char*> expected = {
+        "intro.mp4", "Part 1.mp4", "Part 2.mp4",  "Part 3.mp4",  "Part 4.mp4",  "Part 5.mp4", "Part 6.mp4",
+        "Part 7.mp4", "Part 8.mp4", "Part 9.mp4", "Part 10.mp4", "Part 11.mp4", "part 11.mp4", "Part 12.mp4",
+        "Part 012.mp4x", "Part 12.mp4x", "zz",
+    };
+    wxArrayString texts;
+    for (const char* text : expected)
+        texts.push_back(W(text));
+    std::mt19937 random(13);
+    for (int round = 0; round < 20; ++round)
+    {
+        wxArrayString shuffled = texts;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        NaturalSort(shuffled);
+        ASSERT_EQ(shuffled.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(shuffled[i], W(expected[i])) << "round " << round << ", place " << i;
+    }
+}
+
+TEST(NaturalOrder, DoesNotFollowTheProcessLocale)
+{
+    // Under "C" the C library folds no letter beyond ASCII; the order must
+    // not change with it.
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const int underC = NaturalCompare(W("élan 2"), W("Élan 10"));
+    std::setlocale(LC_CTYPE, saved.c_str());
+    EXPECT_LT(underC, 0);
+    EXPECT_LT(NaturalCompare(W("élan 2"), W("Élan 10")), 0);
+}
+}
