@@ -7,6 +7,7 @@
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include <malloc.h>
 
@@ -27,6 +28,12 @@ void MainApp::InitIdentity()
 {
     // Text read without a byte-order mark is UTF-8, never a legacy code page.
     wxConvAuto::SetFallbackEncoding(wxFONTENCODING_UTF8);
+    // File names are bytes: UTF-8 as far as they are, and any byte that is
+    // not is carried as a private-use character and written back as that
+    // same byte, so every name the file system holds reaches ffmpeg, the
+    // script and the list unchanged.
+    static wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &fileNames;
     SetVendorName(m_vendor);
     SetVendorDisplayName(m_vendor);
     SetAppName(m_name);

@@ -14,8 +14,6 @@ struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
-class wxNotificationMessage;
-class wxNotificationMessageBase;
 class wxPanel;
 class wxRadioButton;
 class wxStaticText;
@@ -23,6 +21,7 @@ class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class InputFileList;
+class Notifier;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -144,14 +143,10 @@ public:
     bool m_hideConsole;
     bool m_notifyEach;
     wxFileName m_helpFile;
-    wxNotificationMessage* m_notification;
+    // Desktop notifications; released when the window closes.
+    std::unique_ptr<Notifier> m_notifier;
 
 private:
-    // Shown instead of m_notification when no notification service answers.
-    wxNotificationMessageBase* m_fallbackNotification = nullptr;
-    // GTK refuses to close a notification that was never shown.
-    bool m_notificationShown = false;
-
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     // Where the focus goes back to when the running job ends.
