@@ -1,10 +1,10 @@
 // The segment-time parser and the switches built from two times: any text
-// gives a finite answer or a refusal, and the switches are well formed.
+// gives a time or a refusal, a time's text form reads back exactly, and the
+// switches are well formed.
 #include "fuzz/common.h"
 
 #include "app/core/segmenttime.h"
 
-#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,10 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const wxString start = TextFromBytes(data, split);
     const wxString end = split < size ? TextFromBytes(data + split + 1, size - split - 1) : wxString();
 
-    const double seconds = ParseSegmentTime(start);
-    if (std::isnan(seconds))
-        abort();
-    ParseSegmentTime(end);
+    // A time read is never negative, and its text form reads back the same.
+    for (const wxString& field : {start, end})
+    {
+        long long microseconds = -1;
+        if (ParseSegmentTime(field, microseconds))
+        {
+            if (microseconds < 0)
+                abort();
+            long long again = -1;
+            if (!ParseSegmentTime(FormatSeconds(microseconds), again) || again != microseconds)
+                abort();
+        }
+    }
 
     wxString seek, duration;
     if (BuildSegmentSwitches(start, end, seek, duration))
