@@ -45,6 +45,7 @@ RunSink::~RunSink()
 void RunSink::Take(const JobStep& step, JobDriver& driver)
 {
     m_driver = &driver;
+    m_step = step;
     if (!m_runner.Start(step.command.Arguments(), step.workingFolder, this))
     {
         StepEnded(kRunNotStarted);
@@ -82,7 +83,7 @@ void RunSink::StepEnded(int result)
 {
     CloseConsole();
     m_host.ShowStatus(wxEmptyString);
-    m_driver->StepDone(result);
+    m_driver->StepDone(m_step, result);
 }
 
 JobRun::JobRun(MainFrame& frame, const JobSettings& settings, EndedHandler ended)

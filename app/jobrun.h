@@ -60,6 +60,7 @@ private:
     ProcessRunner m_runner;
     wxWeakRef<ConsoleWindow> m_console;
     JobDriver* m_driver = nullptr;
+    JobStep m_step;
 };
 
 // One Execute: the window disabled and messages held while it runs, the

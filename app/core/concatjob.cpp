@@ -94,8 +94,6 @@ bool ConcatJob::Prepare()
     m_listPath = listFile.GetFullPath();
     if (!WriteList(list))
         return false;
-    if (m_mode == JobMode::Run)
-        ReadInputTime(m_settings.inputs[0]);
     return true;
 }
 
@@ -140,12 +138,16 @@ bool ConcatJob::NextStep(JobStep& step)
         }
     }
     step.command = MakeJoinCommand(m_listPath, m_switches, outputPath);
+    step.output = m_output;
+    step.inputs = InputCount();
+    if (m_mode == JobMode::Run)
+        ReadInputTime(m_settings.inputs[0], step);
     // ffmpeg runs in the first input's folder.
     step.workingFolder = wxFileName(m_settings.inputs[0]).GetPath();
     return true;
 }
 
-void ConcatJob::StepFinished(int result)
+void ConcatJob::StepFinished(const JobStep& step, int result)
 {
     if (m_mode == JobMode::Script)
     {
@@ -155,7 +157,7 @@ void ConcatJob::StepFinished(int result)
     // The list has served its purpose.
     m_runFolder.reset();
     m_host.Notify("Execution complete.");
-    CountRun(result, InputCount(), true, m_output);
+    CountRun(step, result, true);
 }
 
 void ConcatJob::Ended(int)

@@ -98,16 +98,18 @@ public:
         if (deferred)
         {
             pending = &driver;
+            pendingStep = step;
             pendingResult = result;
             return;
         }
-        driver.StepDone(result);
+        driver.StepDone(step, result);
     }
 
     std::map<std::string, int> results;
     bool deferred = false;
     bool cancelAfterStep = false;
     JobDriver* pending = nullptr;
+    JobStep pendingStep;
     int pendingResult = 0;
     std::vector<JobStep> steps;
     Lines lists;
@@ -139,7 +141,7 @@ Outcome Drive(const JobSettings& settings, FakeHost& host, RecordingSink& sink)
         EXPECT_TRUE(driver.IsRunning());
         JobDriver* pending = sink.pending;
         sink.pending = nullptr;
-        pending->StepDone(sink.pendingResult);
+        pending->StepDone(sink.pendingStep, sink.pendingResult);
     }
     EXPECT_FALSE(driver.IsRunning());
     outcome.processed = job->Processed();
