@@ -128,7 +128,8 @@ bool Job::MayStart()
 {
     if (!m_stopped && m_host.IsCancelled())
         m_stopped = m_cancelled = true;
-    return !m_stopped;
+    // Declined at a question: when every question comes first, nothing runs.
+    return !m_stopped && m_answer != JobHost::Decline;
 }
 
 void Job::RecordResult(size_t index, int result)
