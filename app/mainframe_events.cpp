@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/notifmsg.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -98,6 +99,11 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
         m_endTimeText->Enable();
     }
     m_outputSpecLabel->SetLabel(label);
+    // A join is one run: there is nothing to run at once.
+    const bool perFile = m_processType != Concatenate;
+    m_parallelLabel->Enable(perFile);
+    m_parallelSpin->Enable(perFile);
+    m_parallelUnitLabel->Enable(perFile);
     event.Skip();
 }
 

@@ -34,6 +34,7 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
+    settings.maxParallel = m_maxParallel;
     return settings;
 }
 
