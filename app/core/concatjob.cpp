@@ -60,7 +60,7 @@ bool ConcatJob::Prepare()
         m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", m_settings.outputSpec));
         return false;
     }
-    m_output.SetPath(m_settings.outputFolder);
+    m_output.SetPath(m_outputFolder);
     if (RefuseReplacedInput(m_output.GetFullPath()))
     {
         m_host.ShowStatus("Invalid output file name.");

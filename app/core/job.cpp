@@ -4,6 +4,8 @@
 #include "app/core/perfilejob.h"
 #include "common/kwxfilecommon.h"
 
+#include <wx/filefn.h>
+
 #include <algorithm>
 
 namespace
@@ -21,6 +23,12 @@ Job::~Job() = default;
 
 bool Job::Prepare()
 {
+    // Outputs are named by absolute paths, so that each line of a saved
+    // script stands alone, wherever and in whatever order it is run.
+    m_outputFolder = m_settings.outputFolder;
+    if (!wxIsAbsolutePath(m_outputFolder))
+        m_outputFolder = wxGetCwd() + wxFileName::GetPathSeparator() + m_outputFolder;
+
     wxString error;
     if (!SplitSwitches(m_settings.switches, m_switches, error))
     {

@@ -197,6 +197,7 @@ protected:
     const JobMode m_mode;
     JobHost& m_host;
     wxArrayString m_switches;  // split once
+    wxString m_outputFolder;   // absolute
     int m_stepResult = 255;
     int m_processed = 0;
     int m_failed = 0;

@@ -68,7 +68,7 @@ bool PerFileJob::NextStep(JobStep& step)
             NameError(i);
             continue;
         }
-        wxFileName output(m_settings.outputFolder, outputName);
+        wxFileName output(m_outputFolder, outputName);
         wxString outputPath = output.GetFullPath();
 
         // Neither this input nor any other of the job may be written over.

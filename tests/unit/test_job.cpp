@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include <sys/socket.h>
@@ -522,6 +523,48 @@ TEST(ScriptJob, LinesWithoutQuestions)
         EXPECT_TRUE(host.Only("ask").empty());
         for (const std::string& name : c.existing)
             EXPECT_EQ(ReadFile(folders.out + "/" + name), "earlier");
+    }
+}
+
+// Each line of a script stands alone, so the lines can be run in any
+// order, from any folder, on several processors or machines at once: an
+// output folder typed relative to ours is written out in full.
+TEST(ScriptJob, EveryLineNamesAbsolutePaths)
+{
+    const struct Case
+    {
+        JobKind kind;
+        const char* spec;
+        Lines lines;
+    } cases[] = {
+        {JobKind::Convert, ".mkv",
+         {"ffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"", "ffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\""}},
+        {JobKind::Cut, "_s.mkv",
+         {"ffmpeg -ss 00:00:01 -i \"$I/a.mp4\" -t 1.0 -c copy -y \"$O/a_s.mkv\"",
+          "ffmpeg -ss 00:00:01 -i \"$I/b.mp4\" -t 1.0 -c copy -y \"$O/b_s.mkv\""}},
+        {JobKind::Join, "j.mkv", {"ffmpeg -safe 0 -f concat -i \"$I/ffmpegtemplistfile.txt\" -c copy -y \"$O/j.mkv\""}},
+    };
+    const wxString ours = wxGetCwd();
+    for (const Case& c : cases)
+    {
+        Folders folders;
+        JobSettings settings = folders.Settings({"a.mp4", "b.mp4"}, c.spec, c.kind);
+        settings.startTime = "00:00:01";
+        settings.endTime = "00:00:02";
+        settings.scriptFile = W(folders.in + "/job.sh");
+        ASSERT_TRUE(wxSetWorkingDirectory(W(folders.dir.path())));
+        settings.outputFolder = "out";
+        FakeHost host;
+        const int result = WriteJobScript(settings, host);
+        ASSERT_TRUE(wxSetWorkingDirectory(ours));
+        EXPECT_EQ(result, 0);
+        Lines lines = {"#!/bin/sh"};
+        for (const std::string& line : c.lines)
+            lines.push_back(folders.SubOne(line));
+        std::string expected;
+        for (const std::string& line : lines)
+            expected += line + "\n";
+        EXPECT_EQ(ReadFile(folders.in + "/job.sh"), expected);
     }
 }
 
