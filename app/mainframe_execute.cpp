@@ -3,6 +3,7 @@
 
 #include "app/core/job.h"
 #include "app/core/jobsummary.h"
+#include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 
@@ -47,6 +48,8 @@ void MainFrame::OnOK(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
+    // The window is disabled while the job runs: the focus comes back when it ends.
+    auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);
@@ -63,6 +66,7 @@ void MainFrame::OnOK(wxCommandEvent&)
     m_job.reset(new JobRun(*this, CaptureJobSettings(), [this](int result, int processed, int failed, int count) {
         OnJobEnded(result, processed, failed, count);
     }));
+    m_jobFocus = std::move(keepFocus);
     m_job->Start();
 }
 
@@ -78,6 +82,9 @@ void MainFrame::OnJobEnded(int result, int processed, int failed, int count)
     // Called from inside the job: it goes once that call has returned.
     CallAfter([this] {
         if (m_job && !m_job->IsRunning())
+        {
             m_job.reset();
+            m_jobFocus.reset();
+        }
     });
 }
