@@ -23,7 +23,7 @@ ProgressPanel::ProgressPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_timeText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_timeText, 1, wxALIGN_CENTER_VERTICAL);
-    m_stopButton = new wxButton(this, wxID_STOP, "&Stop");
+    m_stopButton = new wxButton(this, wxID_STOP, "Stop");
     m_stopButton->SetToolTip("Stop the job; press again to stop at once");
     row->Add(m_stopButton, 0, wxLEFT, 5);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -44,7 +44,7 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
     m_estimator = estimator;
     m_clock = clock ? std::move(clock) : std::function<double()>(SteadySeconds);
     m_stopPresses = 0;
-    m_stopButton->SetLabel("&Stop");
+    m_stopButton->SetLabel("Stop");
     m_stopButton->Enable();
     m_fileText->SetLabel(wxEmptyString);
     m_gauge->SetValue(0);

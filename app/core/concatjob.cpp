@@ -154,7 +154,6 @@ void ConcatJob::StepFinished(int result)
     }
     // The list has served its purpose.
     m_runFolder.reset();
-    m_host.Notify("Execution complete.");
     CountRun(result, InputCount(), true, m_output);
 }
 
