@@ -1,5 +1,8 @@
 #include "app/aboutdialog.h"
 
+#include "app/accessibility.h"
+#include "app/core/ffmpeglocator.h"
+#include "app/core/ffmpegversion.h"
 #include "app/imagepanel.h"
 #include "app/resources.h"
 #include "app/transparentstatictext.h"
@@ -9,6 +12,9 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <map>
 
 // Allocated before the event table below is built, which routes by it.
 const int ID_ABOUT_TIMER = wxNewId();
@@ -50,7 +56,8 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString appName, wxString nameLine,
       m_splashTimer(nullptr),
       m_okButton(nullptr)
 {
-    m_buildLine = "  Build: " + wxString("Linux") + "-unicode";
+    // The platform as a person names it, e.g. "Linux, GTK 3, wxWidgets 3.2.2".
+    m_buildLine = "  Build: " + BuildPlatform();
     if (!buildNote.empty())
         m_buildLine += buildNote;
     m_nameLine = nameLine;
@@ -144,6 +151,65 @@ void AboutDialog::CreateControls()
     SetSizer(top);
     Layout();
     top->Fit(this);
+}
+
+int AboutDialog::ShowModal()
+{
+    if (m_splashMode)
+        PrepareSplash();
+    else
+        AddFfmpegLine();
+    return wxDialog::ShowModal();
+}
+
+void AboutDialog::PrepareSplash()
+{
+    // No title bar or frame buttons, and no room kept for the hidden button.
+    m_okButton->Hide();
+    // The button's row, spacers and borders included, takes no room.
+    if (wxSizer* row = m_okButton->GetContainingSizer())
+        m_imagePanel->GetSizer()->Show(row, false, true);
+    SetWindowDecorated(this, false);
+    m_imagePanel->InvalidateBestSize();
+    m_imagePanel->Layout();
+    GetSizer()->Fit(this);
+}
+
+void AboutDialog::AddFfmpegLine()
+{
+    if (m_ffmpegText)
+        return;
+    m_ffmpegText = MakeText(m_imagePanel, FfmpegInUse(), wxALIGN_CENTRE, 8, wxFONTWEIGHT_NORMAL,
+                            wxColour(170, 190, 230));
+    wxSizer* column = m_imagePanel->GetSizer();
+    // Below the licence, above the button.
+    column->Insert(column->GetItemCount() - 1, m_ffmpegText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    m_imagePanel->InvalidateBestSize();
+    m_imagePanel->Layout();
+    GetSizer()->Fit(this);
+    Centre(wxBOTH);
+}
+
+wxString AboutDialog::FfmpegInUse()
+{
+    static std::map<wxString, wxString> known;
+    wxString pathList;
+    wxGetEnv("PATH", &pathList);
+    const wxString path = FindExecutableOnPath("ffmpeg", pathList);
+    auto found = known.find(path);
+    if (found != known.end())
+        return found->second;
+    wxString version;
+    // wxExecute splits its command line itself: a path it could not quote
+    // is not run.
+    if (!path.empty() && !path.Contains("\"") && !path.Contains("\\"))
+    {
+        wxArrayString output, errors;
+        if (wxExecute("\"" + path + "\" -version", output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0 &&
+            !output.empty())
+            version = FfmpegVersionLine(wxJoin(output, '\n'));
+    }
+    return known[path] = FfmpegInUseText(path, version);
 }
 
 void AboutDialog::OnInitDialog(wxInitDialogEvent& event)

@@ -23,6 +23,10 @@ public:
                 wxString licenceLine, wxString buildNote, wxString extraLine);
     ~AboutDialog() override;
 
+    // The splash loses its frame and its button band before it shows; the
+    // About box gains the line about the ffmpeg in use.
+    int ShowModal() override;
+
     void OnInitDialog(wxInitDialogEvent& event);
     void OnTimer(wxTimerEvent& event);
 
@@ -39,12 +43,20 @@ public:
     TransparentStaticText* m_licenceText;
     wxTimer* m_splashTimer;
     wxButton* m_okButton;
+    // The path and version of the ffmpeg in use; only in the About box.
+    TransparentStaticText* m_ffmpegText = nullptr;
+
+    // That text, for the first "ffmpeg" on PATH. Runs `ffmpeg -version` the
+    // first time it is asked about a path, never at start-up.
+    static wxString FfmpegInUse();
 
     // The maker's web site, shown in the maker column.
     static const char* const kWebAddress;
 
 private:
     void CreateControls();
+    void PrepareSplash();
+    void AddFfmpegLine();
 
     wxDECLARE_EVENT_TABLE();
 };

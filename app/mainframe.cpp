@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/resources.h"
@@ -52,6 +53,9 @@ MainFrame::MainFrame()
     m_helpFile = FindFfmpegHelpFile(path);
     if (!m_helpFile.IsOk() || !m_helpFile.FileExists())
         m_helpButton->Disable();
+    // Said at once, without a dialog: the window is still of use for scripts.
+    if (FindExecutableOnPath("ffmpeg", path).empty())
+        m_statusBar->SetStatusText("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg");
 }
 
 MainFrame::~MainFrame()

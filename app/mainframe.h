@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class FocusKeeper;
 class JobRun;
 class ProgressPanel;
 struct JobSettings;
@@ -37,6 +38,10 @@ extern const int ID_SEGMENT;
 extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
+
+// The output field's label in each job kind.
+extern const char* const kOutputSuffixLabel;
+extern const char* const kOutputNameLabel;
 
 // The job kinds held in m_processType.
 enum ProcessType
@@ -90,6 +95,11 @@ public:
     // True when a job has everything it needs to run.
     bool CanRun() const;
 
+    // Names for screen readers, label links, keyboard shortcuts.
+    void SetUpAccessibility();
+    // Fixed size when the window fits the screen's work area; otherwise
+    // resizable with scrolling content.
+    void FitToScreen();
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
@@ -154,6 +164,8 @@ private:
     ProgressPanel* m_progressPanel = nullptr;
     // What EnableSettings(false) disabled, for putting back.
     std::vector<int> m_disabledMenus;
+    // Where the focus goes back to when the running job ends.
+    std::unique_ptr<FocusKeeper> m_jobFocus;
 
     void FillPresets();
     void ShowInputFiles();

@@ -3,6 +3,7 @@
 
 #include "app/core/job.h"
 #include "app/core/scriptsink.h"
+#include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "common/kwxfilecommon.h"
 
@@ -10,6 +11,7 @@
 
 void MainFrame::OnBatch(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_batchButton);
     wxLogStatus(wxEmptyString);
     TransferDataFromWindow();
     if (m_batchFile.empty())

@@ -1,6 +1,7 @@
 // Choosing the input files and the output folder.
 #include "app/mainframe.h"
 
+#include "app/focuskeeper.h"
 #include "app/core/inputfiles.h"
 #include "app/inputlist.h"
 #include "common/kwxfilecommon.h"
@@ -11,6 +12,7 @@
 
 void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_browseInButton);
     TransferDataFromWindow();
     if (m_inputFolder.empty())
         m_inputFolder = wxFileName::GetCwd();
@@ -18,7 +20,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", picked,
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*)|*", picked,
                                        "Select Input Files...", true) == wxID_OK)
     {
         m_inputFiles.Empty();
@@ -48,6 +50,7 @@ void MainFrame::ShowInputFiles()
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus(m_browseOutButton);
     TransferDataFromWindow();
     if (m_outputFolder.empty())
         m_outputFolder = m_inputFolder;
@@ -55,7 +58,7 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
         m_outputFolder = wxFileName::GetCwd();
     m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
 
-    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose CSV Output Folder...", false) == wxID_OK)
+    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose Output Folder...", false) == wxID_OK)
         m_outputFolderText->SetValue(m_outputFolder);
     wxLogStatus(wxEmptyString);
 }

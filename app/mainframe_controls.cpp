@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -22,8 +23,15 @@
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
+// The output field's label in each job kind.
+const char* const kOutputSuffixLabel = "&Output Suffix && Extension:";
+const char* const kOutputNameLabel = "&Output File Name && Extension:";
+
 namespace
 {
+// Space between two groups.
+const int kGroupGap = 6;
+
 // The user's own configuration folder, following the XDG convention.
 wxString UserConfigFolder()
 {
@@ -39,28 +47,31 @@ void MainFrame::CreateControls()
     SetSizeHints(500, -1);
 
     wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    // A panel that can scroll: where the screen is too small for the window,
+    // every control stays reachable (see FitToScreen).
+    m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* contentSizer = new wxBoxSizer(wxVERTICAL);
-    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 10);
+    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 6);
 
     // Input files.
     wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, "Input Files:", wxDefaultPosition,
                                             wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
-    contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     // Browse replaces the list, Add... adds to it; files and folders can
     // also be dropped anywhere on the window.
     wxBoxSizer* inputButtons = new wxBoxSizer(wxVERTICAL);
     inputSizer->Add(inputButtons, 0, 0, 0);
-    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, "Browse...", wxDefaultPosition, wxDefaultSize,
+    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, "&Browse...", wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator, "button");
     inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
-    m_addInButton = new wxButton(inputBox, wxID_ADD, "Add...", wxDefaultPosition, wxDefaultSize, 0,
+    m_addInButton = new wxButton(inputBox, wxID_ADD, "A&dd...", wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
     inputButtons->Add(m_addInButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
-    m_inputFilesList->SetMinSize(wxSize(-1, 100));
+    // Four names show at once; more scroll.
+    m_inputFilesList->SetMinSize(wxSize(-1, 4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
     // The client area covers every control; the menu and status bars are
     // windows of their own.
@@ -73,10 +84,10 @@ void MainFrame::CreateControls()
     wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, "Output Folder:", wxDefaultPosition,
                                              wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* outputSizer = new wxStaticBoxSizer(outputBox, wxVERTICAL);
-    contentSizer->Add(outputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    contentSizer->Add(outputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
     outputSizer->Add(outputRow, 1, wxEXPAND, 0);
-    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, "Browse...", wxDefaultPosition,
+    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, "B&rowse...", wxDefaultPosition,
                                      wxDefaultSize, 0, wxDefaultValidator, "button");
     outputRow->Add(m_browseOutButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxEmptyString, wxDefaultPosition,
@@ -84,108 +95,119 @@ void MainFrame::CreateControls()
     outputRow->Add(m_outputFolderText, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* optionsRow = new wxBoxSizer(wxHORIZONTAL);
     outputSizer->Add(optionsRow, 0, wxEXPAND, 5);
-    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, "Keep input file 'last modified' date and time",
+    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, "&Keep input file 'last modified' date and time",
                                          wxDefaultPosition, wxDefaultSize, 0,
                                          wxGenericValidator(&m_keepFileTime), "check");
-    optionsRow->Add(m_keepFileTimeCheck, 1, wxALL, 10);
-    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, "Use current Input folder",
+    optionsRow->Add(m_keepFileTimeCheck, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, "&Use current Input folder",
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    optionsRow->Add(m_inputFolderButton, 0, wxALL, 5);
+    outputRow->Add(m_inputFolderButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
 
     // Process type.
     wxStaticBox* typeBox = new wxStaticBox(m_panel, wxID_ANY, "Process Type:", wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
-    contentSizer->Add(typeSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     m_individualRadio = new wxRadioButton(
         typeBox, ID_INDIVIDUAL,
-        "Process multiple files one at a time, keeping names but changing suffix && extension.",
+        "&Process multiple files one at a time, keeping names but changing suffix && extension.",
         wxDefaultPosition, wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_individualRadio, 0, wxALL, 5);
+    typeSizer->Add(m_individualRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_concatenateRadio = new wxRadioButton(
         typeBox, ID_CONCATENATE,
-        "Concatenate multiple input files into one output file (in alphanumeric order).",
+        "&Concatenate multiple input files into one output file (in alphanumeric order).",
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_concatenateRadio, 0, wxALL, 5);
+    typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_segmentRadio = new wxRadioButton(
-        typeBox, ID_SEGMENT, "Copy a segment from each input file and save to each output file.",
+        typeBox, ID_SEGMENT, "Copy a se&gment from each input file and save to each output file.",
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_segmentRadio, 0, wxALL, 5);
-    wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    typeSizer->Add(m_segmentRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    // The two times side by side, each label before its field: the window
+    // then fits a laptop screen.
+    wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
     typeSizer->Add(timeGrid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input Start Time\n(HH:MM:SS.SSS)",
+    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input &Start Time\n(HH:MM:SS.SSS)",
                                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_startTimeLabel->Wrap(-1);
-    timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_HORIZONTAL, 5);
-    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input End Time\n(HH:MM:SS.SSS)",
+    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input &End Time\n(HH:MM:SS.SSS)",
                                       wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_endTimeLabel->Wrap(-1);
-    timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_HORIZONTAL, 5);
-    m_startTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                     wxTextValidator(wxFILTER_NONE, &m_startTime), "text");
-    timeGrid->Add(m_startTimeText, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                   wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
-    timeGrid->Add(m_endTimeText, 0, wxLEFT | wxRIGHT, 5);
+    m_startTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_startTime), "text");
+    m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
+    timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 25);
+    timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
 
     // Specifications.
     wxStaticBox* specBox = new wxStaticBox(m_panel, wxID_ANY, "Specifications:", wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
-    contentSizer->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    contentSizer->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
     specGrid->AddGrowableCol(1);
     specSizer->Add(specGrid, 0, wxEXPAND, 5);
-    // Created with the longer of its two labels so either fits without a new layout.
-    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, "Output File Name && Extension:",
-                                         wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, "staticText");
+    // Created with the longer of its two labels; its minimum width is fixed
+    // below, once the fonts are final, so either label reads whole.
+    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, kOutputNameLabel, wxDefaultPosition,
+                                         wxDefaultSize, 0, "staticText");
     m_outputSpecLabel->Wrap(-1);
     specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_outputSpecText = new wxTextCtrl(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    m_outputSpecText = new wxTextCtrl(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxTE_PROCESS_ENTER,
                                       wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
     specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
-    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, "Command Line Switches:", wxDefaultPosition,
+    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, "Command &Line Switches:", wxDefaultPosition,
                                        wxDefaultSize, 0, "staticText");
     m_switchesLabel->Wrap(-1);
     specGrid->Add(m_switchesLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_switchesCombo = new wxComboBox(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxArrayString(), 0, wxTextValidator(wxFILTER_NONE, &m_switches),
+                                     wxArrayString(), wxTE_PROCESS_ENTER,
+                                     wxTextValidator(wxFILTER_NONE, &m_switches),
                                      "comboBox");
+    // GTK asks for the width of the longest preset, which made the window
+    // too wide for a 200 % screen; this width leaves the file list room for
+    // long names and still fits there.
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 64, -1));
     specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
 
     // Execution.
     wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, wxGetTranslation("Execution:"),
                                                 wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxVERTICAL);
-    contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("Hide ffmpeg console windows"),
+    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
+    contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("Hide ffmpeg console &windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxTOP | wxLEFT | wxRIGHT, 10);
+    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
     m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
-                                       wxGetTranslation("Notify after each output file is completed."),
+                                       wxGetTranslation("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 10);
+    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    executionSizer->AddSpacer(20);
 
     // Button row: Create Batch File on the left, the standard buttons on the right.
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
     wxBoxSizer* batchColumn = new wxBoxSizer(wxVERTICAL);
     buttonRow->Add(batchColumn, 1, 0, 5);
-    m_batchButton = new wxButton(m_panel, ID_BATCH, wxGetTranslation("Create Batch File"), wxDefaultPosition,
+    m_batchButton = new wxButton(m_panel, ID_BATCH, wxGetTranslation("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
     batchColumn->Add(m_batchButton, 0, wxALL, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
-    m_executeButton = new wxButton(m_panel, wxID_OK, "Execute", wxDefaultPosition, wxDefaultSize, 0,
+    m_executeButton = new wxButton(m_panel, wxID_OK, "E&xecute", wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_executeButton);
-    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "Quit", wxDefaultPosition, wxDefaultSize, 0,
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "&Quit", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_quitButton);
-    m_helpButton = new wxButton(m_panel, wxID_HELP, "ffmpeg Help", wxDefaultPosition, wxDefaultSize, 0,
+    m_helpButton = new wxButton(m_panel, wxID_HELP, "&ffmpeg Help", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_helpButton);
     m_buttonSizer->Realize();
@@ -229,7 +251,17 @@ void MainFrame::CreateControls()
     m_endTimeLabel->Disable();
     m_startTimeText->Disable();
     m_endTimeText->Disable();
-    m_outputSpecLabel->SetLabel("Output Suffix && Extension:");
+    // Wide enough for either of its labels, so neither is ever cut.
+    m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
+    m_outputSpecLabel->SetLabel(kOutputSuffixLabel);
+
+    // The controls show the settings from the start: an update-UI event
+    // before the first showing (the splash runs an event loop) copies the
+    // controls into the settings, and a box not yet set would clear one.
+    TransferDataToWindow();
+
+    SetUpAccessibility();
+    FitToScreen();
 }
 
 void MainFrame::FillPresets()

@@ -3,6 +3,8 @@
 #include "app/mainframe.h"
 
 #include "app/aboutdialog.h"
+#include "app/accessibility.h"
+#include "app/focuskeeper.h"
 #include "app/mainapp.h"
 
 #include <wx/button.h>
@@ -37,6 +39,7 @@ wxEND_EVENT_TABLE()
 
 void MainFrame::OnAbout(wxCommandEvent&)
 {
+    const FocusKeeper keepFocus;
     const MainApp& app = wxGetApp();
     AboutDialog dialog(this, app.m_name, app.m_nameVersion, app.m_rightsNotice, app.m_licence,
                        app.m_aboutNote1, app.m_aboutNote2);
@@ -79,7 +82,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     m_endTimeLabel->Disable();
     m_startTimeText->Disable();
     m_endTimeText->Disable();
-    wxString label = "Output Suffix && Extension:";
+    wxString label = kOutputSuffixLabel;
     if (id == ID_INDIVIDUAL)
     {
         m_processType = Individual;
@@ -87,7 +90,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     else if (id == ID_CONCATENATE)
     {
         m_processType = Concatenate;
-        label = "Output File Name && Extension:";
+        label = kOutputNameLabel;
     }
     else if (id == ID_SEGMENT)
     {
@@ -98,6 +101,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
         m_endTimeText->Enable();
     }
     m_outputSpecLabel->SetLabel(label);
+    Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
     event.Skip();
 }
 

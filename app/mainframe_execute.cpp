@@ -4,6 +4,7 @@
 #include "app/core/job.h"
 #include "app/core/joboutcome.h"
 #include "app/core/jobsummary.h"
+#include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/progresspanel.h"
@@ -109,6 +110,8 @@ void MainFrame::OnOK(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
+    // The window is disabled while the job runs: the focus comes back when it ends.
+    auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);
@@ -125,6 +128,7 @@ void MainFrame::OnOK(wxCommandEvent&)
     ShowProgressPanel(true);
     m_job.reset(new JobRun(*this, m_progressPanel, CaptureJobSettings(),
                            [this](const JobRun& run, int result) { OnJobEnded(run, result); }));
+    m_jobFocus = std::move(keepFocus);
     m_job->Start();
 }
 
@@ -166,6 +170,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
         {
             m_job.reset();
             ShowProgressPanel(false);
+            m_jobFocus.reset();
         }
     });
 }

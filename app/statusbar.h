@@ -1,6 +1,8 @@
 #ifndef QUORVID_STATUSBAR_H
 #define QUORVID_STATUSBAR_H
 
+#include "app/accessibility.h"
+
 #include <wx/statusbr.h>
 
 // The frame's status bar. wx's own repaints a changed text at once, with a
@@ -14,6 +16,7 @@ public:
     StatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
         : wxStatusBar(parent, id, style, name)
     {
+        Accessibility::SetStatusText(this, wxString());
     }
 
 protected:
@@ -22,6 +25,9 @@ protected:
         wxRect rect;
         if (GetFieldRect(number, rect))
             RefreshRect(rect);
+        // wx draws this bar itself: screen readers get its text this way.
+        if (number == 0)
+            Accessibility::SetStatusText(this, GetStatusText(0));
     }
 };
 

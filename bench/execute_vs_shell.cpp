@@ -7,8 +7,9 @@
 // much. The overall ratio is printed too.
 //
 // QUORVID_BENCH_FILES (50), QUORVID_BENCH_ROUNDS (9), QUORVID_BENCH_LIMIT
-// (1.03) and QUORVID_BENCH_CONSOLE (0: output discarded, 1: console window)
-// change the run.
+// (1.03), QUORVID_BENCH_CONSOLE (0: output discarded, 1: console window) and
+// QUORVID_BENCH_DEFAULTS (0: no notification, no kept date; 1: the window's
+// defaults, a notification per file and the date kept) change the run.
 
 #include "tests/gui/jobtest.h"
 
@@ -43,6 +44,7 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
     const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
     const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 1.03);
     const bool console = EnvNumber("QUORVID_BENCH_CONSOLE", 0) != 0;
+    const bool defaults = EnvNumber("QUORVID_BENCH_DEFAULTS", 0) != 0;
     ASSERT_GT(files, 0);
     ASSERT_GT(rounds, 0);
 
@@ -63,7 +65,7 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
     }
     SetInputs(inputs);
     SetOutputFolder(out);
-    Settings("_x.mkv", "-c copy");
+    Settings("_x.mkv", "-c copy", defaults, defaults);
     frame->m_hideConsoleCheck->SetValue(!console);
 
     // The same command per file, its output thrown away as Execute does.

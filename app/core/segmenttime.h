@@ -3,16 +3,22 @@
 
 #include <wx/string.h>
 
-// Reads a time text as [[HH]:]MM:SS.SSS into seconds; a bare number counts
-// as minutes. Fields without digits read as 0; nothing here fails.
-double ParseSegmentTime(const wxString& text);
+// Reads one time field, [[HH:]MM:]SS[.fraction] with minutes and seconds
+// below 60 or a plain number of seconds, blanks around it allowed. Gives
+// whole microseconds (further digits are dropped, as ffmpeg drops them) and
+// returns false for any other text, empty text included.
+bool ParseSegmentTime(const wxString& text, long long& microseconds);
 
-// Builds ffmpeg's seek switch ("-ss " + the start text as typed, or empty
-// when the start is empty or zero) and duration switch ("-t " + end minus
-// start with one decimal and a point, or empty without an end text).
-// Returns false, after logging an error, when the end is not later than the
-// start.
+// Builds ffmpeg's seek switch ("-ss " + the start text, or empty when the
+// start is empty or zero) and duration switch ("-t " + end minus start in
+// seconds, exact and with a point whatever the locale, or empty without an
+// end). Returns false after logging one error when a field that is not
+// empty is not a time, or when the end is not later than the start.
 bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
                           wxString& seekSwitch, wxString& durationSwitch);
+
+// The duration as BuildSegmentSwitches writes it: seconds with a point, at
+// least one decimal, no trailing zeros beyond it ("1.0", "1.345").
+wxString FormatSeconds(long long microseconds);
 
 #endif

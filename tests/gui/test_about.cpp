@@ -4,6 +4,7 @@
 #include "tests/support/guiharness.h"
 
 #include "app/aboutdialog.h"
+#include "app/accessibility.h"
 #include "app/imagepanel.h"
 #include "app/mainapp.h"
 #include "app/transparentstatictext.h"
@@ -14,6 +15,8 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,11 +67,16 @@ TEST(AboutDialog, SplashClosesItselfAfterASecondWithoutButtonCentredOnScreen)
 
     bool seen = false;
     bool okShown = true;
+    bool decorated = true;
+    int band = -1;
     wxRect rect;
     wxTheApp->CallAfter([&] {
         seen = splash->IsShown() && splash->IsModal();
         okShown = splash->m_okButton->IsShown();
+        decorated = IsWindowDecorated(splash.get());
         rect = splash->GetScreenRect();
+        // Below the licence only its own border: no room kept for a button.
+        band = splash->m_imagePanel->GetClientSize().y - splash->m_licenceText->GetRect().GetBottom() - 1;
     });
     bool rescued = false;
     OneShot safety(kSafetyMs, [&] {
@@ -85,6 +93,9 @@ TEST(AboutDialog, SplashClosesItselfAfterASecondWithoutButtonCentredOnScreen)
     EXPECT_GE(elapsed.GetValue(), 950) << "closed before its second was up";
     EXPECT_TRUE(seen);
     EXPECT_FALSE(okShown);
+    EXPECT_FALSE(decorated) << "the splash has a title bar";
+    EXPECT_LE(band, 10);
+    EXPECT_EQ(splash->m_ffmpegText, nullptr) << "the splash must not wait for ffmpeg";
     EXPECT_EQ(splash->m_splashTimer, nullptr);
 
     const wxRect screen = wxDisplay(splash.get()).GetGeometry();
@@ -107,10 +118,12 @@ TEST(AboutDialog, AboutBoxStaysUntilOkIsPressed)
 
     bool stillShown = false;
     bool okShown = false;
+    bool decorated = false;
     bool timerRunning = true;
     OneShot press(1500, [&] {
         stillShown = about->IsShown() && about->IsModal();
         okShown = about->m_okButton->IsShown();
+        decorated = IsWindowDecorated(about.get());
         timerRunning = about->m_splashTimer && about->m_splashTimer->IsRunning();
         // The user's click on OK.
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -127,6 +140,12 @@ TEST(AboutDialog, AboutBoxStaysUntilOkIsPressed)
     EXPECT_FALSE(rescued) << "OK did not close the box";
     EXPECT_TRUE(stillShown) << "the box closed by itself";
     EXPECT_TRUE(okShown);
+    EXPECT_TRUE(decorated);
+    // The ffmpeg in use, below the licence.
+    ASSERT_NE(about->m_ffmpegText, nullptr);
+    EXPECT_TRUE(about->m_ffmpegText->GetLabel().StartsWith("ffmpeg in use: /"));
+    EXPECT_GT(about->m_ffmpegText->GetPosition().y, about->m_licenceText->GetRect().GetBottom());
+    EXPECT_LT(about->m_ffmpegText->GetRect().GetBottom(), about->m_okButton->GetPosition().y);
     EXPECT_FALSE(timerRunning);
     EXPECT_EQ(about->GetTitle(), "About Quorvid...");
 
@@ -157,8 +176,9 @@ TEST(AboutDialog, BuildNoteAndExtraLine)
         wxString buildLine;
     };
     const Case cases[] = {
-        {"plain", "", "", "  Build: Linux-unicode"},
-        {"with note and extra line", " (debug)", "Thanks to our testers", "  Build: Linux-unicode (debug)"},
+        {"plain", "", "", "  Build: Linux, GTK 3, wxWidgets " wxVERSION_NUM_DOT_STRING},
+        {"with note and extra line", " (debug)", "Thanks to our testers",
+         "  Build: Linux, GTK 3, wxWidgets " wxVERSION_NUM_DOT_STRING " (debug)"},
     };
     for (const Case& c : cases)
     {
@@ -183,6 +203,29 @@ TEST(AboutDialog, BuildNoteAndExtraLine)
         EXPECT_GT(extra->GetPosition().y, about->m_rightsText->GetRect().GetBottom());
         EXPECT_LT(extra->GetRect().GetBottom(), about->m_licenceText->GetPosition().y);
     }
+}
+
+TEST(AboutDialog, FfmpegInUseIsReadOnceFromTheFirstOnPath)
+{
+    // A stand-in that answers -version and counts how often it is asked.
+    TempDir bin;
+    const std::string count = bin / "count";
+    WriteFile(bin / "ffmpeg", "#!/bin/sh\necho x >>'" + count +
+                                  "'\necho 'ffmpeg version 9.9-test Copyright (c) the testers'\necho 'built with sh'\n");
+    chmod((bin / "ffmpeg").c_str(), 0755);
+    wxString savedPath;
+    wxGetEnv("PATH", &savedPath);
+    wxSetEnv("PATH", wxString::FromUTF8(bin.path()) + ":" + savedPath);
+
+    EXPECT_EQ(AboutDialog::FfmpegInUse(), wxString::FromUTF8("ffmpeg in use: " + (bin / "ffmpeg") +
+                                                             "\nffmpeg version 9.9-test Copyright (c) the testers"));
+    AboutDialog::FfmpegInUse();
+    EXPECT_EQ(ReadFile(count), "x\n");  // asked once
+
+    TempDir none;
+    wxSetEnv("PATH", wxString::FromUTF8(none.path()));
+    EXPECT_EQ(AboutDialog::FfmpegInUse(), "ffmpeg in use: none found on PATH");
+    wxSetEnv("PATH", savedPath);
 }
 
 // What the screen shows of a window's client area, read back from the X

@@ -2,6 +2,7 @@
 # Runs one GUI test binary on a private X server, inside a private D-Bus
 # session with a notification daemon, so tests see real windows and real
 # desktop notifications and never touch the developer's desktop.
+# QUORVID_SCREEN sets the screen size (default 1600x1200x24).
 set -u
 if [ "${1:-}" != "--inside" ]; then
   # A runtime folder of the session's own: the accessibility bus that GTK
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 dunst_pid=""
 xvfb_pid=""
 trap 'kill $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 ${QUORVID_SCREEN:-1600x1200x24} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 i=0
 while [ ! -s "$work/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done

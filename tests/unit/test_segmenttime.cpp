@@ -13,60 +13,92 @@ namespace
 {
 const char* const kOrderError = "End time must be later than Start time!";
 
-TEST(ParseSegmentTime, ReadsHoursMinutesSeconds)
+TEST(ParseSegmentTime, ReadsEveryValidForm)
 {
-    const std::pair<const char*, double> cases[] = {
-        {"00:01:30", 90.0},
-        {"1:30", 90.0},
-        {"0:1:30", 90.0},
-        {"1:02:03.5", 3723.5},
-        {"00:00:10.5", 10.5},
-        {"90", 5400.0},            // a bare number counts as minutes
-        {"12.5", 725.0},           // 12 minutes, then 5 seconds behind the point
-        {"1:75", 135.0},           // no range check
-        {"-1:30", -30.0},          // negative fields taken as they are
-        {"1x02:03.5", 3723.5},     // any character after the first field
-        {"1x02y03.5", 62.0},       // three fields only while a colon is left
-        {"1:02:03.5 trailing", 3723.5},
-        {"ab:cd", 0.0},
-        {"", 0.0},
-        // Fields beyond 32 bits saturate rather than overflow.
-        {"99999999999:00:00", 2147483647.0 * 3600.0},
+    const std::pair<const char*, long long> cases[] = {
+        {"00:01:30", 90000000},
+        {"1:30", 90000000},
+        {"0:1:30", 90000000},
+        {"1:02:03.5", 3723500000},
+        {"00:00:10.5", 10500000},
+        {"00:00:00.5", 500000},
+        {"00:00:02.345", 2345000},
+        {"90", 90000000},            // a plain number counts as seconds, as ffmpeg reads it
+        {"90.25", 90250000},
+        {"0", 0},
+        {"00:00:00.000", 0},
+        {"59:59.999", 3599999000},
+        {"123:59:59", 446399000000},  // hours have no upper bound of 60
+        {"0.1234567", 123456},        // digits past the microsecond dropped, as ffmpeg drops them
+        {"  1:30 ", 90000000},        // blanks around the time
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ParseSegmentTime(c.first), c.second) << '"' << c.first << '"';
+    {
+        long long micro = -1;
+        EXPECT_TRUE(ParseSegmentTime(c.first, micro)) << '"' << c.first << '"';
+        EXPECT_EQ(micro, c.second) << '"' << c.first << '"';
+    }
+}
+
+TEST(ParseSegmentTime, RefusesEveryOtherText)
+{
+    const char* const cases[] = {
+        "", " ", "abc", "1:2:3:4", "1:60", "1:00:60", "00:75:00", "1:75", "-1:30", "-5", "+5",
+        "1x02:03.5", "1:02:03.5 trailing", "1::3", ":30", "30:", "1:30.", ".5", "1.2.3", "1,5",
+        "001:30", "1:030", "1e3", "1:2:3.4.5", "9999999999:00:00", "1234567890123",
+    };
+    for (const char* text : cases)
+    {
+        long long micro = 42;
+        EXPECT_FALSE(ParseSegmentTime(text, micro)) << '"' << text << '"';
+        EXPECT_EQ(micro, 42) << '"' << text << '"';
+    }
 }
 
 struct SwitchCase
 {
     const char* start;
     const char* end;
-    bool valid;
     const char* seek;
     const char* duration;
+    const char* error;  // nullptr when valid
 };
 
-TEST(BuildSegmentSwitches, SeekAndDuration)
+TEST(BuildSegmentSwitches, SeekDurationAndOneErrorPerProblem)
 {
+    const char* const startForm = "Input Start Time \"%s\" is not a time.\nEnter [[HH:]MM:]SS[.fraction] with "
+                                  "minutes and seconds below 60, for example 00:01:30.5 or 1:30.5, or a "
+                                  "number of seconds such as 90.5.";
+    const wxString badStart = wxString::Format(startForm, "abc");
+    wxString badEndText = wxString::Format(startForm, "1:2:3:4");
+    badEndText.Replace("Input Start Time", "Input End Time");
     const SwitchCase cases[] = {
-        {"", "", true, "", ""},
-        {"00:00:00", "00:01:30", true, "", "-t 90.0"},
-        {"00:00:00.000", "1:00", true, "", "-t 60.0"},
-        {"00:00:10.5", "00:00:20", true, "-ss 00:00:10.5", "-t 9.5"},
-        {"0", "", true, "", ""},
-        {"00", "", true, "", ""},
-        {"000", "", true, "-ss 000", ""},
-        // Without an end the start is passed on as typed and never parsed.
-        {"00:05:00", "", true, "-ss 00:05:00", ""},
-        {"later", "", true, "-ss later", ""},
-        {"", "00:00:30", true, "", "-t 30.0"},
-        {"00:00:00", "00:00:00.05", true, "", "-t 0.1"},
-        {"1:00:00", "99999999999:00:00", true, "-ss 1:00:00", "-t 7730941125600.0"},
-        {"00:02:00", "00:02:00", false, "-ss 00:02:00", ""},
-        {"00:02:00", "00:01:00", false, "-ss 00:02:00", ""},
-        {"", "abc", false, "", ""},
-        // Too large for a double: no "-t inf" for ffmpeg to choke on.
-        {"", "0:0:1e999", false, "", ""},
+        {"", "", "", "", nullptr},
+        {"00:00:00", "00:01:30", "", "-t 90.0", nullptr},
+        {"00:00:00.000", "1:00", "", "-t 60.0", nullptr},
+        {"00:00:10.5", "00:00:20", "-ss 00:00:10.5", "-t 9.5", nullptr},
+        // A start below one second is a real start, not zero.
+        {"00:00:00.5", "00:00:02.345", "-ss 00:00:00.5", "-t 1.845", nullptr},
+        {"00:00:00.5", "", "-ss 00:00:00.5", "", nullptr},
+        // The length to the millisecond, not rounded to a tenth.
+        {"00:00:01.000", "00:00:02.345", "-ss 00:00:01.000", "-t 1.345", nullptr},
+        {"0", "0.001", "", "-t 0.001", nullptr},
+        {"1:59.999", "2:00", "-ss 1:59.999", "-t 0.001", nullptr},
+        {"0", "", "", "", nullptr},
+        {"00", "", "", "", nullptr},
+        {"000", "", "", "", nullptr},
+        {"00:05:00", "", "-ss 00:05:00", "", nullptr},
+        {" 1:30 ", "", "-ss 1:30", "", nullptr},
+        {"", "00:00:30", "", "-t 30.0", nullptr},
+        {"90", "100.5", "-ss 90", "-t 10.5", nullptr},
+        {"1:00:00", "999999999:00:00", "-ss 1:00:00", "-t 3599999992800.0", nullptr},
+        {"00:02:00", "00:02:00", "", "", kOrderError},
+        {"00:02:00", "00:01:00", "", "", kOrderError},
+        {"", "0", "", "", kOrderError},
+        // A start that is not a time fails even without an end.
+        {"abc", "", "", "", "start"},
+        {"", "1:2:3:4", "", "", "end"},
+        {"abc", "1:2:3:4", "", "", "start"},  // one message, for the first bad field
     };
     for (const SwitchCase& c : cases)
     {
@@ -74,14 +106,28 @@ TEST(BuildSegmentSwitches, SeekAndDuration)
         wxString seek = "stale", duration = "stale";
         const bool valid = BuildSegmentSwitches(c.start, c.end, seek, duration);
         const std::string label = std::string("start \"") + c.start + "\" end \"" + c.end + "\"";
-        EXPECT_EQ(valid, c.valid) << label;
+        EXPECT_EQ(valid, c.error == nullptr) << label;
         EXPECT_EQ(seek.utf8_string(), c.seek) << label;
         EXPECT_EQ(duration.utf8_string(), c.duration) << label;
-        if (c.valid)
+        if (!c.error)
+        {
             EXPECT_TRUE(log.Errors().empty()) << label;
-        else
-            EXPECT_EQ(log.Errors(), std::vector<wxString>{kOrderError}) << label;
+            continue;
+        }
+        const std::string error = c.error;
+        const wxString expected = error == "start" ? badStart : error == "end" ? badEndText : wxString(c.error);
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{expected}) << label;
     }
+}
+
+TEST(FormatSeconds, ExactWithAtLeastOneDecimal)
+{
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0.0"}, {1000000, "1.0"}, {1345000, "1.345"}, {1845000, "1.845"}, {500000, "0.5"},
+        {1000, "0.001"}, {1, "0.000001"}, {3723500000, "3723.5"}, {-1500000, "-1.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSeconds(c.first), c.second) << c.first;
 }
 
 // The C library follows the user's locale once anything switches it on;
@@ -100,7 +146,13 @@ TEST(BuildSegmentSwitches, PointUnderGermanLocale)
     EXPECT_TRUE(BuildSegmentSwitches("00:00:10.5", "00:00:20", seek, duration));
     EXPECT_EQ(seek, "-ss 00:00:10.5");
     EXPECT_EQ(duration, "-t 9.5");
-    EXPECT_DOUBLE_EQ(ParseSegmentTime("1:02:03.5"), 3723.5);
+    EXPECT_TRUE(BuildSegmentSwitches("00:00:00.5", "00:00:02.345", seek, duration));
+    EXPECT_EQ(duration, "-t 1.845");
+    long long micro = 0;
+    EXPECT_TRUE(ParseSegmentTime("1:02:03.5", micro));
+    EXPECT_EQ(micro, 3723500000);
+    // The German decimal comma is not a time form.
+    EXPECT_FALSE(ParseSegmentTime("1,5", micro));
     EXPECT_TRUE(log.Errors().empty());
 
     std::setlocale(LC_ALL, saved.c_str());

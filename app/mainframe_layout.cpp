@@ -1,0 +1,55 @@
+// The main window's size: fixed where the screen has room for it, else
+// resizable with its content scrolling.
+#include "app/accessibility.h"
+#include "app/mainframe.h"
+
+#include <wx/display.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+void MainFrame::FitToScreen()
+{
+    auto* scroller = static_cast<wxScrolledWindow*>(m_panel);
+    scroller->SetScrollRate(0, 0);
+    m_panel->Layout();
+    m_panel->GetSizer()->Fit(m_panel);
+    Layout();
+    GetSizer()->Fit(this);
+    // What the controls need; GTK has already cut the frame's own size down
+    // to the screen.
+    const wxSize natural = ClientToWindowSize(GetSizer()->GetMinSize());
+
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (natural.x <= area.width && natural.y <= area.height)
+    {
+        Centre(wxBOTH);
+        return;
+    }
+
+    // Too large for this screen (a small one, or a large scale factor): the
+    // user may size the window, and scrolls to whatever does not show.
+    SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+    scroller->SetScrollRate(10, 10);
+    KeepScrollbarsVisible(scroller);
+    scroller->FitInside();
+    // Room for the vertical scroll bar where there is, so that only the
+    // height scrolls.
+    const int scrollbar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const wxSize size(std::min(natural.x + std::max(scrollbar, 0), area.width), std::min(natural.y, area.height));
+    SetMinSize(wxSize(std::min(GetMinWidth(), size.x), std::min(200, size.y)));
+    SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
+    Layout();
+    SetWindowResizable(this, true);
+    // GTK takes the size of a window made resizable after its creation only
+    // once the window is on screen.
+    const wxRect placed = GetRect();
+    Bind(wxEVT_SHOW, [this, placed](wxShowEvent& event) {
+        if (event.IsShown())
+            CallAfter([this, placed] { SetSize(placed); });
+        event.Skip();
+    });
+}
