@@ -156,7 +156,6 @@ void ConcatJob::StepFinished(const JobStep& step, int result)
     }
     // The list has served its purpose.
     m_runFolder.reset();
-    m_host.Notify("Execution complete.");
     CountRun(step, result, true);
 }
 

@@ -134,6 +134,5 @@ int PerFileJob::Result() const
 
 void PerFileJob::Ended(int)
 {
-    if (m_mode == JobMode::Run)
-        m_host.Notify("Execution complete.");
+    // The job's end is told once, by whoever runs it, for every kind.
 }

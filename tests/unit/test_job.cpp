@@ -233,38 +233,38 @@ TEST(PerFileJob, NamesStepsAndRunResults)
         {"names", {"a.b.avi", "clip.mov", "README"}, "_x.mkv", "", {}, true,
          {"a.b_x.mkv", "clip_x.mkv", "README_x.mkv"}, 0, 3, 0,
          {"Processing File 1/3: a.b.avi\n", "Processing File 2/3: clip.mov\n", "Processing File 3/3: README\n"},
-         {"Completed a.b_x.mkv", "Completed clip_x.mkv", "Completed README_x.mkv", "Execution complete."}, {}},
+         {"Completed a.b_x.mkv", "Completed clip_x.mkv", "Completed README_x.mkv"}, {}},
         {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 1}},
          true, {"a.mkv", "b.mkv", "c.mkv"}, 0, 2, 1,
          {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n", "Processing File 3/3: c.mp4\n"},
-         {"Completed a.mkv", "Completed c.mkv", "Execution complete."}, {}},
+         {"Completed a.mkv", "Completed c.mkv"}, {}},
         {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 255}}, true,
          {"a.mkv", "b.mkv"}, 255, 1, 0, {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n"},
-         {"Completed a.mkv", "Execution complete."}, {}},
+         {"Completed a.mkv"}, {}},
         {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", "", {{"a.mkv", -1}}, true, {"a.mkv"}, -1, 0, 0,
-         {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {"Execution complete."}, {kStartFailure}},
+         {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {}, {kStartFailure}},
         // A job that once hung: two refusals, then the one file that can
         // be made, and the job reaches its end.
         {"outputs that would be inputs", {"a.mkv", "a.mp4", "b.mp4"}, ".mkv", "$I", {}, false, {"b.mkv"}, 0, 1, 0,
          {"Processing File 1/3: a.mkv\n", "Invalid output file name.", "Processing File 2/3: a.mp4\n",
           "Invalid output file name.", "Processing File 3/3: b.mp4\n"},
-         {"Execution complete."},
+         {},
          {"Error - Cannot overwrite Input file:\n$I/a.mkv\n", "Error - Cannot overwrite Input file:\n$I/a.mkv\n"}},
         {"case differs", {"A.MKV"}, ".mkv", "$I", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: A.MKV\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: A.MKV\n", "Invalid output file name."}, {},
          {"Error - Cannot overwrite Input file:\n$I/A.mkv\n"}},
         {"no extension, nothing made: no summary", {"a.mp4", "b"}, "", "", {}, false, {}, -1, 0, 0,
          {"Processing File 1/2: a.mp4\n", "Invalid output file name.", "Processing File 2/2: b\n",
           "Invalid output file name."},
-         {"Execution complete."}, {"Invalid output file name:\n$O/a\n", "Invalid output file name:\n$O/b\n"}},
+         {}, {"Invalid output file name:\n$O/a\n", "Invalid output file name:\n$O/b\n"}},
         {"a name error after a file was made", {"a.mp4", "b.mkv"}, ".mkv", "$I", {}, false, {"a.mkv"}, 255, 1, 0,
-         {"Processing File 1/2: a.mp4\n", "Processing File 2/2: b.mkv\n"}, {"Execution complete."},
+         {"Processing File 1/2: a.mp4\n", "Processing File 2/2: b.mkv\n"}, {},
          {"Error - Cannot overwrite Input file:\n$I/b.mkv\n"}},
         {"a folder in the output name", {"a.mp4"}, "/../x.mkv", "", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {},
          {"Invalid output file name:\n$O/a/../x.mkv\n"}},
         {"through a link to the input folder", {"a.mp4"}, ".mp4", "$L", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {},
          {"Error - Cannot overwrite Input file:\n$L/a.mp4\n"}},
     };
     for (const Case& c : cases)
@@ -610,7 +610,8 @@ TEST(ConcatJob, RunResultsCountEveryInput)
         EXPECT_EQ(outcome.processed, c.processed);
         EXPECT_EQ(outcome.failed, c.failed);
         EXPECT_EQ(host.Only("error: "), c.errors);
-        EXPECT_EQ(host.Only("notify: "), Lines{"Execution complete."});
+        // The job's end is told by whoever runs it, not by the job.
+        EXPECT_TRUE(host.Only("notify: ").empty());
         ASSERT_EQ(sink.steps.size(), 1u);
         // ffmpeg runs in the first input's folder, from a private list.
         EXPECT_EQ(U(sink.steps[0].workingFolder), folders.in);
@@ -826,12 +827,13 @@ TEST(ParallelJob, AtMostNInFlightWithEveryQuestionFirst)
             EXPECT_EQ(outcome.endedCalls, 1);
             for (const std::string& name : sink.taken)
                 EXPECT_EQ(ReadFile(folders.out + "/" + name), "made from " + folders.in + "/" + name.substr(0, 1) + ".mp4");
+            // One notification per file, in the order the runs ended.
             Lines notes = host.Only("notify: ");
-            ASSERT_EQ(notes.size(), 8u);
-            EXPECT_EQ(notes.back(), "Execution complete.");
-            notes.pop_back();
             std::sort(notes.begin(), notes.end());
-            EXPECT_EQ(notes.front(), "Completed a.mkv");
+            Lines completed;
+            for (const std::string& name : sink.taken)
+                completed.push_back("Completed " + name);
+            EXPECT_EQ(notes, completed);
             // Several at once: every question is answered before the first
             // run; one at a time: each file is asked about after the one
             // before it ran.
@@ -974,7 +976,6 @@ TEST(ParallelJob, RunResults)
         EXPECT_EQ(outcome.processed, c.processed);
         EXPECT_EQ(outcome.failed, c.failed);
         EXPECT_EQ(host.Only("error: "), c.errors);
-        EXPECT_EQ(host.Only("notify: ").back(), "Execution complete.");
     }
 }
 
