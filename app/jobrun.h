@@ -101,7 +101,7 @@ private:
     void Finish(RunSlot& slot, int result);
     void Bury(int id);
 
-    const JobSettings& m_settings;
+    const JobSettings m_settings;  // a copy: the settings given may be a temporary
     JobHost& m_host;
     wxWeakRef<JobConsole> m_console;
     BatchEstimator m_estimator;

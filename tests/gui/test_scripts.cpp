@@ -420,7 +420,7 @@ TEST_F(ScriptJob, LinesRunThroughGnuParallelAsExecuteRuns)
         TempDir out, scripts, elsewhere;
         SetInputs(inputs);
         SetOutputFolder(out.path());
-        frame->m_maxParallel = 1;
+        frame->m_maxParallel = 2;
         UseJob(kind.type, kind.outputSpec, "-c copy", kind.start, kind.end);
         const std::string script = scripts / "ffmpegScript.sh";
         SaveScript(script);
