@@ -31,18 +31,9 @@ std::string RealFfmpeg()
     return U(FindExecutableOnPath("ffmpeg", path));
 }
 
-class ExecuteJob : public ExecuteTest
+class ExecuteJob : public FolderJobTest
 {
 protected:
-    void SetUp() override
-    {
-        ExecuteTest::SetUp();
-        in = tmp / "in";
-        out = tmp / "out";
-        MakeFolder(in);
-        MakeFolder(out);
-        SetOutputFolder(out);
-    }
 
     // Clips a.mp4, b.mp4, ... in the input folder, chosen as the inputs.
     void MakeInputs(const std::vector<std::string>& names, double seconds = 1.0)
@@ -86,7 +77,7 @@ protected:
         return lines;
     }
 
-    std::string in, out, launches;
+    std::string launches;
 };
 
 TEST_F(ExecuteJob, ConvertsEachFileAndReportsTheOutcome)

@@ -31,18 +31,9 @@ struct Event
     std::string input;
 };
 
-class ParallelRuns : public ExecuteTest
+class ParallelRuns : public FolderJobTest
 {
 protected:
-    void SetUp() override
-    {
-        ExecuteTest::SetUp();
-        in = tmp / "in";
-        out = tmp / "out";
-        MakeFolder(in);
-        MakeFolder(out);
-        SetOutputFolder(out);
-    }
 
     // Small files a.mp4, b.mp4, ... as the inputs (the stand-in never reads them).
     void MakeInputs(int count)
@@ -132,7 +123,7 @@ protected:
                            [&](const std::string& text) { return text.find(part) != std::string::npos; });
     }
 
-    std::string in, out, records;
+    std::string records;
 };
 
 TEST_F(ParallelRuns, OverlapButNeverMoreThanN)

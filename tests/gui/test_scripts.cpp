@@ -75,6 +75,19 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return watch.Seen("end of test step"); }));
         return watch.Seen(kSaved);
     }
+    // A two-second clip "<stem>.mp4" per stem, "plain" first.
+    std::vector<std::string> ClipsNamed(const std::vector<std::string>& stems)
+    {
+        MakeClip(tmp / "plain.mp4", 2.0);
+        const std::string clip = ReadFile(tmp / "plain.mp4");
+        std::vector<std::string> inputs;
+        for (const std::string& stem : stems)
+        {
+            WriteFile(tmp / (stem + ".mp4"), clip);
+            inputs.push_back(tmp / (stem + ".mp4"));
+        }
+        return inputs;
+    }
     std::string Clip(const std::string& name, double seconds)
     {
         MakeClip(tmp / name, seconds);
@@ -111,14 +124,7 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
         "plain", "it's", "say \"hi\"", "$HOME", "`id`", "a;b&c|d", "-lead", unicode,
         "back\\slash", "star*", "two  spaces", std::string(200, 'x'),
     };
-    std::vector<std::string> inputs;
-    MakeClip(tmp / "plain.mp4", 2.0);
-    const std::string clip = ReadFile(tmp / "plain.mp4");
-    for (const std::string& stem : stems)
-    {
-        WriteFile(tmp / (stem + ".mp4"), clip);
-        inputs.push_back(tmp / (stem + ".mp4"));
-    }
+    const std::vector<std::string> inputs = ClipsNamed(stems);
     const std::string in = tmp.path();
 
     struct Kind
@@ -394,14 +400,7 @@ TEST_F(ScriptJob, LinesRunThroughGnuParallelAsExecuteRuns)
     const std::vector<std::string> stems = {
         "plain", "it's", "say \"hi\"", "$HOME", "`id`", "a;b&c|d", "-lead", "Ünïcødé 日本", "back\\slash", "star*",
     };
-    MakeClip(tmp / "plain.mp4", 2.0);
-    const std::string clip = ReadFile(tmp / "plain.mp4");
-    std::vector<std::string> inputs;
-    for (const std::string& stem : stems)
-    {
-        WriteFile(tmp / (stem + ".mp4"), clip);
-        inputs.push_back(tmp / (stem + ".mp4"));
-    }
+    const std::vector<std::string> inputs = ClipsNamed(stems);
     const struct
     {
         const char* what;
