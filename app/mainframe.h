@@ -20,6 +20,7 @@ class wxNotificationMessage;
 class wxNotificationMessageBase;
 class wxPanel;
 class wxRadioButton;
+class wxSpinCtrl;
 class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
@@ -129,6 +130,9 @@ public:
     wxComboBox* m_switchesCombo;
     wxCheckBox* m_hideConsoleCheck;
     wxCheckBox* m_notifyEachCheck;
+    wxStaticText* m_parallelLabel;
+    wxSpinCtrl* m_parallelSpin;
+    wxStaticText* m_parallelUnitLabel;
     wxButton* m_batchButton;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_executeButton;
@@ -150,6 +154,7 @@ public:
     bool m_keepFileTime;
     bool m_hideConsole;
     bool m_notifyEach;
+    int m_maxParallel;  // files run at once
     wxFileName m_helpFile;
     wxNotificationMessage* m_notification;
 

@@ -40,6 +40,7 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
+    settings.maxParallel = m_maxParallel;
     return settings;
 }
 
@@ -155,7 +156,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
                     if (!line.empty())
                         wxLogMessage("%s", line);
             }
-            summary += "\n\n" + failures.Brief();
+            summary += "\n" + failures.Brief();
         }
         wxLogStatus("%s", heading);
         wxLogMessage("%s", summary);
