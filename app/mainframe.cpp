@@ -62,7 +62,10 @@ MainFrame::MainFrame()
 
 MainFrame::~MainFrame()
 {
-    // A job still running ends with the window: its ffmpeg is stopped.
+    // A job still running ends with the window: no further step, and its
+    // ffmpeg and whatever that started are stopped.
+    if (m_job)
+        m_job->Cancel();
     m_job.reset();
 }
 

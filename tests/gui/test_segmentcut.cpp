@@ -72,7 +72,10 @@ TEST_F(SegmentCut, HalfSecondStartAndMillisecondLength)
 
 TEST_F(SegmentCut, TimeThatIsNotOneStopsTheJobWithOneMessage)
 {
+    // Three files, one message: the times are the same for every file.
     MakeTone("a.wav", 1.0);
+    MakeTone("b.wav", 1.0);
+    MakeTone("c.wav", 1.0);
     Choose();
     Settings("_cut.wav", "-c:a pcm_s16le");
     const struct
