@@ -194,16 +194,14 @@ void MainFrame::CreateControls()
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
     executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
     // Several per-file runs at once, up to one per processor; a join is one run.
-    wxBoxSizer* parallelRow = new wxBoxSizer(wxHORIZONTAL);
-    executionSizer->Add(parallelRow, 0, wxALL, 5);
     m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("Run up &to"));
-    parallelRow->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
     m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                     1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
     m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
-    parallelRow->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL);
+    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("files at once"));
-    parallelRow->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
     executionSizer->AddSpacer(20);
 
     // Button row: Create Batch File on the left, the standard buttons on the right.

@@ -827,11 +827,13 @@ TEST(ParallelJob, AtMostNInFlightWithEveryQuestionFirst)
             EXPECT_EQ(outcome.endedCalls, 1);
             for (const std::string& name : sink.taken)
                 EXPECT_EQ(ReadFile(folders.out + "/" + name), "made from " + folders.in + "/" + name.substr(0, 1) + ".mp4");
+            // One notification per file, in the order the runs ended.
             Lines notes = host.Only("notify: ");
-            // One per file; the job's end is told by whoever runs it.
-            ASSERT_EQ(notes.size(), 7u);
             std::sort(notes.begin(), notes.end());
-            EXPECT_EQ(notes.front(), "Completed a.mkv");
+            Lines completed;
+            for (const std::string& name : sink.taken)
+                completed.push_back("Completed " + name);
+            EXPECT_EQ(notes, completed);
             // Several at once: every question is answered before the first
             // run; one at a time: each file is asked about after the one
             // before it ran.
