@@ -38,14 +38,13 @@ std::vector<StepShape> ShapesOf(const JobSettings& settings)
     if (settings.kind == JobKind::Cut)
     {
         each.kind = StepShape::Segment;
-        const auto seconds = [](const wxString& text) {
-            long long microseconds = 0;
-            return ParseSegmentTime(text, microseconds) ? microseconds / 1e6 : -1.0;
-        };
-        const double start = seconds(settings.startTime);
-        const double end = settings.endTime.empty() ? -1 : seconds(settings.endTime);
-        each.cutStart = start > 0 ? start : 0;
-        each.cutLength = end > each.cutStart ? end - each.cutStart : -1;
+        long long start = 0, end = 0;
+        if (!ParseSegmentTime(settings.startTime, start))
+            start = 0;
+        if (!ParseSegmentTime(settings.endTime, end))
+            end = -1;
+        each.cutStart = start / 1e6;
+        each.cutLength = end > start ? (end - start) / 1e6 : -1;
     }
     shapes.assign(settings.inputs.size(), each);
     return shapes;
@@ -101,33 +100,23 @@ RunSink::~RunSink()
     *m_alive = false;
 }
 
-size_t RunSink::StepOf(const JobStep& step, wxString& name)
-{
-    if (m_settings.kind == JobKind::Join)
-    {
-        name = NameOf(step.command.output);
-        return 0;
-    }
-    // A per-file step's index is its input's place in the list.
-    name = NameOf(step.index < m_settings.inputs.size() ? m_settings.inputs[step.index] : step.command.input);
-    return step.index;
-}
-
 void RunSink::Take(const JobStep& step, JobDriver& driver)
 {
     std::unique_ptr<RunSlot> owned(new RunSlot);
     RunSlot& slot = *owned;
     slot.sink = this;
-    slot.id = m_nextId++;
+    slot.id = static_cast<int>(step.index);
+    slot.step = step;
     slot.driver = &driver;
-    slot.jobStep = step;
-    slot.step = StepOf(step, slot.name);
     slot.join = m_settings.kind == JobKind::Join;
+    // A per-file step is named after its input, a join after its output.
+    slot.name = slot.join || step.index >= m_settings.inputs.size() ? step.output.GetFullName()
+                                                                     : NameOf(m_settings.inputs[step.index]);
     slot.started = SteadySeconds();
     if (onStepStarted)
     {
-        const size_t count = m_settings.kind == JobKind::Join ? 1 : m_settings.inputs.size();
-        onStepStarted(m_settings.kind == JobKind::Join ? 1 : slot.step + 1, count, slot.name);
+        const size_t count = slot.join ? 1 : m_settings.inputs.size();
+        onStepStarted(slot.join ? 1 : step.index + 1, count, slot.name);
     }
 
     // Only the launched command writes to the temporary name: the console
@@ -146,7 +135,7 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
         launched.output = slot.temp.Path();
     }
 
-    slot.watch.reset(new RunWatch(&m_estimator, slot.step));
+    slot.watch.reset(new RunWatch(&m_estimator, slot.join ? 0 : step.index));
     if (m_console)
         m_console->BeginRun(slot.id, step.command.ScriptLine());
     const wxArrayString arguments =
@@ -219,25 +208,29 @@ void RunSink::Finish(RunSlot& slot, int result)
     if (result != 0)
     {
         slot.temp.Discard();
-        if (reason.empty() && !(m_stopped && result == kRunInterrupted))
-            reason = slot.watch->ErrorLine();
-        if (!m_stopped || result != kRunInterrupted)
+        // 255 is ffmpeg's answer to an interrupt (ours or anyone's): the
+        // job counts the file cancelled, not failed.
+        if (result != kRunInterrupted)
+        {
+            if (reason.empty())
+                reason = slot.watch->ErrorLine();
             m_failures.Add({slot.name, reason, result});
+        }
     }
     if (m_console)
     {
         wxString text;
         if (result == 0)
             text = "Done.";
-        else if (m_stopped && result == kRunInterrupted)
+        else if (result == kRunInterrupted)
             text = "Stopped.";
         else
             text = FailureReport::Line({slot.name, reason, result});
-        m_console->EndRun(slot.id, text, result != 0 && !(m_stopped && result == kRunInterrupted));
+        m_console->EndRun(slot.id, text, result != 0 && result != kRunInterrupted);
     }
 
     JobDriver* driver = slot.driver;
-    const JobStep step = slot.jobStep;
+    const JobStep step = slot.step;
     Bury(slot.id);
     m_host.ShowStatus(wxEmptyString);
     driver->StepDone(step, result);

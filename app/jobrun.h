@@ -78,11 +78,10 @@ private:
     struct RunSlot : RunObserver
     {
         RunSink* sink = nullptr;
-        int id = 0;
-        size_t step = 0;
+        int id = 0;  // the step's index: unique within the job
+        JobStep step;
         wxString name;
         JobDriver* driver = nullptr;
-        JobStep jobStep;  // handed back to the driver when the run ends
         ProcessRunner runner;
         std::unique_ptr<RunWatch> watch;
         TemporaryOutput temp;
@@ -97,11 +96,10 @@ private:
         void OnRunEnded(int result) override;
     };
 
-    size_t StepOf(const JobStep& step, wxString& name);
     void Finish(RunSlot& slot, int result);
     void Bury(int id);
 
-    const JobSettings m_settings;  // a copy: the settings given may be a temporary
+    const JobSettings m_settings;  // a copy: the job's settings are taken once
     JobHost& m_host;
     wxWeakRef<JobConsole> m_console;
     BatchEstimator m_estimator;
@@ -110,7 +108,6 @@ private:
     // Slots whose run has ended; freed once the runner's report returned.
     std::vector<std::unique_ptr<RunSlot>> m_ended;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    int m_nextId = 0;
     bool m_stopped = false;
 };
 

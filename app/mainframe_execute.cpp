@@ -156,7 +156,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
                     if (!line.empty())
                         wxLogMessage("%s", line);
             }
-            summary += "\n\n" + failures.Brief();
+            summary += "\n" + failures.Brief();
         }
         wxLogStatus("%s", heading);
         wxLogMessage("%s", summary);

@@ -976,6 +976,8 @@ TEST(ParallelJob, RunResults)
         EXPECT_EQ(outcome.processed, c.processed);
         EXPECT_EQ(outcome.failed, c.failed);
         EXPECT_EQ(host.Only("error: "), c.errors);
+        for (const std::string& note : host.Only("notify: "))
+            EXPECT_EQ(note.rfind("Completed ", 0), 0u) << note;
     }
 }
 
