@@ -8,6 +8,7 @@
 #include <wx/evtloopsrc.h>
 #include <wx/utils.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -470,7 +473,42 @@ void ProcessRunner::Ended(int result)
 
 bool ProcessRunner::GroupAlive() const
 {
-    return kill(-m_pid, 0) == 0;
+    if (kill(-m_pid, 0) != 0)
+        return false;
+    // A member that has exited but was orphaned stays a zombie wherever
+    // nobody reaps orphans (a container without an init): it still counts
+    // for kill() but has nothing left to finish. Only a live member counts.
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return true;
+    bool alive = false;
+    while (!alive)
+    {
+        const dirent* entry = readdir(proc);
+        if (!entry)
+            break;
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[512];
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got <= 0)
+            continue;
+        text[got] = '\0';
+        // "pid (comm) state ppid pgrp ...": the name may hold anything.
+        const char* end = std::strrchr(text, ')');
+        char state = 0;
+        int parent = 0, group = 0;
+        if (end && std::sscanf(end + 1, " %c %d %d", &state, &parent, &group) == 3)
+            alive = group == m_pid && state != 'Z' && state != 'X';
+    }
+    closedir(proc);
+    return alive;
 }
 
 void ProcessRunner::OnGroupTimer(wxTimerEvent&)

@@ -13,6 +13,9 @@
 #include "app/progresspanel.h"
 #include "bench/benchsupport.h"
 
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -52,11 +55,29 @@ TEST_F(Benchmark, GuiCpuDuringALongEncode)
     frame->m_hideConsoleCheck->SetValue(!console);
     PumpEvents(500);
 
+    // The program's own event loop runs the job, as it does for a user;
+    // the harness's Press() would poll every few milliseconds and count its
+    // own polling in.
+    log->Clear();
+    wxWindow* execute = frame->FindWindow(wxID_OK);
+    ASSERT_NE(execute, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(execute);
+    wxGUIEventLoop loop;
+    wxTimer ended;
+    ended.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!frame->IsJobRunning())
+            loop.Exit();
+    });
     const double cpuBefore = OwnCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    Execute();
+    execute->ProcessWindowEvent(press);
+    ended.Start(500);
+    loop.Run();
+    ended.Stop();
     const double wall = Seconds(start);
     const double cpu = OwnCpuSeconds() - cpuBefore;
+    PumpEvents(50);
     ASSERT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
     EXPECT_EQ(frame->GetProgressPanel()->GetGaugeValue(), ProgressPanel::kGaugeRange);
 
