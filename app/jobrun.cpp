@@ -1,12 +1,60 @@
 #include "app/jobrun.h"
 
-#include "app/consolewindow.h"
+#include "app/core/concatcheck.h"
+#include "app/core/segmenttime.h"
+#include "app/jobconsole.h"
 #include "app/mainapp.h"
 #include "app/mainframe.h"
+#include "app/progresspanel.h"
 #include "common/kwxfilecommon.h"
 
+#include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+
+namespace
+{
+// However short the run so far, a stopped ffmpeg gets this long to finish
+// its file before it is forced; a long run gets longer (a slow encoder has
+// more queued frames to flush).
+const int kMinStopGraceMs = 30000;
+const int kMaxStopGraceMs = 300000;
+
+std::vector<StepShape> ShapesOf(const JobSettings& settings)
+{
+    std::vector<StepShape> shapes;
+    if (settings.kind == JobKind::Join)
+    {
+        StepShape join;
+        join.kind = StepShape::Join;
+        join.inputs = settings.inputs.size();
+        shapes.push_back(join);
+        return shapes;
+    }
+    StepShape each;
+    if (settings.kind == JobKind::Cut)
+    {
+        each.kind = StepShape::Segment;
+        long long start = 0, end = 0;
+        if (!ParseSegmentTime(settings.startTime, start))
+            start = 0;
+        if (!ParseSegmentTime(settings.endTime, end))
+            end = -1;
+        each.cutStart = start / 1e6;
+        each.cutLength = end > start ? (end - start) / 1e6 : -1;
+    }
+    shapes.assign(settings.inputs.size(), each);
+    return shapes;
+}
+
+wxString NameOf(const wxString& path)
+{
+    return wxFileName(path).GetFullName();
+}
+}
 
 JobHost::Answer FrameJobHost::AskOverwrite(const wxString& outputPath, bool offerAll)
 {
@@ -34,73 +82,232 @@ void FrameJobHost::ReportError(const wxString& text)
 
 void FrameJobHost::Notify(const wxString& message)
 {
-    m_frame.DoNotify(message, wxICON_INFORMATION, 5);
+    // Per-file notifications only: the job's end is told by the JobRun.
+    if (m_limiter.Allow(SteadySeconds()))
+        m_frame.DoNotify(message, wxICON_INFORMATION, 5);
+}
+
+RunSink::RunSink(const JobSettings& settings, JobHost& host, JobConsole* console)
+    : m_settings(settings), m_host(host), m_console(console), m_estimator(ShapesOf(settings))
+{
+    m_estimator.Start(SteadySeconds());
 }
 
 RunSink::~RunSink()
 {
-    CloseConsole();
+    // Runners still going are killed by their destructors; their
+    // temporaries are removed with them.
+    *m_alive = false;
 }
 
 void RunSink::Take(const JobStep& step, JobDriver& driver)
 {
-    m_driver = &driver;
-    if (!m_runner.Start(step.command.Arguments(), step.workingFolder, this))
+    std::unique_ptr<RunSlot> owned(new RunSlot);
+    RunSlot& slot = *owned;
+    slot.sink = this;
+    slot.id = static_cast<int>(step.index);
+    slot.step = step;
+    slot.driver = &driver;
+    slot.join = m_settings.kind == JobKind::Join;
+    // A per-file step is named after its input, a join after its output.
+    slot.name = slot.join || step.index >= m_settings.inputs.size() ? step.output.GetFullName()
+                                                                     : NameOf(m_settings.inputs[step.index]);
+    slot.started = SteadySeconds();
+    if (onStepStarted)
     {
-        StepEnded(kRunNotStarted);
-        return;
+        const size_t count = slot.join ? 1 : m_settings.inputs.size();
+        onStepStarted(slot.join ? 1 : step.index + 1, count, slot.name);
     }
-    // Its output arrives from the event loop, so the window is there first.
-    if (m_showConsole)
-    {
-        m_console = new ConsoleWindow(step.command.ScriptLine());
-        m_console->SetInterruptHandler([this] { m_runner.Stop(); });
-    }
-}
 
-void RunSink::OnRunOutput(const char* data, size_t size)
-{
+    // Only the launched command writes to the temporary name: the console
+    // heading and any script show the real one.
+    FfmpegCommand launched = step.command;
+    wxString error;
+    if (TemporaryOutput::Suits(launched.output))
+    {
+        if (!slot.temp.Create(launched.output, error))
+        {
+            m_failures.Add({slot.name, error, kRunNotStarted});
+            wxLogError("%s", error);
+            driver.StepDone(step, kRunNotStarted);
+            return;
+        }
+        launched.output = slot.temp.Path();
+    }
+
+    slot.watch.reset(new RunWatch(&m_estimator, slot.join ? 0 : step.index));
     if (m_console)
-        m_console->AppendOutput(data, size);
-}
-
-void RunSink::OnRunEnded(int result)
-{
-    StepEnded(result);
-}
-
-void RunSink::CloseConsole()
-{
-    if (!m_console)
+        m_console->BeginRun(slot.id, step.command.ScriptLine());
+    const wxArrayString arguments =
+        WithProgressSwitches(launched.Arguments(), kProgressFd, m_settings.hideConsole);
+    m_slots[slot.id] = std::move(owned);
+    if (!slot.runner.Start(arguments, step.workingFolder, &slot, kProgressFd))
+    {
+        Finish(slot, kRunNotStarted);
         return;
-    m_console->SetInterruptHandler(nullptr);
-    m_console->Destroy();
-    m_console = nullptr;
+    }
 }
 
-void RunSink::StepEnded(int result)
+void RunSink::RunSlot::OnRunOutput(const char* data, size_t size)
 {
-    CloseConsole();
-    m_host.ShowStatus(wxEmptyString);
-    m_driver->StepDone(result);
+    watch->OnOutput(data, size);
+    if (sink->m_console)
+        sink->m_console->AppendOutput(id, data, size);
+    if (join)
+    {
+        // The concat demuxer goes on after an input it cannot open and
+        // exits 0: its own line is the only sign.
+        pendingLine.append(data, size);
+        size_t end;
+        while ((end = pendingLine.find_first_of("\r\n")) != std::string::npos)
+        {
+            const wxString input = UnopenedConcatInput(pendingLine.substr(0, end));
+            if (!input.empty() && unopened.empty())
+                unopened = input;
+            pendingLine.erase(0, end + 1);
+        }
+        if (pendingLine.size() > 8192)
+            pendingLine.clear();
+    }
 }
 
-JobRun::JobRun(MainFrame& frame, const JobSettings& settings, EndedHandler ended)
-    : m_host(frame), m_sink(!settings.hideConsole, m_host), m_job(MakeJob(settings, JobMode::Run, m_host)),
+void RunSink::RunSlot::OnRunProgress(const char* data, size_t size)
+{
+    watch->OnProgress(data, size);
+}
+
+void RunSink::RunSlot::OnRunEnded(int result)
+{
+    sink->Finish(*this, result);
+}
+
+void RunSink::Finish(RunSlot& slot, int result)
+{
+    if (slot.join && !slot.pendingLine.empty())
+    {
+        const wxString input = UnopenedConcatInput(slot.pendingLine);
+        if (!input.empty() && slot.unopened.empty())
+            slot.unopened = input;
+    }
+    slot.watch->Finished();
+    wxString reason;
+    if (result == 0 && !slot.unopened.empty())
+    {
+        reason = wxString::Format("Impossible to open '%s'", slot.unopened);
+        result = 1;
+    }
+    if (result == 0 && slot.temp.IsPending())
+    {
+        wxString error;
+        if (!slot.temp.Commit(error))
+        {
+            reason = error;
+            result = 1;
+        }
+    }
+    if (result != 0)
+    {
+        slot.temp.Discard();
+        // 255 is ffmpeg's answer to an interrupt (ours or anyone's): the
+        // job counts the file cancelled, not failed.
+        if (result != kRunInterrupted)
+        {
+            if (reason.empty())
+                reason = slot.watch->ErrorLine();
+            m_failures.Add({slot.name, reason, result});
+        }
+    }
+    if (m_console)
+    {
+        wxString text;
+        if (result == 0)
+            text = "Done.";
+        else if (result == kRunInterrupted)
+            text = "Stopped.";
+        else
+            text = FailureReport::Line({slot.name, reason, result});
+        m_console->EndRun(slot.id, text, result != 0 && result != kRunInterrupted);
+    }
+
+    JobDriver* driver = slot.driver;
+    const JobStep step = slot.step;
+    Bury(slot.id);
+    m_host.ShowStatus(wxEmptyString);
+    driver->StepDone(step, result);
+}
+
+void RunSink::Bury(int id)
+{
+    auto found = m_slots.find(id);
+    if (found == m_slots.end())
+        return;
+    // The runner is still reporting: it goes once that has returned.
+    m_ended.push_back(std::move(found->second));
+    m_slots.erase(found);
+    std::weak_ptr<bool> alive = m_alive;
+    wxTheApp->CallAfter([this, alive] {
+        if (alive.lock())
+            m_ended.clear();
+    });
+}
+
+void RunSink::Stop(bool force)
+{
+    m_stopped = true;
+    const double now = SteadySeconds();
+    for (auto& entry : m_slots)
+    {
+        RunSlot& slot = *entry.second;
+        const int ranMs = static_cast<int>(std::min(1e9, (now - slot.started) * 1000));
+        slot.runner.m_interruptGraceMs = std::max(kMinStopGraceMs, std::min(kMaxStopGraceMs, ranMs / 2));
+        slot.runner.Stop();
+        // A second request escalates; forcing goes straight to the end.
+        if (force)
+        {
+            slot.runner.m_terminateGraceMs = 1000;
+            slot.runner.Stop();
+        }
+    }
+}
+
+JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended)
+    : m_frame(frame), m_panel(panel), m_host(frame),
+      m_console(settings.hideConsole ? nullptr : new JobConsole(&frame, "ffmpeg")),
+      m_sink(settings, m_host, m_console.get()), m_job(MakeJob(settings, JobMode::Run, m_host)),
       m_driver(*m_job, m_sink, [this](int result) { OnEnded(result); }), m_ended(std::move(ended))
 {
+    if (m_console)
+        m_console->SetStopHandler([this] { Cancel(m_stopRequested); });
+    if (m_panel)
+    {
+        m_panel->SetStopHandler([this](bool force) { Cancel(force); });
+        m_sink.onStepStarted = [this](size_t n, size_t count, const wxString& name) {
+            m_panel->SetCurrentFile(n, count, name);
+        };
+    }
 }
 
 JobRun::~JobRun()
 {
+    if (m_panel)
+    {
+        m_panel->SetStopHandler(nullptr);
+        m_panel->Finish();
+    }
+    if (m_console)
+        m_console->SetStopHandler(nullptr);
     ReleaseWindow();
 }
 
 void JobRun::Start()
 {
-    // The window stays disabled for the whole job, not just while each
-    // ffmpeg runs; it keeps repainting, and a console's Stop keeps working.
-    m_disabler.reset(new wxWindowDisabler);
+    // The settings stay disabled for the whole job, not just while each
+    // ffmpeg runs; the window keeps moving and repainting, and its Stop,
+    // like the console's, keeps working.
+    m_disabler.reset(new wxWindowDisabler(&m_frame));
+    m_frame.EnableSettings(false);
+    if (m_panel)
+        m_panel->Start(&m_sink.Estimator(), SteadySeconds);
     // Errors and warnings wait for the end of the job: a box opened now
     // would only keep the job from going on.
     wxLog::Suspend();
@@ -108,15 +315,19 @@ void JobRun::Start()
     m_driver.Start();
 }
 
-void JobRun::Cancel()
+void JobRun::Cancel(bool force)
 {
+    m_stopRequested = true;
     m_host.Cancel();
-    m_sink.Stop();
+    m_sink.Stop(force);
 }
 
 void JobRun::ReleaseWindow()
 {
+    if (!m_disabler)
+        return;
     m_disabler.reset();
+    m_frame.EnableSettings(true);
     if (m_logSuspended)
     {
         m_logSuspended = false;
@@ -126,7 +337,17 @@ void JobRun::ReleaseWindow()
 
 void JobRun::OnEnded(int result)
 {
+    if (m_panel)
+    {
+        m_panel->SetStopHandler(nullptr);
+        m_panel->Finish();
+    }
+    if (m_console)
+    {
+        m_console->SetStopHandler(nullptr);
+        m_console->JobEnded();  // closes it when every run succeeded
+    }
     ReleaseWindow();
     if (m_ended)
-        m_ended(result, m_job->Processed(), m_job->Failed(), m_job->InputCount());
+        m_ended(*this, result);
 }

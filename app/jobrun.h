@@ -4,20 +4,28 @@
 // The window's side of a job: the main frame as the job's host, the sink
 // that runs each step's command, and one Execute from start to summary.
 
+#include "app/core/ffmpegprogress.h"
 #include "app/core/job.h"
+#include "app/core/joboutcome.h"
+#include "app/core/runwatch.h"
+#include "app/core/temporaryoutput.h"
 #include "app/processrunner.h"
 
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
-class ConsoleWindow;
+class JobConsole;
 class MainFrame;
+class ProgressPanel;
 class wxWindowDisabler;
 
 // Questions as dialogs over the frame, texts through the log (the status
-// bar, and message boxes for errors), notifications through the frame.
+// bar, and message boxes for errors), notifications through the frame; a
+// flood of per-file notifications is cut short.
 class FrameJobHost : public JobHost
 {
 public:
@@ -30,67 +38,120 @@ public:
     bool IsCancelled() const override { return m_cancelled; }
 
     void Cancel() { m_cancelled = true; }
+    const NotificationLimiter& Limiter() const { return m_limiter; }
 
 private:
     MainFrame& m_frame;
     bool m_cancelled = false;
+    NotificationLimiter m_limiter;
 };
 
-// Runs each step's command through the runner; with a console, the run's
-// output is shown in a window of its own whose Stop ends the run.
-class RunSink : public StepSink, private RunObserver
+// Runs each step's command through a runner of its own. Each run has a slot
+// (its runner, what it tells about itself, its temporary output), keyed by
+// a run id, so that several runs can be in flight at once. The launched
+// command carries a progress descriptor and writes to a hidden temporary
+// name that becomes the output only when ffmpeg succeeded.
+class RunSink : public StepSink
 {
 public:
-    RunSink(bool showConsole, JobHost& host) : m_showConsole(showConsole), m_host(host) {}
+    // `console`: the job's console window, or null when consoles are hidden.
+    RunSink(const JobSettings& settings, JobHost& host, JobConsole* console);
     ~RunSink() override;
 
     JobMode Mode() const override { return JobMode::Run; }
     void Take(const JobStep& step, JobDriver& driver) override;
-    // Asks the running command, if any, to stop.
-    void Stop() { m_runner.Stop(); }
+
+    // Asks every running command to stop; `force` ends them without
+    // waiting for ffmpeg to finish its files.
+    void Stop(bool force);
+    size_t Running() const { return m_slots.size(); }
+
+    BatchEstimator& Estimator() { return m_estimator; }
+    const FailureReport& Failures() const { return m_failures; }
+    // Called with (n of count, name) as each run starts.
+    std::function<void(size_t n, size_t count, const wxString& name)> onStepStarted;
+
+    // The descriptor the launched ffmpeg writes its progress to.
+    static constexpr int kProgressFd = 3;
 
 private:
-    void OnRunOutput(const char* data, size_t size) override;
-    void OnRunEnded(int result) override;
-    void StepEnded(int result);
-    void CloseConsole();
+    struct RunSlot : RunObserver
+    {
+        RunSink* sink = nullptr;
+        int id = 0;  // the step's index: unique within the job
+        JobStep step;
+        wxString name;
+        JobDriver* driver = nullptr;
+        ProcessRunner runner;
+        std::unique_ptr<RunWatch> watch;
+        TemporaryOutput temp;
+        // A join: inputs that ffmpeg said it could not open.
+        bool join = false;
+        std::string pendingLine;
+        wxString unopened;
+        double started = 0;
 
-    bool m_showConsole;
+        void OnRunOutput(const char* data, size_t size) override;
+        void OnRunProgress(const char* data, size_t size) override;
+        void OnRunEnded(int result) override;
+    };
+
+    void Finish(RunSlot& slot, int result);
+    void Bury(int id);
+
+    const JobSettings m_settings;  // a copy: the job's settings are taken once
     JobHost& m_host;
-    ProcessRunner m_runner;
-    wxWeakRef<ConsoleWindow> m_console;
-    JobDriver* m_driver = nullptr;
+    wxWeakRef<JobConsole> m_console;
+    BatchEstimator m_estimator;
+    FailureReport m_failures;
+    std::map<int, std::unique_ptr<RunSlot>> m_slots;
+    // Slots whose run has ended; freed once the runner's report returned.
+    std::vector<std::unique_ptr<RunSlot>> m_ended;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_stopped = false;
 };
 
-// One Execute: the window disabled and messages held while it runs, the
-// steps run one after another from the event loop, then `ended` with the
-// counts for the summary.
+// One Execute: the settings disabled (Stop stays usable) and messages held
+// while it runs, progress in the main window, one console for the whole
+// job, the steps run from the event loop, then `ended` with the outcome.
 class JobRun
 {
 public:
-    using EndedHandler = std::function<void(int result, int processed, int failed, int count)>;
+    using EndedHandler = std::function<void(const JobRun& run, int result)>;
 
-    JobRun(MainFrame& frame, const JobSettings& settings, EndedHandler ended);
+    JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended);
     ~JobRun();
     JobRun(const JobRun&) = delete;
     JobRun& operator=(const JobRun&) = delete;
 
     void Start();
     bool IsRunning() const { return m_driver.IsRunning(); }
-    // Stops the running command and runs no further step.
-    void Cancel();
+    // Stops the running commands and runs no further step; `force` does not
+    // wait for ffmpeg to finish its files.
+    void Cancel(bool force = false);
+
+    int Processed() const { return m_job->Processed(); }
+    int Failed() const { return m_job->Failed(); }
+    int InputCount() const { return m_job->InputCount(); }
+    bool WasStopped() const { return m_stopRequested; }
+    const FailureReport& Failures() const { return m_sink.Failures(); }
+    bool PerFileNotificationsCut() const { return m_host.Limiter().Suppressed(); }
 
 private:
     void OnEnded(int result);
     void ReleaseWindow();
 
+    MainFrame& m_frame;
+    ProgressPanel* m_panel;
     FrameJobHost m_host;
+    wxWeakRef<JobConsole> m_console;
     RunSink m_sink;
     std::unique_ptr<Job> m_job;
     JobDriver m_driver;
     EndedHandler m_ended;
     std::unique_ptr<wxWindowDisabler> m_disabler;
     bool m_logSuspended = false;
+    bool m_stopRequested = false;
 };
 
 #endif

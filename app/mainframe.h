@@ -7,15 +7,18 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class FocusKeeper;
 class JobRun;
+class ProgressPanel;
 struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxPanel;
 class wxRadioButton;
+class wxSpinCtrl;
 class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
@@ -81,6 +84,11 @@ public:
     // runs from the event loop until it reports its end.
     JobSettings CaptureJobSettings() const;
     bool IsJobRunning() const;
+    // The settings controls (everything but a job's progress and Stop).
+    void EnableSettings(bool enable);
+    // The progress of a running Execute, with its Stop; null before the
+    // first one.
+    ProgressPanel* GetProgressPanel() const { return m_progressPanel; }
     // Every notification of the program goes through here.
     void DoNotify(wxString message, int flags, int timeout);
 
@@ -121,6 +129,9 @@ public:
     wxComboBox* m_switchesCombo;
     wxCheckBox* m_hideConsoleCheck;
     wxCheckBox* m_notifyEachCheck;
+    wxStaticText* m_parallelLabel;
+    wxSpinCtrl* m_parallelSpin;
+    wxStaticText* m_parallelUnitLabel;
     wxButton* m_batchButton;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_executeButton;
@@ -142,6 +153,7 @@ public:
     bool m_keepFileTime;
     bool m_hideConsole;
     bool m_notifyEach;
+    int m_maxParallel;  // files run at once
     wxFileName m_helpFile;
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
@@ -149,13 +161,17 @@ public:
 private:
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
+    ProgressPanel* m_progressPanel = nullptr;
+    // What EnableSettings(false) disabled, for putting back.
+    std::vector<int> m_disabledMenus;
     // Where the focus goes back to when the running job ends.
     std::unique_ptr<FocusKeeper> m_jobFocus;
 
     void FillPresets();
     void ShowInputFiles();
     // The heading and summary of an Execute that has ended.
-    void OnJobEnded(int result, int processed, int failed, int count);
+    void OnJobEnded(const JobRun& run, int result);
+    void ShowProgressPanel(bool show);
     // Merges regular files into m_inputFiles and shows the list; with no
     // output folder yet, the output folder becomes the first input's.
     // Returns how many were added.

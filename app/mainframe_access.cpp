@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -59,6 +60,7 @@ void MainFrame::SetUpAccessibility()
     A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
     A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
+    A::SetName(m_parallelSpin, "Run up to N files at once", "how many files are converted at the same time");
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
     // again whenever it recomputes the tab order at idle time: the right
@@ -68,6 +70,7 @@ void MainFrame::SetUpAccessibility()
         changed |= A::LinkLabel(m_endTimeLabel, m_endTimeText);
         changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
+        changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);
         std::vector<wxStaticBox*> boxes;
         AllGroups(m_panel, boxes);
         for (wxStaticBox* box : boxes)

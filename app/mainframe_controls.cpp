@@ -1,6 +1,8 @@
 // The main window's controls, their layout and their validators.
 #include "app/mainframe.h"
 
+#include <algorithm>
+
 #include "app/core/presets.h"
 #include "app/filedrop.h"
 #include "app/inputlist.h"
@@ -15,9 +17,11 @@
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
+#include <wx/thread.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/valgen.h>
@@ -189,6 +193,15 @@ void MainFrame::CreateControls()
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
     executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    // Several per-file runs at once, up to one per processor; a join is one run.
+    m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("Run up &to"));
+    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                    1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
+    m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
+    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("files at once"));
+    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
     executionSizer->AddSpacer(20);
 
     // Button row: Create Batch File on the left, the standard buttons on the right.

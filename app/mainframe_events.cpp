@@ -11,6 +11,7 @@
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -92,6 +93,11 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     }
     m_outputSpecLabel->SetLabel(label);
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
+    // A join is one run: there is nothing to run at once.
+    const bool perFile = m_processType != Concatenate;
+    m_parallelLabel->Enable(perFile);
+    m_parallelSpin->Enable(perFile);
+    m_parallelUnitLabel->Enable(perFile);
     event.Skip();
 }
 

@@ -2,13 +2,18 @@
 #include "app/mainframe.h"
 
 #include "app/core/job.h"
+#include "app/core/joboutcome.h"
 #include "app/core/jobsummary.h"
 #include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
+#include "app/progresspanel.h"
 
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 JobSettings MainFrame::CaptureJobSettings() const
@@ -35,12 +40,71 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
+    settings.maxParallel = m_maxParallel;
     return settings;
 }
 
 bool MainFrame::IsJobRunning() const
 {
     return m_job && m_job->IsRunning();
+}
+
+void MainFrame::EnableSettings(bool enable)
+{
+    // Not the whole window: it keeps moving and repainting, and the
+    // progress panel's Stop stays usable.
+    if (m_panel)
+        m_panel->Enable(enable);
+    wxMenuBar* menus = GetMenuBar();
+    if (!menus)
+        return;
+    if (!enable)
+    {
+        m_disabledMenus.clear();
+        for (size_t i = 0; i < menus->GetMenuCount(); ++i)
+        {
+            if (menus->IsEnabledTop(i))
+            {
+                menus->EnableTop(i, false);
+                m_disabledMenus.push_back(static_cast<int>(i));
+            }
+        }
+        return;
+    }
+    for (int i : m_disabledMenus)
+        menus->EnableTop(static_cast<size_t>(i), true);
+    m_disabledMenus.clear();
+}
+
+void MainFrame::ShowProgressPanel(bool show)
+{
+    if (!m_progressPanel)
+    {
+        if (!show)
+            return;
+        m_progressPanel = new ProgressPanel(this);
+        m_progressPanel->Hide();
+        GetSizer()->Add(m_progressPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    }
+    if (m_progressPanel->IsShown() == show)
+        return;
+    // The window grows by the panel while a job runs (the settings keep
+    // their room), within the screen, and gives it back afterwards.
+    const int height = m_progressPanel->GetBestSize().y + 10;
+    m_progressPanel->Show(show);
+    wxSize size = GetSize();
+    if (show)
+    {
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea();
+        size.y = std::min(size.y + height, std::max(size.y, area.height));
+    }
+    else
+    {
+        size.y -= height;
+    }
+    SetSize(size);
+    Layout();
 }
 
 void MainFrame::OnOK(wxCommandEvent&)
@@ -62,27 +126,51 @@ void MainFrame::OnOK(wxCommandEvent&)
     }
 
     // The job goes on from the event loop; OnJobEnded finishes it.
-    m_job.reset(new JobRun(*this, CaptureJobSettings(), [this](int result, int processed, int failed, int count) {
-        OnJobEnded(result, processed, failed, count);
-    }));
+    ShowProgressPanel(true);
+    m_job.reset(new JobRun(*this, m_progressPanel, CaptureJobSettings(),
+                           [this](const JobRun& run, int result) { OnJobEnded(run, result); }));
     m_jobFocus = std::move(keepFocus);
     m_job->Start();
 }
 
-void MainFrame::OnJobEnded(int result, int processed, int failed, int count)
+void MainFrame::OnJobEnded(const JobRun& run, int result)
 {
+    const int processed = run.Processed();
+    const int failed = run.Failed();
+    const int count = run.InputCount();
+    const FailureReport& failures = run.Failures();
+    // 255: stopped, or the user declined to go on at a question.
+    const JobOutcome outcome = OutcomeOf(processed, failed, run.WasStopped() || result == 255, result == -1);
     if (result != -1)
     {
-        const wxString heading = JobHeading(result);
-        wxLogStatus(heading);
-        wxLogMessage("%s", JobSummary(heading, processed, failed, count - processed - failed));
+        const wxString heading = OutcomeStatusText(outcome);
+        wxString summary = JobSummary(heading, processed, failed, count - processed - failed);
+        if (!failures.empty())
+        {
+            // A long list goes to the details of the log's dialog, each
+            // file a line there; the message holds the first few.
+            if (!failures.FitsInline())
+            {
+                wxArrayString lines = wxSplit(failures.Detail(), '\n', '\0');
+                for (const wxString& line : lines)
+                    if (!line.empty())
+                        wxLogMessage("%s", line);
+            }
+            summary += "\n" + failures.Brief();
+        }
+        wxLogStatus("%s", heading);
+        wxLogMessage("%s", summary);
     }
+    // A refused job has said why in the status bar already.
+    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut()),
+             wxICON_INFORMATION, 5);
     wxEndBusyCursor();
     // Called from inside the job: it goes once that call has returned.
     CallAfter([this] {
         if (m_job && !m_job->IsRunning())
         {
             m_job.reset();
+            ShowProgressPanel(false);
             m_jobFocus.reset();
         }
     });

@@ -8,6 +8,7 @@
 #include <wx/evtloopsrc.h>
 #include <wx/utils.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -174,6 +177,7 @@ bool WatchChildrenThroughPipe()
 
 ProcessRunner::ProcessRunner()
     : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
+      m_progressHandler(new FdHandler(this, &ProcessRunner::OnProgressReady)),
       m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
       m_alive(std::make_shared<bool>(true))
 {
@@ -194,10 +198,12 @@ ProcessRunner::~ProcessRunner()
         }
     }
     CloseOutput();
+    CloseProgress();
     CloseExitWatch();
 }
 
-bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer)
+bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
+                          int progressFd)
 {
     if (IsRunning() || arguments.empty())
         return false;
@@ -226,13 +232,31 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
+    int progress[2] = {-1, -1};
+    if (progressFd >= 3 && pipe2(progress, O_CLOEXEC) != 0)
+    {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     // Nothing else of ours leaks into the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (progress[1] >= 0)
+    {
+        // glibc clears close-on-exec when both descriptors are the same.
+        posix_spawn_file_actions_adddup2(&actions, progress[1], progressFd);
+        for (int fd = 3; fd < progressFd; ++fd)
+            posix_spawn_file_actions_addclose(&actions, fd);
+        posix_spawn_file_actions_addclosefrom_np(&actions, progressFd + 1);
+    }
+    else
+    {
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    }
     const wxCharBuffer folder = workingFolder.fn_str();
     if (!workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.data());
@@ -251,9 +275,13 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    if (progress[1] >= 0)
+        close(progress[1]);
     if (failed != 0)
     {
         close(fds[0]);
+        if (progress[0] >= 0)
+            close(progress[0]);
         return false;
     }
 
@@ -277,6 +305,13 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
     m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
                                                      wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    m_progressFd = progress[0];
+    if (m_progressFd >= 0)
+    {
+        fcntl(m_progressFd, F_SETFL, fcntl(m_progressFd, F_GETFL) | O_NONBLOCK);
+        m_progressSource = wxEventLoopBase::AddSourceForFD(m_progressFd, m_progressHandler.get(),
+                                                           wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    }
 
     m_pidFd = selfPipe ? -1 : OpenPidFd(pid);
     if (m_pidFd >= 0)
@@ -334,6 +369,42 @@ void ProcessRunner::Drain(size_t limit)
     m_buffer.clear();
 }
 
+void ProcessRunner::OnProgressReady()
+{
+    DrainProgress(kMaxPerDrain);
+}
+
+void ProcessRunner::DrainProgress(size_t limit)
+{
+    char chunk[4096];
+    size_t total = 0;
+    while (m_progressFd >= 0 && total < limit)
+    {
+        const ssize_t got = read(m_progressFd, chunk, sizeof chunk);
+        if (got > 0)
+        {
+            total += static_cast<size_t>(got);
+            if (m_observer)
+                m_observer->OnRunProgress(chunk, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            CloseProgress();
+        break;
+    }
+}
+
+void ProcessRunner::CloseProgress()
+{
+    delete m_progressSource;
+    m_progressSource = nullptr;
+    if (m_progressFd >= 0)
+        close(m_progressFd);
+    m_progressFd = -1;
+}
+
 void ProcessRunner::CloseOutput()
 {
     delete m_outputSource;
@@ -388,6 +459,8 @@ void ProcessRunner::Ended(int result)
     // that keeps the pipe open does not hold the end back.
     Drain(kMaxAfterExit);
     CloseOutput();
+    DrainProgress(kMaxAfterExit);
+    CloseProgress();
     if (m_stopRequested && GroupAlive())
     {
         // Stop means the whole group: the run ends when the last of it has.
@@ -400,7 +473,42 @@ void ProcessRunner::Ended(int result)
 
 bool ProcessRunner::GroupAlive() const
 {
-    return kill(-m_pid, 0) == 0;
+    if (kill(-m_pid, 0) != 0)
+        return false;
+    // A member that has exited but was orphaned stays a zombie wherever
+    // nobody reaps orphans (a container without an init): it still counts
+    // for kill() but has nothing left to finish. Only a live member counts.
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return true;
+    bool alive = false;
+    while (!alive)
+    {
+        const dirent* entry = readdir(proc);
+        if (!entry)
+            break;
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[512];
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got <= 0)
+            continue;
+        text[got] = '\0';
+        // "pid (comm) state ppid pgrp ...": the name may hold anything.
+        const char* end = std::strrchr(text, ')');
+        char state = 0;
+        int parent = 0, group = 0;
+        if (end && std::sscanf(end + 1, " %c %d %d", &state, &parent, &group) == 3)
+            alive = group == m_pid && state != 'Z' && state != 'X';
+    }
+    closedir(proc);
+    return alive;
 }
 
 void ProcessRunner::OnGroupTimer(wxTimerEvent&)

@@ -20,6 +20,9 @@ public:
     virtual ~RunObserver() = default;
     // Standard output and error together, raw bytes.
     virtual void OnRunOutput(const char* /*data*/, size_t /*size*/) {}
+    // What the child wrote to its progress descriptor (Start with a
+    // progressFd), raw bytes.
+    virtual void OnRunProgress(const char* /*data*/, size_t /*size*/) {}
     // Once per started run, from the event loop, never from inside Start or
     // Stop. It may start the next run, but must not destroy the runner. `result`: the exit status 0..255; 255 also after Stop; a death
     // by a signal nobody asked for is 128 + the signal, a failed run; a
@@ -46,7 +49,10 @@ public:
     // Starts `arguments` (the first is the program, looked up on PATH) in
     // `workingFolder` (empty: ours), standard input from /dev/null. False,
     // with nothing reported later, when it could not be started.
-    bool Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer);
+    // With `progressFd` >= 3 the child also gets a pipe of its own on that
+    // descriptor, whose bytes go to the observer's OnRunProgress.
+    bool Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
+               int progressFd = -1);
     // Asks the run to end: SIGINT to its group (ffmpeg then finishes its
     // output and exits 255), SIGTERM after a grace time or at a second
     // call, then SIGKILL. The end is reported once the whole group is gone.
@@ -64,7 +70,7 @@ public:
     static bool s_useSelfPipe;
 
     // Grace times of Stop, changeable for tests.
-    int m_interruptGraceMs = 5000;
+    int m_interruptGraceMs = 30000;
     int m_terminateGraceMs = 3000;
 
 private:
@@ -72,8 +78,11 @@ private:
     friend class FdHandler;
 
     void OnOutputReady();
+    void OnProgressReady();
     void Drain(size_t limit);
+    void DrainProgress(size_t limit);
     void CloseOutput();
+    void CloseProgress();
     void CloseExitWatch();
     void Ended(int result);
     bool GroupAlive() const;
@@ -85,10 +94,13 @@ private:
     RunObserver* m_observer = nullptr;
     pid_t m_pid = 0;
     int m_outputFd = -1;
+    int m_progressFd = -1;
     int m_pidFd = -1;
     wxEventLoopSource* m_outputSource = nullptr;
+    wxEventLoopSource* m_progressSource = nullptr;
     wxEventLoopSource* m_exitSource = nullptr;
     std::unique_ptr<FdHandler> m_outputHandler;
+    std::unique_ptr<FdHandler> m_progressHandler;
     std::unique_ptr<FdHandler> m_exitHandler;
     wxTimer m_escalateTimer;
     wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone

@@ -1,5 +1,7 @@
 #include "app/progresspanel.h"
 
+#include "app/accessibility.h"
+
 #include "app/core/ffmpegprogress.h"
 
 #include <wx/button.h>
@@ -19,12 +21,15 @@ ProgressPanel::ProgressPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_gauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize,
                           wxGA_HORIZONTAL | wxGA_SMOOTH | wxGA_PROGRESS);
     m_gauge->SetName("Batch progress");
+    Accessibility::SetName(m_gauge, "Batch progress");
     sizer->Add(m_gauge, 0, wxEXPAND | wxALL, 5);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_timeText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     row->Add(m_timeText, 1, wxALIGN_CENTER_VERTICAL);
-    m_stopButton = new wxButton(this, wxID_STOP, "&Stop");
+    m_stopButton = new wxButton(this, wxID_STOP, "Stop");
     m_stopButton->SetToolTip("Stop the job; press again to stop at once");
+    // No mnemonic: every letter of the window's own is taken already.
+    Accessibility::SetName(m_stopButton, "Stop the job", "Press again to stop at once");
     row->Add(m_stopButton, 0, wxLEFT, 5);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetSizer(sizer);
@@ -44,7 +49,7 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
     m_estimator = estimator;
     m_clock = clock ? std::move(clock) : std::function<double()>(SteadySeconds);
     m_stopPresses = 0;
-    m_stopButton->SetLabel("&Stop");
+    m_stopButton->SetLabel("Stop");
     m_stopButton->Enable();
     m_fileText->SetLabel(wxEmptyString);
     m_gauge->SetValue(0);

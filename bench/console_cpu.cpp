@@ -1,7 +1,6 @@
 // The GUI's CPU while a console shows a chatty ffmpeg run (-loglevel debug):
-// the job console, redrawn at most ten times a second, against the
-// one-run console window that redraws at every read, on the same command
-// in the same run. Reads the output the way the runner does (as it comes,
+// the job console, redrawn at most ten times a second, against reading
+// alone, on the same command in the same run. Reads the output the way the runner does (as it comes,
 // from the event loop) and counts this process's CPU time only (ffmpeg's
 // own is its business), as a share of the run's wall time.
 //
@@ -11,7 +10,6 @@
 
 #include "tests/gui/jobtest.h"
 
-#include "app/consolewindow.h"
 #include "app/jobconsole.h"
 
 #include <wx/evtloop.h>
@@ -114,10 +112,6 @@ TEST_F(Benchmark, ConsoleCpuOnAChattyRun)
     console->EndRun(1, "Done.", false);
     console->JobEnded();
 
-    ConsoleWindow* old = new ConsoleWindow("ffmpeg -loglevel debug ...");
-    const Measure every = RunChatty(input, tmp / "old.mp4",
-                                    [&](const char* data, size_t size) { old->AppendOutput(data, size); });
-    old->Destroy();
     PumpEvents(50);
 
     auto report = [](const char* what, const Measure& m) {
@@ -126,7 +120,6 @@ TEST_F(Benchmark, ConsoleCpuOnAChattyRun)
     };
     report("reading only", bare);
     report("job console (<= 10 redraws/s)", job);
-    report("one-run console (every read)", every);
     std::fflush(stdout);
     ASSERT_GT(job.bytes, 100000) << "the run was not chatty";
     EXPECT_LT(job.cpu / job.wall, limit);

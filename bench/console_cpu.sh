@@ -4,7 +4,7 @@
 #   bench/console_cpu.sh [build folder]
 # Prints the GUI process's CPU share while a console shows an ffmpeg run
 # with -loglevel debug: reading only, the job console (at most ten redraws
-# a second; must stay under 15 % of a core) and the one-run console.
+# a second; must stay under 15 % of a core).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}

@@ -7,7 +7,7 @@
 // much. The overall ratio is printed too.
 //
 // QUORVID_BENCH_FILES (50), QUORVID_BENCH_ROUNDS (9), QUORVID_BENCH_LIMIT
-// (1.03), QUORVID_BENCH_CONSOLE (0: output discarded, 1: console window) and
+// (1.02), QUORVID_BENCH_CONSOLE (0: output discarded, 1: console window) and
 // QUORVID_BENCH_DEFAULTS (0: no notification, no kept date; 1: the window's
 // defaults, a notification per file and the date kept) change the run.
 
@@ -42,7 +42,7 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
 {
     const int files = static_cast<int>(EnvNumber("QUORVID_BENCH_FILES", 50));
     const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
-    const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 1.03);
+    const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 1.02);
     const bool console = EnvNumber("QUORVID_BENCH_CONSOLE", 0) != 0;
     const bool defaults = EnvNumber("QUORVID_BENCH_DEFAULTS", 0) != 0;
     ASSERT_GT(files, 0);

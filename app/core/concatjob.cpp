@@ -60,7 +60,7 @@ bool ConcatJob::Prepare()
         m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", m_settings.outputSpec));
         return false;
     }
-    m_output.SetPath(m_settings.outputFolder);
+    m_output.SetPath(m_outputFolder);
     if (RefuseReplacedInput(m_output.GetFullPath()))
     {
         m_host.ShowStatus("Invalid output file name.");
@@ -94,8 +94,6 @@ bool ConcatJob::Prepare()
     m_listPath = listFile.GetFullPath();
     if (!WriteList(list))
         return false;
-    if (m_mode == JobMode::Run)
-        ReadInputTime(m_settings.inputs[0]);
     return true;
 }
 
@@ -141,12 +139,16 @@ bool ConcatJob::NextStep(JobStep& step)
         }
     }
     step.command = MakeJoinCommand(m_listPath, m_switches, outputPath);
+    step.output = m_output;
+    step.inputs = InputCount();
+    if (m_mode == JobMode::Run)
+        ReadInputTime(m_settings.inputs[0], step);
     // ffmpeg runs in the first input's folder.
     step.workingFolder = wxFileName(m_settings.inputs[0]).GetPath();
     return true;
 }
 
-void ConcatJob::StepFinished(int result)
+void ConcatJob::StepFinished(const JobStep& step, int result)
 {
     if (m_mode == JobMode::Script)
     {
@@ -155,8 +157,7 @@ void ConcatJob::StepFinished(int result)
     }
     // The list has served its purpose.
     m_runFolder.reset();
-    m_host.Notify("Execution complete.");
-    CountRun(result, InputCount(), true, m_output);
+    CountRun(step, result, true);
 }
 
 void ConcatJob::Ended(int result)

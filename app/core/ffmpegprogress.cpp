@@ -218,9 +218,13 @@ void BatchEstimator::StepStarted(size_t step, double now)
         Start(now);
     if (step >= m_steps.size())
         return;
+    // Earlier steps that never started were skipped; one still running
+    // beside this one (several files at once) is not done yet.
     for (size_t i = 0; i < step; ++i)
-        m_steps[i].finished = true;
+        if (!m_steps[i].running)
+            m_steps[i].finished = true;
     m_steps[step].finished = false;
+    m_steps[step].running = true;
     m_steps[step].outTime = 0;
     m_current = step;
 }
@@ -234,7 +238,10 @@ void BatchEstimator::StepProgress(size_t step, double outTime, double /*now*/)
 void BatchEstimator::StepFinished(size_t step, double /*now*/)
 {
     if (step < m_steps.size())
+    {
         m_steps[step].finished = true;
+        m_steps[step].running = false;
+    }
 }
 
 double BatchEstimator::ExpectedLength(size_t index) const
@@ -322,7 +329,7 @@ double BatchEstimator::BatchFraction() const
         total += weight;
         if (m_steps[i].finished)
             done += weight;
-        else if (i == m_current)
+        else if (i == m_current || m_steps[i].running)
             done += weight * std::max(0.0, StepFraction(i));
     }
     if (total <= 0)

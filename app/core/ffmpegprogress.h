@@ -148,6 +148,7 @@ private:
         std::vector<double> durations;
         double outTime = 0;
         bool finished = false;
+        bool running = false;  // started, not finished: several may be
     };
     double Weight(size_t step, double averageKnown) const;
 

@@ -4,6 +4,10 @@
 #include "app/core/perfilejob.h"
 #include "common/kwxfilecommon.h"
 
+#include <wx/filefn.h>
+
+#include <algorithm>
+
 namespace
 {
 const char* const kStartFailure =
@@ -19,6 +23,12 @@ Job::~Job() = default;
 
 bool Job::Prepare()
 {
+    // Outputs are named by absolute paths, so that each line of a saved
+    // script stands alone, wherever and in whatever order it is run.
+    m_outputFolder = m_settings.outputFolder;
+    if (!wxIsAbsolutePath(m_outputFolder))
+        m_outputFolder = wxGetCwd() + wxFileName::GetPathSeparator() + m_outputFolder;
+
     wxString error;
     if (!SplitSwitches(m_settings.switches, m_switches, error))
     {
@@ -51,6 +61,46 @@ bool Job::RefuseReplacedInput(const wxString& outputPath)
     return true;
 }
 
+bool Job::OutputExists(const wxFileName& output) const
+{
+    return output.FileExists() || (m_planAhead && m_reserved.count(output.GetFullPath()));
+}
+
+void Job::Reserve(const wxFileName& output)
+{
+    if (m_planAhead)
+        m_reserved.insert(output.GetFullPath());
+}
+
+bool Job::NumberedName(wxFileName& output) const
+{
+    if (!ksFileCommon::MakeNumberedVersion(output))
+        return false;
+    if (!m_reserved.count(output.GetFullPath()))
+        return true;
+    // Free on disk but taken by an earlier step of this job: the numbering
+    // goes on past it. A name is free on disk when the numbering keeps it.
+    const wxString name = output.GetName();
+    const wxString base = name.BeforeLast('(');
+    long n = 0;
+    if (base.empty() || !name.EndsWith(")") || !name.Mid(base.size() + 1).BeforeLast(')').ToLong(&n))
+        return false;
+    for (++n; n <= 9999; ++n)
+    {
+        wxFileName candidate(output);
+        candidate.SetName(wxString::Format("%s(%i)", base, int(n)));
+        if (m_reserved.count(candidate.GetFullPath()))
+            continue;
+        wxFileName probe(candidate);
+        if (ksFileCommon::MakeNumberedVersion(probe) && probe == candidate)
+        {
+            output = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll)
 {
     if (!m_answerForAll)
@@ -65,7 +115,7 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
     }
     if (m_answer != JobHost::KeepAll)
         return Existing::Go;
-    if (ksFileCommon::MakeNumberedVersion(output))
+    if (NumberedName(output))
     {
         outputPath = output.GetFullPath();
         return Existing::Go;
@@ -75,35 +125,60 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
     return Existing::Skip;
 }
 
-void Job::ReadInputTime(const wxString& input)
+void Job::ReadInputTime(const wxString& input, JobStep& step) const
 {
-    m_inputTime = wxDateTime();
+    step.inputTime = wxDateTime();
     if (m_settings.keepFileTime)
-        wxFileName(input).GetTimes(nullptr, &m_inputTime, nullptr);
+        wxFileName(input).GetTimes(nullptr, &step.inputTime, nullptr);
 }
 
-bool Job::CountRun(int result, int inputs, bool interruptedFails, const wxFileName& output)
+bool Job::MayStart()
 {
+    if (!m_stopped && m_host.IsCancelled())
+        m_stopped = m_cancelled = true;
+    // Declined at a question: when every question comes first, nothing runs.
+    return !m_stopped && m_answer != JobHost::Decline;
+}
+
+void Job::RecordResult(size_t index, int result)
+{
+    if (m_stopped || index < m_resultIndex)
+        return;
+    m_resultIndex = index;
     m_stepResult = result;
-    if (result == kRunNotStarted)
+}
+
+bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
+{
+    // A run that could not start, or one the user stopped, ends the job:
+    // its result is the job's, whatever other runs still come to.
+    const bool stops = result == kRunNotStarted || result == kRunInterrupted;
+    if (stops && !m_stopped)
     {
-        m_host.ReportError(kStartFailure);
-        m_host.ShowStatus("Execution failed.\n");
-        if (interruptedFails)
-            m_failed += inputs;
-        return false;
+        m_stepResult = result;
+        if (result == kRunNotStarted)
+        {
+            // Every run of the job would fail the same way: said once.
+            m_host.ReportError(kStartFailure);
+            m_host.ShowStatus("Execution failed.\n");
+        }
+        m_stopped = true;
     }
+    else
+        RecordResult(step.index, result);
+
     if (result == 0)
     {
-        m_processed += inputs;
-        wxFileName written(output);
-        if (m_settings.keepFileTime && written.FileExists() && m_inputTime.IsValid())
-            written.SetTimes(nullptr, &m_inputTime, nullptr);
+        m_processed += step.inputs;
+        wxFileName written(step.output);
+        wxDateTime time = step.inputTime;
+        if (m_settings.keepFileTime && written.FileExists() && time.IsValid())
+            written.SetTimes(nullptr, &time, nullptr);
         return true;
     }
-    if (result != kRunInterrupted || interruptedFails)
-        m_failed += inputs;
-    return result != kRunInterrupted;
+    if (!stops || interruptedFails)
+        m_failed += step.inputs;
+    return !stops;
 }
 
 std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost& host)
@@ -115,7 +190,10 @@ std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost&
 }
 
 JobDriver::JobDriver(Job& job, StepSink& sink, EndedHandler ended)
-    : m_job(job), m_sink(sink), m_ended(std::move(ended))
+    : m_job(job), m_sink(sink), m_ended(std::move(ended)),
+      // A join is one run, and a script's lines are written one by one.
+      m_maxInFlight(job.Settings().kind == JobKind::Join || sink.Mode() != JobMode::Run
+                        ? 1 : size_t(std::max(1, job.Settings().maxParallel)))
 {
 }
 
@@ -127,34 +205,66 @@ void JobDriver::Start()
         End(-1);
         return;
     }
+    if (m_maxInFlight > 1)
+    {
+        // Every question before the first run: the user answers them all in
+        // list order and can then leave the runs alone.
+        m_job.PlanAhead();
+        JobStep step;
+        while (m_job.NextStep(step))
+        {
+            m_planned.push_back(step);
+            step = JobStep();
+        }
+    }
     Continue();
 }
 
-void JobDriver::StepDone(int result)
+void JobDriver::StepDone(const JobStep& step, int result)
 {
-    m_job.StepFinished(result);
-    if (m_inTake)
-    {
-        // Answered at once: the loop in Continue goes on.
-        m_doneInTake = true;
-        return;
-    }
-    Continue();
+    const auto found = m_inFlight.find(step.index);
+    if (found == m_inFlight.end())
+        return;  // answered twice, or after the job has ended
+    const JobStep done = found->second;
+    m_inFlight.erase(found);
+    m_job.StepFinished(done, result);
+    // Answered inside Take: the loop in Continue goes on.
+    if (!m_inContinue)
+        Continue();
+}
+
+bool JobDriver::NextToTake(JobStep& step)
+{
+    if (m_inFlight.size() >= m_maxInFlight || !m_job.MayStart())
+        return false;
+    if (m_maxInFlight == 1)
+        return m_job.NextStep(step);
+    if (m_nextPlanned >= m_planned.size())
+        return false;
+    // A step that writes what a running one writes waits for it, so the
+    // later one replaces it, as one after the other would.
+    const JobStep& next = m_planned[m_nextPlanned];
+    for (const auto& running : m_inFlight)
+        if (running.second.output == next.output)
+            return false;
+    step = next;
+    ++m_nextPlanned;
+    return true;
 }
 
 void JobDriver::Continue()
 {
+    m_inContinue = true;
     JobStep step;
-    while (m_job.NextStep(step))
+    while (NextToTake(step))
     {
-        m_inTake = true;
-        m_doneInTake = false;
+        m_inFlight[step.index] = step;
         m_sink.Take(step, *this);
-        m_inTake = false;
-        if (!m_doneInTake)
-            return;  // the sink answers later
         step = JobStep();
     }
+    m_inContinue = false;
+    if (!m_inFlight.empty())
+        return;  // the sink answers later
     m_job.SetLastStepResult(m_sink.Close(m_job.LastStepResult()));
     End(m_job.Result());
 }
@@ -162,6 +272,7 @@ void JobDriver::Continue()
 void JobDriver::End(int result)
 {
     m_running = false;
+    m_planned.clear();
     m_job.Ended(result);
     if (m_ended)
         m_ended(result);

@@ -14,7 +14,10 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 // The kinds a user can choose; the values are those of the window's radio
 // buttons.
@@ -40,6 +43,10 @@ struct JobSettings
     bool hideConsole = false;
     bool notifyEach = false;
     wxString scriptFile;   // where a script is written; empty for a run
+    // How many steps may run at once. 1: each output is named, asked about
+    // and run before the next is looked at. More: every question is asked
+    // first, in list order, then the runs overlap.
+    int maxParallel = 1;
 };
 
 // Run: each step's command is run and its outcome counted. Script: each
@@ -84,11 +91,16 @@ public:
     virtual bool IsCancelled() const = 0;
 };
 
-// One step of a job, ready to run or to write.
+// One step of a job, ready to run or to write, with what the job needs
+// back when it has finished, so that several can be in flight at once.
 struct JobStep
 {
     FfmpegCommand command;
     wxString workingFolder;  // where the command runs; empty: anywhere
+    size_t index = 0;        // its place in the job: the input's, for a per-file job
+    wxFileName output;       // what it writes
+    wxDateTime inputTime;    // carried over to the output; invalid: not kept
+    int inputs = 1;          // how many input files it stands for
 };
 
 class JobDriver;
@@ -102,8 +114,10 @@ public:
     // After the job's own checks, before the first step; false ends the job
     // with -1 after the sink has reported why.
     virtual bool Open() { return true; }
-    // Takes one step and reports its result to driver.StepDone exactly
-    // once, at once or later (from the event loop).
+    // Takes one step and reports its result to driver.StepDone(step, ...)
+    // exactly once, at once or later (from the event loop). Several steps
+    // may have been taken and not answered yet when the job runs them at
+    // once.
     virtual void Take(const JobStep& step, JobDriver& driver) = 0;
     // After the last step, with the last step's result; returns it, or -1
     // when what the sink made is incomplete after all.
@@ -128,8 +142,15 @@ public:
     // The next step, once its output is named and any question asked;
     // false when the job has no more steps.
     virtual bool NextStep(JobStep& step) = 0;
-    // The result of the step NextStep gave last.
-    virtual void StepFinished(int result) = 0;
+    // The result of a step NextStep gave.
+    virtual void StepFinished(const JobStep& step, int result) = 0;
+    // Whether another step may start: false once the user has cancelled or
+    // a run's result has ended the job.
+    bool MayStart();
+    // Steps are all named before the first runs: numbered names are
+    // reserved for the job, and a name an earlier step will write counts
+    // as existing.
+    void PlanAhead() { m_planAhead = true; }
     // After the last step: the job's result. -1: it ended early and has
     // said why (no summary follows); 255: terminated, or its last step was
     // skipped; else the last step's result.
@@ -153,6 +174,13 @@ protected:
         Stop    // the user ended the job
     };
 
+    // Whether `output` exists, or an earlier step of a planned job writes it.
+    bool OutputExists(const wxFileName& output) const;
+    // Marks `output` as written by a step of this job.
+    void Reserve(const wxFileName& output);
+    // The result of step `index`: the job's result is that of its last
+    // step in list order, unless a result has stopped the job.
+    void RecordResult(size_t index, int result);
     // Reports an output that would replace an input; true when it did.
     bool RefuseReplacedInput(const wxString& outputPath);
     // The overwrite policy for an output that exists (run mode only):
@@ -160,33 +188,46 @@ protected:
     // all, and renumbers it for KEEP ALL.
     Existing ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll);
     // Before a run: the input's time, when it is to be carried over.
-    void ReadInputTime(const wxString& input);
-    // What a run's result means for `inputs` files producing `output`;
-    // returns false when the job must not go on.
-    bool CountRun(int result, int inputs, bool interruptedFails, const wxFileName& output);
+    void ReadInputTime(const wxString& input, JobStep& step) const;
+    // What a run's result means for the step's inputs and output; returns
+    // false when the job must not go on (no further step starts).
+    bool CountRun(const JobStep& step, int result, bool interruptedFails);
 
     const JobSettings m_settings;
     const JobMode m_mode;
     JobHost& m_host;
     wxArrayString m_switches;  // split once
+    wxString m_outputFolder;   // absolute
     int m_stepResult = 255;
     int m_processed = 0;
     int m_failed = 0;
     // The latest overwrite answer and whether it holds for later outputs.
     JobHost::Answer m_answer = JobHost::Replace;
     bool m_answerForAll = false;
+    bool m_planAhead = false;
+    // A result has ended the job, or the user cancelled it.
+    bool m_stopped = false;
+    bool m_cancelled = false;
 
 private:
+    // The first free numbered name that no step of the job has taken.
+    bool NumberedName(wxFileName& output) const;
+
     std::unique_ptr<InputSet> m_inputSet;
-    wxDateTime m_inputTime;
+    // Outputs the job's steps write (full paths), when planned ahead.
+    std::set<wxString> m_reserved;
+    size_t m_resultIndex = 0;
 };
 
 // The job for the settings' kind; adding a kind means adding its class here.
 std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost& host);
 
-// Feeds a job's steps to a sink one at a time. A sink that answers at once
-// (a script) runs the whole job inside Start; one that answers from the
-// event loop (a run) continues it from there, so nothing ever waits.
+// Feeds a job's steps to a sink. A sink that answers at once (a script)
+// runs the whole job inside Start; one that answers from the event loop (a
+// run) continues it from there, so nothing ever waits. With more than one
+// step allowed at once, every step is named (and every question asked)
+// before the first is taken, then up to that many are in the sink at a
+// time, started in list order.
 class JobDriver
 {
 public:
@@ -194,20 +235,28 @@ public:
     JobDriver(Job& job, StepSink& sink, EndedHandler ended);
 
     void Start();
-    // The sink's result for the step it was given.
-    void StepDone(int result);
+    // The sink's result for a step it was given.
+    void StepDone(const JobStep& step, int result);
     bool IsRunning() const { return m_running; }
+    // How many steps the sink has and has not answered yet.
+    size_t InFlight() const { return m_inFlight.size(); }
 
 private:
     void Continue();
+    // The next step to take, or false when none may start now.
+    bool NextToTake(JobStep& step);
     void End(int result);
 
     Job& m_job;
     StepSink& m_sink;
     EndedHandler m_ended;
+    const size_t m_maxInFlight;
     bool m_running = false;
-    bool m_inTake = false;
-    bool m_doneInTake = false;
+    bool m_inContinue = false;
+    // Named, not yet taken (planned ahead only), and taken, not answered.
+    std::vector<JobStep> m_planned;
+    size_t m_nextPlanned = 0;
+    std::map<size_t, JobStep> m_inFlight;
 };
 
 #endif

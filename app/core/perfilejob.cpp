@@ -32,14 +32,11 @@ bool PerFileJob::Prepare()
     return true;
 }
 
-void PerFileJob::NameError()
+void PerFileJob::NameError(size_t index)
 {
-    m_stepResult = 255;
+    RecordResult(index, kNameError);
     if (m_processed == 0)
-    {
-        m_stepResult = -1;
         m_host.ShowStatus("Invalid output file name.");
-    }
 }
 
 bool PerFileJob::NextStep(JobStep& step)
@@ -54,8 +51,9 @@ bool PerFileJob::NextStep(JobStep& step)
         }
         const size_t i = m_next++;
         const wxString& in = m_settings.inputs[i];
+        step.index = i;
         if (m_mode == JobMode::Run)
-            ReadInputTime(in);
+            ReadInputTime(in, step);
 
         const wxString inName = InputNamePart(in);
         m_host.ShowStatus(wxString::Format("Processing File %i/%i: %s\n", int(i + 1), int(count), inName));
@@ -67,35 +65,37 @@ bool PerFileJob::NextStep(JobStep& step)
         {
             const wxString folder = wxFileName::DirName(m_settings.outputFolder).GetPath(wxPATH_GET_SEPARATOR);
             m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", folder + outputName));
-            NameError();
+            NameError(i);
             continue;
         }
-        m_output = wxFileName(m_settings.outputFolder, outputName);
-        wxString outputPath = m_output.GetFullPath();
+        wxFileName output(m_outputFolder, outputName);
+        wxString outputPath = output.GetFullPath();
 
         // Neither this input nor any other of the job may be written over.
         if (RefuseReplacedInput(outputPath))
         {
-            NameError();
+            NameError(i);
             continue;
         }
-        if (!m_output.IsOk() || !m_output.HasExt())
+        if (!output.IsOk() || !output.HasExt())
         {
             m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", outputPath));
-            NameError();
+            NameError(i);
             continue;
         }
 
         // A script replaces existing files when it runs ("-y"): only a run asks.
-        if (m_mode == JobMode::Run && m_output.FileExists())
+        if (m_mode == JobMode::Run && OutputExists(output))
         {
-            const Existing existing = ResolveExisting(m_output, outputPath, true);
+            const Existing existing = ResolveExisting(output, outputPath, true);
             if (existing != Existing::Go)
             {
-                m_stepResult = 255;
+                RecordResult(i, 255);
                 continue;
             }
         }
+        Reserve(output);
+        step.output = output;
 
         if (m_settings.kind == JobKind::Cut)
             step.command = MakeCutCommand(m_seekSwitch, in, m_durationSwitch, m_switches, outputPath);
@@ -106,35 +106,33 @@ bool PerFileJob::NextStep(JobStep& step)
     return false;
 }
 
-void PerFileJob::StepFinished(int result)
+void PerFileJob::StepFinished(const JobStep& step, int result)
 {
     if (m_mode == JobMode::Script)
     {
         // A line that could not be written has been reported; the next goes on.
-        m_stepResult = result;
+        RecordResult(step.index, result);
         if (result == kScriptLineWritten)
             m_host.ShowStatus(wxEmptyString);
         return;
     }
-    if (!CountRun(result, 1, false, m_output))
-    {
-        m_stopped = true;
-        return;
-    }
-    if (result == 0 && m_settings.notifyEach)
-        m_host.Notify("Completed " + m_output.GetFullName());
+    if (CountRun(step, result, false) && result == 0 && m_settings.notifyEach)
+        m_host.Notify("Completed " + step.output.GetFullName());
 }
 
 int PerFileJob::Result() const
 {
     // Declined at the prompt, an output that may not be written, or a cancel.
-    if (m_answer == JobHost::Decline)
+    if (m_answer == JobHost::Decline || m_cancelled)
         return 255;
+    // A name error as the last word: with nothing processed the job has
+    // produced nothing and ends without a summary.
+    if (m_stepResult == kNameError)
+        return m_processed == 0 ? -1 : 255;
     return m_stepResult;
 }
 
 void PerFileJob::Ended(int)
 {
-    if (m_mode == JobMode::Run)
-        m_host.Notify("Execution complete.");
+    // The job's end is told once, by whoever runs it, for every kind.
 }

@@ -12,19 +12,18 @@ public:
 
     bool Prepare() override;
     bool NextStep(JobStep& step) override;
-    void StepFinished(int result) override;
+    void StepFinished(const JobStep& step, int result) override;
     int Result() const override;
     void Ended(int result) override;
 
 private:
-    // A name error, after it has been reported: with nothing processed yet
-    // the job has produced nothing, so it ends without a summary when this
-    // was its last word.
-    void NameError();
+    // A name error for input `index`, after it has been reported: with
+    // nothing processed the job has produced nothing, so it ends without a
+    // summary when this was its last word.
+    void NameError(size_t index);
+    static constexpr int kNameError = -2;
 
     size_t m_next = 0;
-    bool m_stopped = false;
-    wxFileName m_output;
     // The cut's switches, the same for every file.
     wxString m_seekSwitch;
     wxString m_durationSwitch;

@@ -31,12 +31,12 @@ void ScriptSink::Take(const JobStep& step, JobDriver& driver)
 {
     if (m_script.WriteLine(step.command.ScriptLine()))
     {
-        driver.StepDone(kScriptLineWritten);
+        driver.StepDone(step, kScriptLineWritten);
         return;
     }
     ReportWriteFailure();
     m_incomplete = true;
-    driver.StepDone(kScriptLineFailed);
+    driver.StepDone(step, kScriptLineFailed);
 }
 
 int ScriptSink::Close(int lastResult)

@@ -132,4 +132,22 @@ protected:
     std::vector<std::string> Statuses() const { return U(log->Statuses()); }
 };
 
+// A job test with an input folder and an output folder of its own; the
+// output folder is chosen in the window.
+class FolderJobTest : public ExecuteTest
+{
+protected:
+    void SetUp() override
+    {
+        ExecuteTest::SetUp();
+        in = tmp / "in";
+        out = tmp / "out";
+        MakeFolder(in);
+        MakeFolder(out);
+        SetOutputFolder(out);
+    }
+
+    std::string in, out;
+};
+
 #endif

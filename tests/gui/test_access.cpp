@@ -15,6 +15,7 @@
 #include <wx/process.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
@@ -297,8 +298,10 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (wxWindow* control : Controls(frame))
     {
         if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control) ||
-            dynamic_cast<wxListBox*>(control))
+            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxSpinCtrl*>(control))
             continue;  // labelled by a text or a group instead
+        if (control == frame->m_parallelUnitLabel)
+            continue;  // the end of "Run up to N files at once", whose key is on its start
         take(control->GetLabel());
     }
     wxMenuBar* menus = frame->GetMenuBar();

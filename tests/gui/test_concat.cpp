@@ -153,9 +153,10 @@ TEST_F(ConcatJob, ListNeverOutlivesTheRun)
     // A stand-in that keeps what it was given, then fails.
     const std::string seen = standIn / "seen";
     WriteFile(standIn / "ffmpeg", "#!/bin/sh\n"
-                                  "ls -ld \"$(dirname \"$6\")\" > '" + seen + ".folder'\n"
-                                  "printf '%s\\n' \"$6\" > '" + seen + ".path'\n"
-                                  "cat \"$6\" > '" + seen + ".list'\n"
+                                  "for a; do [ \"$prev\" = -i ] && in=$a; prev=$a; done\n"
+                                  "ls -ld \"$(dirname \"$in\")\" > '" + seen + ".folder'\n"
+                                  "printf '%s\\n' \"$in\" > '" + seen + ".path'\n"
+                                  "cat \"$in\" > '" + seen + ".list'\n"
                                   "exit 1\n");
     ASSERT_EQ(chmod((standIn / "ffmpeg").c_str(), 0755), 0);
     const std::string systemPath = getenv("PATH");
@@ -172,8 +173,10 @@ TEST_F(ConcatJob, ListNeverOutlivesTheRun)
     };
     const Case cases[] = {
         {"success", {a, b}, systemPath, "Execution complete.", {kCompleteTwo}, "", true},
-        {"ffmpeg fails", {a, b}, standIn.path() + ":" + systemPath, "Execution complete.",
-         {"Execution complete.\n\nSuccessfully processed 0 files.\nFailed to process 2 files.  \n"}, "", false},
+        {"ffmpeg fails", {a, b}, standIn.path() + ":" + systemPath, "Execution failed.",
+         {"Execution failed.\n\nSuccessfully processed 0 files.\nFailed to process 2 files.  \n\n"
+          "joined.mp4: ffmpeg exited with code 1\n"},
+         "", false},
         {"ffmpeg missing", {a, b}, noFfmpeg.path(), "Execution failed.\n", {}, "Failed to start FFMPEG.", false},
         {"name with a line break", {a, broken}, systemPath,
          "Execution failed - could not create concatenation list file.\n", {}, broken, false},

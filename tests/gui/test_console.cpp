@@ -1,10 +1,15 @@
-// The console window of a visible ffmpeg run: live output with the progress
-// line updated in place, a bounded tail, and Stop, Ctrl+C and the close box
-// interrupting the real ffmpeg, whose output stays a valid file.
+// The job's console window through Execute: one window for all runs with
+// each run's live output and the progress line updated in place; Stop,
+// Ctrl+C and the close box (and the main window's Stop) interrupt the real
+// ffmpeg, whose unfinished file is discarded.
 
 #include "tests/gui/jobtest.h"
 
-#include "app/consolewindow.h"
+#include "app/jobconsole.h"
+#include "app/progresspanel.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -27,16 +32,16 @@
 namespace
 {
 // The console window on screen, if any.
-ConsoleWindow* FindConsole()
+JobConsole* FindConsole()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (ConsoleWindow* console = dynamic_cast<ConsoleWindow*>(window))
+        if (JobConsole* console = dynamic_cast<JobConsole*>(window))
             if (console->IsShown() && !console->IsBeingDeleted())
                 return console;
     return nullptr;
 }
 
-wxTextCtrl* ConsoleText(ConsoleWindow* console)
+wxTextCtrl* ConsoleText(JobConsole* console)
 {
     for (wxWindow* panel : console->GetChildren())
         for (wxWindow* child : panel->GetChildren())
@@ -79,7 +84,7 @@ protected:
     }
 
     // Sends the real button event of the console's Stop button.
-    static void PressStop(ConsoleWindow* console)
+    static void PressStop(JobConsole* console)
     {
         wxWindow* stop = console->FindWindow(wxID_STOP);
         ASSERT_NE(stop, nullptr);
@@ -92,96 +97,38 @@ protected:
 // ffmpeg paces these switches in real time, so a 40 s clip takes 40 s.
 const char* const kRealTime = "-vf realtime -af arealtime";
 
-TEST(ConsoleView, ProgressLineIsUpdatedInPlace)
+TEST_F(ConsoleTest, OneWindowForAThreeFileJobShowsEachRunLiveAndClosesAtTheEnd)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<std::string> chunks;
-        wxString shown;
-    };
-    const Case cases[] = {
-        {"progress then its last report", {"frame=1\rframe=2\rframe=3\n"}, "frame=3\n"},
-        {"pieces split anywhere", {"head\nfra", "me=1\r", "frame=22\r", "fr"}, "head\nfr"},
-        {"a pending report stays until overwritten", {"a\nframe=1\r"}, "a\nframe=1"},
-        {"a message overwrites the report", {"frame=1\r[aac] Qavg\nframe=2\r"}, "[aac] Qavg\nframe=2"},
-        {"CR LF ends a line", {"one\r\ntwo\r\n"}, "one\ntwo\n"},
-        {"not UTF-8", {"caf\xe9\n"}, wxString::FromUTF8("caf\xc3\xa9\n")},
-    };
-    for (const Case& c : cases)
-    {
-        ConsoleWindow* console = new ConsoleWindow("ffmpeg -i in.mp4 -y out.mp4");
-        for (const std::string& chunk : c.chunks)
-            console->AppendOutput(chunk.data(), chunk.size());
-        EXPECT_EQ(U(console->GetShownText()), U(c.shown)) << c.what;
-        console->Destroy();
-    }
-    PumpEvents();
-}
-
-TEST(ConsoleView, KeepsABoundedTailAndTheSelection)
-{
-    ConsoleWindow* console = new ConsoleWindow("ffmpeg");
-    const size_t total = ConsoleWindow::kMaxLines + 250;
-    std::string burst;
-    for (size_t i = 0; i < total / 2; ++i)
-        burst += "line " + std::to_string(i) + "\n";
-    console->AppendOutput(burst.data(), burst.size());
-
-    // A selection in the kept text survives further output.
-    wxTextCtrl* text = ConsoleText(console);
-    ASSERT_NE(text, nullptr);
-    const wxString kept = "line " + std::to_string(total / 2 - 3);
-    const long at = text->GetValue().Find(kept);
-    ASSERT_NE(at, wxNOT_FOUND);
-    text->SetSelection(at, at + kept.length());
-
-    for (size_t i = total / 2; i < total; ++i)
-    {
-        const std::string line = "line " + std::to_string(i) + "\nframe=" + std::to_string(i) + "\r";
-        console->AppendOutput(line.data(), line.size());
-    }
-    const std::vector<wxString> lines = Lines(console->GetShownText());
-    ASSERT_EQ(lines.size(), ConsoleWindow::kMaxLines + 1);
-    EXPECT_EQ(U(lines.front()), "line " + std::to_string(total - ConsoleWindow::kMaxLines));
-    EXPECT_EQ(U(lines[lines.size() - 2]), "line " + std::to_string(total - 1));
-    EXPECT_EQ(U(lines.back()), "frame=" + std::to_string(total - 1));
-    EXPECT_EQ(U(text->GetStringSelection()), U(kept));
-
-    // A line that never ends is broken rather than grown without limit.
-    const std::string endless(3 * ConsoleWindow::kMaxLineBytes, 'x');
-    console->AppendOutput(endless.data(), endless.size());
-    for (const wxString& line : Lines(console->GetShownText()))
-        EXPECT_LE(line.length(), ConsoleWindow::kMaxLineBytes);
-    console->Destroy();
-    PumpEvents();
-}
-
-TEST_F(ConsoleTest, RunShowsLiveOutputInItsOwnWindowThatClosesAtTheEnd)
-{
-    MakeClip(tmp / "a.mp4", 4);
-    SetInputs({tmp / "a.mp4"});
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+        MakeClip(tmp / name, 2);
+    SetInputs({tmp / "a.mp4", tmp / "b.mp4", tmp / "c.mp4"});
     SetOutputFolder(tmp.path());
     Settings(kRealTime, false);
 
-    wxString title;
+    std::set<JobConsole*> consoles;
     std::set<wxString> progress;
     int mostProgressLines = 0;
     int ticks = 0;
-    bool frameEverEnabled = false, consoleEverDisabled = false, alwaysBusy = true, fixedFont = false, readOnly = false;
+    bool settingsEverEnabled = false, frameEverDisabled = false, consoleEverDisabled = false,
+         stopEverDisabled = false, alwaysBusy = true, fixedFont = false, readOnly = false;
+    wxString shown;
     Every watch([&] {
-        ConsoleWindow* console = FindConsole();
+        JobConsole* console = FindConsole();
         if (!console)
             return;
         ++ticks;
-        title = console->GetTitle();
-        frameEverEnabled = frameEverEnabled || frame->IsEnabled();
+        consoles.insert(console);
+        settingsEverEnabled = settingsEverEnabled || frame->m_panel->IsEnabled();
+        frameEverDisabled = frameEverDisabled || !frame->IsEnabled();
+        ProgressPanel* panel = frame->GetProgressPanel();
+        stopEverDisabled = stopEverDisabled || !panel || !panel->GetStopButton()->IsThisEnabled() ||
+                           !panel->IsShown();
         alwaysBusy = alwaysBusy && wxIsBusy();
         consoleEverDisabled = consoleEverDisabled || !console->IsEnabled() || !console->FindWindow(wxID_STOP)->IsEnabled();
         wxTextCtrl* text = ConsoleText(console);
         fixedFont = text->GetFont().IsFixedWidth();
         readOnly = !text->IsEditable();
-        const wxString shown = console->GetShownText();
+        shown = console->GetShownText();
         int lines = 0;
         for (const wxString& line : Lines(shown))
             if (line.StartsWith("frame="))
@@ -193,35 +140,48 @@ TEST_F(ConsoleTest, RunShowsLiveOutputInItsOwnWindowThatClosesAtTheEnd)
     });
     Execute();
 
-    EXPECT_EQ(U(title), "ffmpeg -i \"" + tmp / "a.mp4" + "\" " + kRealTime + " -y \"" + tmp / "a_out.mp4" + "\"");
     ASSERT_GT(ticks, 0);
-    // Only the console takes input while ffmpeg runs.
-    EXPECT_FALSE(frameEverEnabled);
+    EXPECT_EQ(consoles.size(), 1u);
+    // Each run has its section, headed by the command as a script would say it.
+    for (const char* name : {"a", "b", "c"})
+    {
+        const std::string heading = "$ ffmpeg -i \"" + tmp / name + ".mp4\" " + kRealTime + " -y \"" + tmp / name +
+                                    "_out.mp4\"";
+        EXPECT_NE(U(shown).find(heading), std::string::npos) << heading << "\n" << U(shown);
+    }
+    // The settings wait; the window itself, its Stop and the console stay usable.
+    EXPECT_FALSE(settingsEverEnabled);
+    EXPECT_FALSE(frameEverDisabled);
+    EXPECT_FALSE(stopEverDisabled);
     EXPECT_FALSE(consoleEverDisabled);
     EXPECT_TRUE(alwaysBusy);
     EXPECT_TRUE(fixedFont);
     EXPECT_TRUE(readOnly);
-    // The progress report changed many times but never took more than its one line.
+    // The progress report changed many times but never took more than one
+    // line per run.
     EXPECT_GE(progress.size(), 4u);
-    EXPECT_EQ(mostProgressLines, 1);
+    EXPECT_LE(mostProgressLines, 3);
     EXPECT_EQ(FindConsole(), nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
-    EXPECT_GT(ProbeDuration(tmp / "a_out.mp4"), 3.5);
+    EXPECT_TRUE(frame->m_panel->IsEnabled());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"});
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_GT(ProbeDuration(tmp / name + "_out.mp4"), 1.5) << name;
+    EXPECT_EQ(ListFolder(tmp.path()).size(), 6u);
 }
 
 struct InterruptCase
 {
     const char* how;
     bool concatenate;
-    std::function<void(ConsoleWindow*)> interrupt;
+    std::function<void(JobConsole*)> interrupt;
     const char* summary;
 };
 
 TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
 {
     const InterruptCase cases[] = {
-        {"Stop clicked", false,
-         [](ConsoleWindow* console) {
+        {"console's Stop clicked", false,
+         [](JobConsole* console) {
              // A real click through the X server, while the main window is disabled.
              wxWindow* stop = console->FindWindow(wxID_STOP);
              console->Raise();
@@ -231,7 +191,7 @@ TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
          },
          "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"},
         {"Ctrl+C typed", false,
-         [](ConsoleWindow* console) {
+         [](JobConsole* console) {
              // Real key presses through the X server, into the console.
              console->Raise();
              wxUIActionSimulator sim;
@@ -241,8 +201,19 @@ TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
          },
          "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"},
         // The close box reaches the window as Close(), as here.
-        {"close box, concatenation", true, [](ConsoleWindow* console) { console->Close(); },
+        {"close box, concatenation", true, [](JobConsole* console) { console->Close(); },
          "Execution terminated.\n\nSuccessfully processed 0 files.\nFailed to process 2 files.  \n"},
+        {"the main window's Stop", false,
+         [](JobConsole*) {
+             // A real click through the X server on the progress panel.
+             MainFrame* main = dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow());
+             wxWindow* stop = main->GetProgressPanel()->GetStopButton();
+             main->Raise();
+             wxUIActionSimulator sim;
+             sim.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
+             sim.MouseClick();
+         },
+         "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 2 files.  \n"},
     };
     MakeClip(tmp / "a.mp4", 40);
     MakeClip(tmp / "b.mp4", 1);
@@ -260,7 +231,7 @@ TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
         wxLongLong askedAt = 0;
         wxString shown;
         Every watch([&] {
-            ConsoleWindow* console = FindConsole();
+            JobConsole* console = FindConsole();
             if (console)
                 shown = console->GetShownText();
             if (askedAt == 0 && shown.Contains("time=00:00:02"))
@@ -273,16 +244,16 @@ TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
         const wxLongLong endedAt = wxGetLocalTimeMillis();
 
         ASSERT_NE(askedAt, 0) << U(shown) << U(StatusText()) << (log->Errors().empty() ? "" : U(log->Errors()[0]));
-        // SIGINT did it: the harder signals would come only after 5 s.
+        // SIGINT did it: the harder signals would come only after 30 s.
         EXPECT_LT((endedAt - askedAt).ToLong(), 4000);
         EXPECT_EQ(FindConsole(), nullptr);
         EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
         EXPECT_EQ(U(StatusText()), "Execution terminated.");
-        // ffmpeg finished the file it was writing.
-        const double duration = ProbeDuration(output);
-        EXPECT_GT(duration, 1.0);
-        EXPECT_LT(duration, 20.0);
+        // The stopped file is discarded, its temporary name too.
+        EXPECT_FALSE(FileExists(output));
         EXPECT_FALSE(FileExists(tmp / "b_out.mp4"));
+        for (const std::string& name : ListFolder(tmp.path()))
+            EXPECT_NE(name[0], '.') << name;
     }
 }
 
@@ -293,12 +264,15 @@ TEST_F(ConsoleTest, AnFfmpegThatIgnoresTheInterruptIsEndedHarder)
     {
         const char* what;
         const char* ignored;
-        int presses;
+        bool mainWindow;  // the progress panel's Stop, else the console's
     };
+    // The first Stop waits (30 s at least) for ffmpeg to finish its file; a
+    // second one forces the end.
     const Case cases[] = {
-        {"ignores SIGINT: ended with SIGTERM some seconds later", "INT", 1},
-        {"ignores SIGINT and SIGTERM: a second Stop, then SIGKILL", "INT TERM", 2},
+        {"ignores SIGINT: the console's second Stop ends it with SIGTERM", "INT", false},
+        {"ignores SIGINT and SIGTERM: the main window's second Stop, then SIGKILL", "INT TERM", true},
     };
+    const int presses = 2;
     MakeClip(tmp / "a.mp4", 1);
     const std::string bin = tmp / "bin";
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
@@ -319,13 +293,22 @@ TEST_F(ConsoleTest, AnFfmpegThatIgnoresTheInterruptIsEndedHarder)
         wxLongLong firstAt = 0;
         bool gaveUp = false;
         Every watch([&] {
-            ConsoleWindow* console = FindConsole();
-            if (console && pressed < c.presses && console->GetShownText().Contains("started"))
+            JobConsole* console = FindConsole();
+            if (console && pressed < presses && console->GetShownText().Contains("started"))
             {
                 ++pressed;
                 if (firstAt == 0)
                     firstAt = wxGetLocalTimeMillis();
-                PressStop(console);
+                if (c.mainWindow)
+                {
+                    ProgressPanel* panel = frame->GetProgressPanel();
+                    panel->PressStop();
+                    EXPECT_EQ(U(panel->GetStopButton()->GetLabel()), "Stopping...");
+                }
+                else
+                {
+                    PressStop(console);
+                }
             }
             // Never hang the suite if the escalation is broken.
             if (firstAt != 0 && !gaveUp && wxGetLocalTimeMillis() - firstAt > 30000)
@@ -337,8 +320,9 @@ TEST_F(ConsoleTest, AnFfmpegThatIgnoresTheInterruptIsEndedHarder)
         Execute();
         setenv("PATH", oldPath.c_str(), 1);
 
-        EXPECT_EQ(pressed, c.presses);
+        EXPECT_EQ(pressed, presses);
         EXPECT_FALSE(gaveUp);
+        EXPECT_LT((wxGetLocalTimeMillis() - firstAt).ToLong(), 10000);
         EXPECT_EQ(FindConsole(), nullptr);
         EXPECT_EQ(Messages(),
                   std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"});
@@ -352,19 +336,24 @@ TEST_F(ConsoleTest, WithConsolesHiddenNoWindowAppears)
     SetOutputFolder(tmp.path());
     Settings(kRealTime, true);
 
-    bool sawConsole = false, frameDisabled = false;
+    bool sawConsole = false, settingsDisabled = false, frameDisabled = false, stopUsable = false;
     const size_t windowsBefore = wxTopLevelWindows.size();
     size_t mostWindows = 0;
     Every watch([&] {
         sawConsole = sawConsole || FindConsole() != nullptr;
         mostWindows = std::max(mostWindows, wxTopLevelWindows.size());
+        settingsDisabled = settingsDisabled || !frame->m_panel->IsEnabled();
         frameDisabled = frameDisabled || !frame->IsEnabled();
+        ProgressPanel* panel = frame->GetProgressPanel();
+        stopUsable = stopUsable || (panel && panel->IsShown() && panel->GetStopButton()->IsEnabled());
     });
     Execute();
 
     EXPECT_FALSE(sawConsole);
     EXPECT_EQ(mostWindows, windowsBefore);
-    EXPECT_TRUE(frameDisabled);
+    EXPECT_TRUE(settingsDisabled);
+    EXPECT_FALSE(frameDisabled);
+    EXPECT_TRUE(stopUsable);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
 }
 }

@@ -31,18 +31,9 @@ std::string RealFfmpeg()
     return U(FindExecutableOnPath("ffmpeg", path));
 }
 
-class ExecuteJob : public ExecuteTest
+class ExecuteJob : public FolderJobTest
 {
 protected:
-    void SetUp() override
-    {
-        ExecuteTest::SetUp();
-        in = tmp / "in";
-        out = tmp / "out";
-        MakeFolder(in);
-        MakeFolder(out);
-        SetOutputFolder(out);
-    }
 
     // Clips a.mp4, b.mp4, ... in the input folder, chosen as the inputs.
     void MakeInputs(const std::vector<std::string>& names, double seconds = 1.0)
@@ -67,9 +58,10 @@ protected:
         const std::string folder = where / "wrapper";
         MakeFolder(folder);
         launches = where / "launches.txt";
-        std::string script = "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" + launches + "'\n";
+        // The input is the argument after -i, wherever the launched command puts it.
+        std::string script = "#!/bin/sh\nfor a; do [ \"$prev\" = -i ] && in=$a; prev=$a; done\nprintf '%s\\n' \"$in\" >> '" + launches + "'\n";
         if (!name.empty())
-            script += "case \"$2\" in */" + name + ") exit " + std::to_string(exitFor) + ";; esac\n";
+            script += "case \"$in\" in */" + name + ") exit " + std::to_string(exitFor) + ";; esac\n";
         script += "exec '" + RealFfmpeg() + "' \"$@\"\n";
         WriteFile(folder + "/ffmpeg", script);
         EXPECT_EQ(chmod((folder + "/ffmpeg").c_str(), 0755), 0);
@@ -86,7 +78,7 @@ protected:
         return lines;
     }
 
-    std::string in, out, launches;
+    std::string launches;
 };
 
 TEST_F(ExecuteJob, ConvertsEachFileAndReportsTheOutcome)
@@ -118,12 +110,13 @@ TEST_F(ExecuteJob, FailedAndInterruptedRuns)
         const char* what;
         bool bIsBroken;     // b.mp4 is no media file: the real ffmpeg fails on it
         int bExit;          // else the run of b.mp4 ends with this exit status
-        const char* summary;
+        const char* summary;  // $IN: the input folder
         std::vector<std::string> outputs;
         std::vector<std::string> launched;
     } cases[] = {
         {"failed run", true, 0,
-         "Execution complete.\n\nSuccessfully processed 2 files.\nFailed to process 1 file.  \n",
+         "Execution complete with failures.\n\nSuccessfully processed 2 files.\nFailed to process 1 file.  \n\n"
+         "b.mp4: $IN/b.mp4: Invalid data found when processing input\n",
          {"a_x.mkv", "c_x.mkv"}, {"a.mp4", "b.mp4", "c.mp4"}},
         {"interrupted run", false, 255,
          "Execution terminated.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n",
@@ -153,7 +146,10 @@ TEST_F(ExecuteJob, FailedAndInterruptedRuns)
             launched.push_back(input.substr(in.size() + 1));
         EXPECT_EQ(launched, c.launched);
         EXPECT_TRUE(Errors().empty());
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.summary});
+        std::string summary = c.summary;
+        if (summary.find("$IN") != std::string::npos)
+            summary.replace(summary.find("$IN"), 3, in);
+        EXPECT_EQ(Messages(), std::vector<std::string>{summary});
         EXPECT_EQ(StatusText(), W(c.summary).BeforeFirst('\n'));
         EXPECT_FALSE(wxIsBusy());
     }
@@ -350,11 +346,11 @@ TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
     } cases[] = {
         {"kept", true, "-c copy", true},
         {"not asked", false, "-c copy", true},
-        // ffmpeg has created the output before it fails on this filter.
+        // ffmpeg has created its file before it fails on this filter.
         {"run failed", true, "-c:v copy -bsf:v h264_mp4toannexb", false},
     };
     const std::string processed = "Execution complete.\n\nSuccessfully processed 1 file.\n";
-    const std::string failed = "Execution complete.\n\nSuccessfully processed 0 files.\nFailed to process 1 file.  \n";
+    const std::string failed = "Execution failed.\n\nSuccessfully processed 0 files.\nFailed to process 1 file.  \n\na.mp4: ";
     MakeInputs({"a.mp4"});
     SetModificationTime(in + "/a.mp4", inputTime);
     for (const auto& c : cases)
@@ -363,8 +359,20 @@ TEST_F(ExecuteJob, LastModifiedTimeCarriedOverOnlyAfterSuccess)
         unlink((out + "/a_x.mp4").c_str());
         Settings("_x.mp4", c.switches, false, c.keep);
         Execute();
+        ASSERT_EQ(Messages().size(), 1u);
+        if (c.succeeds)
+        {
+            EXPECT_EQ(Messages()[0], processed);
+        }
+        else
+        {
+            // What the failed run wrote never takes the output's name.
+            EXPECT_EQ(Messages()[0].substr(0, failed.size()), failed);
+            EXPECT_FALSE(FileExists(out + "/a_x.mp4"));
+            EXPECT_TRUE(ListFolder(out).empty());
+            continue;
+        }
         ASSERT_TRUE(FileExists(out + "/a_x.mp4"));
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.succeeds ? processed : failed});
         if (c.keep && c.succeeds)
             EXPECT_EQ(ModificationTime(out + "/a_x.mp4"), inputTime);
         else

@@ -202,7 +202,7 @@ TEST_F(ProgressPanelTest, StopThenStoppingThenForce)
     EXPECT_FALSE(stop->IsEnabled()) << "nothing to stop before a job";
     panel->Start(&batch);
     ASSERT_TRUE(stop->IsEnabled());
-    EXPECT_EQ(stop->GetLabel(), "&Stop");
+    EXPECT_EQ(stop->GetLabel(), "Stop");
     auto press = [&] {
         wxCommandEvent event(wxEVT_BUTTON, stop->GetId());
         event.SetEventObject(stop);
@@ -219,7 +219,7 @@ TEST_F(ProgressPanelTest, StopThenStoppingThenForce)
     panel->Finish();
     // The next job starts afresh.
     panel->Start(&batch);
-    EXPECT_EQ(stop->GetLabel(), "&Stop");
+    EXPECT_EQ(stop->GetLabel(), "Stop");
     EXPECT_FALSE(panel->IsStopping());
     panel->Finish();
 }

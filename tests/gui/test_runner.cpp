@@ -27,12 +27,14 @@ namespace
 struct Recorder : RunObserver
 {
     void OnRunOutput(const char* data, size_t size) override { output.append(data, size); }
+    void OnRunProgress(const char* data, size_t size) override { progress.append(data, size); }
     void OnRunEnded(int r) override
     {
         result = r;
         ++ends;
     }
     std::string output;
+    std::string progress;
     int result = INT_MIN;
     int ends = 0;
 };
@@ -134,6 +136,45 @@ TEST_P(RunnerTest, ChildGetsOnlyItsThreeStreamsAndItsFolder)
     ASSERT_TRUE(Run(Sh("pwd; read line; echo \"[$line]\""), inFolder, wxString::FromUTF8(tmp.path())));
     EXPECT_EQ(inFolder.output, tmp.path() + "\n[]\n") << "standard input reads nothing";
     EXPECT_EQ(wxGetCwd(), before) << "the program's own folder never changes";
+}
+
+TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        int fd;
+        const char* script;
+        const char* output;
+        const char* progress;
+        const char* descriptors;
+    };
+    const Case cases[] = {
+        {"on 3, beside the output", 3, "echo out; echo 'progress=end' >&3; ls /proc/self/fd >&2", "out\n0\n1\n2\n3\n4\n",
+         "progress=end\n", ""},
+        // Everything below it stays closed.
+        {"on 5", 5, "printf a >&5; sleep 0.1; printf b >&5; ls /proc/self/fd", "0\n1\n2\n3\n5\n", "ab", ""},
+        {"a lot, written after the output closed", 3, "exec 1>&- 2>&-; head -c 300000 /dev/zero | tr -c x x >&3", "",
+         nullptr, ""},
+    };
+    Recorder warmUp;
+    ASSERT_TRUE(Run(Sh("exit 0"), warmUp));
+    const size_t before = OpenDescriptors();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Recorder recorder;
+        ASSERT_TRUE(runner.Start(Sh(c.script), wxString(), &recorder, c.fd));
+        ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 10000));
+        EXPECT_EQ(recorder.result, 0);
+        // ls lists its own handle on the folder (3, or the first free one).
+        EXPECT_EQ(recorder.output, c.output);
+        if (c.progress)
+            EXPECT_EQ(recorder.progress, c.progress);
+        else
+            EXPECT_EQ(recorder.progress, std::string(300000, 'x'));
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_P(RunnerTest, NotStarted)

@@ -78,6 +78,19 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return watch.Seen("end of test step"); }));
         return watch.Seen(kSaved);
     }
+    // A two-second clip "<stem>.mp4" per stem, "plain" first.
+    std::vector<std::string> ClipsNamed(const std::vector<std::string>& stems)
+    {
+        MakeClip(tmp / "plain.mp4", 2.0);
+        const std::string clip = ReadFile(tmp / "plain.mp4");
+        std::vector<std::string> inputs;
+        for (const std::string& stem : stems)
+        {
+            WriteFile(tmp / (stem + ".mp4"), clip);
+            inputs.push_back(tmp / (stem + ".mp4"));
+        }
+        return inputs;
+    }
     std::string Clip(const std::string& name, double seconds)
     {
         MakeClip(tmp / name, seconds);
@@ -143,14 +156,7 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
         "plain", "it's", "say \"hi\"", "$HOME", "`id`", "a;b&c|d", "-lead", unicode,
         "back\\slash", "star*", "two  spaces", std::string(200, 'x'),
     };
-    std::vector<std::string> inputs;
-    MakeClip(tmp / "plain.mp4", 2.0);
-    const std::string clip = ReadFile(tmp / "plain.mp4");
-    for (const std::string& stem : stems)
-    {
-        WriteFile(tmp / (stem + ".mp4"), clip);
-        inputs.push_back(tmp / (stem + ".mp4"));
-    }
+    const std::vector<std::string> inputs = ClipsNamed(stems);
     const std::string in = tmp.path();
 
     struct Kind
@@ -416,5 +422,65 @@ TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
         EXPECT_TRUE(log->Messages().empty()) << "no summary for a script";
         for (const char* name : {"a_c.mkv", "b_c.mkv", "joined.mkv"})
             EXPECT_EQ(ReadFile(out / name), "earlier output");
+    }
+}
+
+// The saved per-file and segment scripts run as they are through GNU
+// parallel (each line through a shell of its own, several at once, from
+// another folder) and make what Execute makes, whatever the names.
+TEST_F(ScriptJob, LinesRunThroughGnuParallelAsExecuteRuns)
+{
+    const std::vector<std::string> stems = {
+        "plain", "it's", "say \"hi\"", "$HOME", "`id`", "a;b&c|d", "-lead", "Ünïcødé 日本", "back\\slash", "star*",
+    };
+    const std::vector<std::string> inputs = ClipsNamed(stems);
+    const struct
+    {
+        const char* what;
+        int type;
+        const char* outputSpec;
+        const char* start;
+        const char* end;
+    } kinds[] = {
+        {"Individual", Individual, "_c.mkv", "", ""},
+        {"Segment", Segment, "_s.mkv", "00:00:00.5", "00:00:01.5"},
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        log->Clear();
+        TempDir out, scripts, elsewhere;
+        SetInputs(inputs);
+        SetOutputFolder(out.path());
+        frame->m_maxParallel = 2;
+        UseJob(kind.type, kind.outputSpec, "-c copy", kind.start, kind.end);
+        const std::string script = scripts / "ffmpegScript.sh";
+        SaveScript(script);
+        ASSERT_TRUE(log->Errors().empty());
+
+        Press(wxID_OK);
+        ASSERT_TRUE(log->Errors().empty());
+        const std::map<std::string, double> executed = Outputs(out.path());
+        ASSERT_EQ(executed.size(), inputs.size());
+        EmptyFolder(out.path());
+
+        // The README's command, word for word.
+        const ProgramResult run = RunProgram(
+            {"sh", "-c", "tail -n +2 \"$0\" | parallel -j 4", script}, elsewhere.path());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{});
+        EXPECT_EQ(ListFolder(scripts.path()), std::vector<std::string>{"ffmpegScript.sh"});
+        const std::map<std::string, double> scripted = Outputs(out.path());
+        ASSERT_EQ(scripted.size(), executed.size());
+        for (auto e = executed.begin(), s = scripted.begin(); e != executed.end(); ++e, ++s)
+        {
+            EXPECT_EQ(s->first, e->first);
+            EXPECT_GT(e->second, 0.5) << e->first;
+            EXPECT_NEAR(s->second, e->second, 0.001) << e->first;
+        }
+        if (const char* home = getenv("HOME"))
+        {
+            EXPECT_FALSE(FileExists(std::string(home) + "_c.mkv"));
+        }
     }
 }

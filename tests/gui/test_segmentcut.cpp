@@ -7,17 +7,9 @@
 
 namespace
 {
-class SegmentCut : public ExecuteTest
+class SegmentCut : public FolderJobTest
 {
 protected:
-    void SetUp() override
-    {
-        ExecuteTest::SetUp();
-        in = tmp / "in";
-        out = tmp / "out";
-        MakeFolder(in);
-        MakeFolder(out);
-    }
     // Sound only: PCM cuts to the sample, so ffprobe shows the length asked for.
     void MakeTone(const std::string& name, double seconds)
     {
@@ -33,7 +25,6 @@ protected:
         SetInputs(inputs);
         SetOutputFolder(out);
     }
-    std::string in, out;
     std::vector<std::string> inputs;
 };
 } // namespace

@@ -155,8 +155,11 @@ TEST(BatchEstimator, WeighsStepsByMediaDuration)
     EXPECT_DOUBLE_EQ(batch.Elapsed(110), 10);
     EXPECT_DOUBLE_EQ(batch.TimeLeft(110), 30);
     EXPECT_EQ(batch.CurrentStep(), 1u);
-    // Starting the next step finishes the earlier ones, even unreported.
+    // A step still running when the next starts (several files at once)
+    // keeps its part; once finished it counts whole.
     batch.StepStarted(2, 115);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 0.25);
+    batch.StepFinished(1, 115);
     EXPECT_DOUBLE_EQ(batch.BatchFraction(), 0.4);
     batch.StepProgress(2, 120, 130);  // beyond the duration: at most all of it
     EXPECT_DOUBLE_EQ(batch.StepFraction(2), 1);
@@ -469,4 +472,37 @@ TEST(RunWatch, FeedsTheEstimateAndKeepsTheReason)
     tailOnly.Finished();
     EXPECT_EQ(tailOnly.ErrorLine(), "a.mp4: No such file or directory");
 }
+}
+
+TEST(BatchEstimator, StepsRunningAtOnceEachCountTheirPart)
+{
+    // Three 10 s files, two at once: the third starts while the first runs.
+    BatchEstimator estimator(std::vector<StepShape>(3));
+    estimator.Start(0);
+    for (size_t i = 0; i < 3; ++i)
+        estimator.SetInputDuration(i, 0, 10);
+    estimator.StepStarted(0, 0);
+    estimator.StepStarted(1, 0);
+    estimator.StepProgress(0, 5, 1);
+    estimator.StepProgress(1, 5, 1);
+    EXPECT_NEAR(estimator.BatchFraction(), 10.0 / 30, 1e-9);
+    estimator.StepFinished(1, 2);
+    estimator.StepStarted(2, 2);
+    // Step 0 still runs: starting a later one does not count it done.
+    EXPECT_NEAR(estimator.BatchFraction(), 15.0 / 30, 1e-9);
+    estimator.StepProgress(0, 8, 3);
+    estimator.StepProgress(2, 3, 3);
+    EXPECT_NEAR(estimator.BatchFraction(), 21.0 / 30, 1e-9);
+    estimator.StepFinished(0, 4);
+    estimator.StepFinished(2, 4);
+    EXPECT_EQ(estimator.BatchFraction(), 1.0);
+
+    // Steps passed over (declined at a question) count as done.
+    BatchEstimator skipping(std::vector<StepShape>(3));
+    skipping.Start(0);
+    for (size_t i = 0; i < 3; ++i)
+        skipping.SetInputDuration(i, 0, 10);
+    skipping.StepStarted(2, 0);
+    skipping.StepProgress(2, 5, 1);
+    EXPECT_NEAR(skipping.BatchFraction(), 25.0 / 30, 1e-9);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include <sys/socket.h>
@@ -15,7 +16,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,16 +101,18 @@ public:
         if (deferred)
         {
             pending = &driver;
+            pendingStep = step;
             pendingResult = result;
             return;
         }
-        driver.StepDone(result);
+        driver.StepDone(step, result);
     }
 
     std::map<std::string, int> results;
     bool deferred = false;
     bool cancelAfterStep = false;
     JobDriver* pending = nullptr;
+    JobStep pendingStep;
     int pendingResult = 0;
     std::vector<JobStep> steps;
     Lines lists;
@@ -139,7 +144,7 @@ Outcome Drive(const JobSettings& settings, FakeHost& host, RecordingSink& sink)
         EXPECT_TRUE(driver.IsRunning());
         JobDriver* pending = sink.pending;
         sink.pending = nullptr;
-        pending->StepDone(sink.pendingResult);
+        pending->StepDone(sink.pendingStep, sink.pendingResult);
     }
     EXPECT_FALSE(driver.IsRunning());
     outcome.processed = job->Processed();
@@ -228,38 +233,38 @@ TEST(PerFileJob, NamesStepsAndRunResults)
         {"names", {"a.b.avi", "clip.mov", "README"}, "_x.mkv", "", {}, true,
          {"a.b_x.mkv", "clip_x.mkv", "README_x.mkv"}, 0, 3, 0,
          {"Processing File 1/3: a.b.avi\n", "Processing File 2/3: clip.mov\n", "Processing File 3/3: README\n"},
-         {"Completed a.b_x.mkv", "Completed clip_x.mkv", "Completed README_x.mkv", "Execution complete."}, {}},
+         {"Completed a.b_x.mkv", "Completed clip_x.mkv", "Completed README_x.mkv"}, {}},
         {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 1}},
          true, {"a.mkv", "b.mkv", "c.mkv"}, 0, 2, 1,
          {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n", "Processing File 3/3: c.mp4\n"},
-         {"Completed a.mkv", "Completed c.mkv", "Execution complete."}, {}},
+         {"Completed a.mkv", "Completed c.mkv"}, {}},
         {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 255}}, true,
          {"a.mkv", "b.mkv"}, 255, 1, 0, {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n"},
-         {"Completed a.mkv", "Execution complete."}, {}},
+         {"Completed a.mkv"}, {}},
         {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", "", {{"a.mkv", -1}}, true, {"a.mkv"}, -1, 0, 0,
-         {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {"Execution complete."}, {kStartFailure}},
+         {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {}, {kStartFailure}},
         // A job that once hung: two refusals, then the one file that can
         // be made, and the job reaches its end.
         {"outputs that would be inputs", {"a.mkv", "a.mp4", "b.mp4"}, ".mkv", "$I", {}, false, {"b.mkv"}, 0, 1, 0,
          {"Processing File 1/3: a.mkv\n", "Invalid output file name.", "Processing File 2/3: a.mp4\n",
           "Invalid output file name.", "Processing File 3/3: b.mp4\n"},
-         {"Execution complete."},
+         {},
          {"Error - Cannot overwrite Input file:\n$I/a.mkv\n", "Error - Cannot overwrite Input file:\n$I/a.mkv\n"}},
         {"case differs", {"A.MKV"}, ".mkv", "$I", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: A.MKV\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: A.MKV\n", "Invalid output file name."}, {},
          {"Error - Cannot overwrite Input file:\n$I/A.mkv\n"}},
         {"no extension, nothing made: no summary", {"a.mp4", "b"}, "", "", {}, false, {}, -1, 0, 0,
          {"Processing File 1/2: a.mp4\n", "Invalid output file name.", "Processing File 2/2: b\n",
           "Invalid output file name."},
-         {"Execution complete."}, {"Invalid output file name:\n$O/a\n", "Invalid output file name:\n$O/b\n"}},
+         {}, {"Invalid output file name:\n$O/a\n", "Invalid output file name:\n$O/b\n"}},
         {"a name error after a file was made", {"a.mp4", "b.mkv"}, ".mkv", "$I", {}, false, {"a.mkv"}, 255, 1, 0,
-         {"Processing File 1/2: a.mp4\n", "Processing File 2/2: b.mkv\n"}, {"Execution complete."},
+         {"Processing File 1/2: a.mp4\n", "Processing File 2/2: b.mkv\n"}, {},
          {"Error - Cannot overwrite Input file:\n$I/b.mkv\n"}},
         {"a folder in the output name", {"a.mp4"}, "/../x.mkv", "", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {},
          {"Invalid output file name:\n$O/a/../x.mkv\n"}},
         {"through a link to the input folder", {"a.mp4"}, ".mp4", "$L", {}, false, {}, -1, 0, 0,
-         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {"Execution complete."},
+         {"Processing File 1/1: a.mp4\n", "Invalid output file name."}, {},
          {"Error - Cannot overwrite Input file:\n$L/a.mp4\n"}},
     };
     for (const Case& c : cases)
@@ -521,6 +526,48 @@ TEST(ScriptJob, LinesWithoutQuestions)
     }
 }
 
+// Each line of a script stands alone, so the lines can be run in any
+// order, from any folder, on several processors or machines at once: an
+// output folder typed relative to ours is written out in full.
+TEST(ScriptJob, EveryLineNamesAbsolutePaths)
+{
+    const struct Case
+    {
+        JobKind kind;
+        const char* spec;
+        Lines lines;
+    } cases[] = {
+        {JobKind::Convert, ".mkv",
+         {"ffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"", "ffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\""}},
+        {JobKind::Cut, "_s.mkv",
+         {"ffmpeg -ss 00:00:01 -i \"$I/a.mp4\" -t 1.0 -c copy -y \"$O/a_s.mkv\"",
+          "ffmpeg -ss 00:00:01 -i \"$I/b.mp4\" -t 1.0 -c copy -y \"$O/b_s.mkv\""}},
+        {JobKind::Join, "j.mkv", {"ffmpeg -safe 0 -f concat -i \"$I/ffmpegtemplistfile.txt\" -c copy -y \"$O/j.mkv\""}},
+    };
+    const wxString ours = wxGetCwd();
+    for (const Case& c : cases)
+    {
+        Folders folders;
+        JobSettings settings = folders.Settings({"a.mp4", "b.mp4"}, c.spec, c.kind);
+        settings.startTime = "00:00:01";
+        settings.endTime = "00:00:02";
+        settings.scriptFile = W(folders.in + "/job.sh");
+        ASSERT_TRUE(wxSetWorkingDirectory(W(folders.dir.path())));
+        settings.outputFolder = "out";
+        FakeHost host;
+        const int result = WriteJobScript(settings, host);
+        ASSERT_TRUE(wxSetWorkingDirectory(ours));
+        EXPECT_EQ(result, 0);
+        Lines lines = {"#!/bin/sh"};
+        for (const std::string& line : c.lines)
+            lines.push_back(folders.SubOne(line));
+        std::string expected;
+        for (const std::string& line : lines)
+            expected += line + "\n";
+        EXPECT_EQ(ReadFile(folders.in + "/job.sh"), expected);
+    }
+}
+
 TEST(ScriptJob, SecondJoinScriptKeepsTheFirstList)
 {
     Folders folders;
@@ -563,7 +610,8 @@ TEST(ConcatJob, RunResultsCountEveryInput)
         EXPECT_EQ(outcome.processed, c.processed);
         EXPECT_EQ(outcome.failed, c.failed);
         EXPECT_EQ(host.Only("error: "), c.errors);
-        EXPECT_EQ(host.Only("notify: "), Lines{"Execution complete."});
+        // The job's end is told by whoever runs it, not by the job.
+        EXPECT_TRUE(host.Only("notify: ").empty());
         ASSERT_EQ(sink.steps.size(), 1u);
         // ffmpeg runs in the first input's folder, from a private list.
         EXPECT_EQ(U(sink.steps[0].workingFolder), folders.in);
@@ -662,4 +710,336 @@ TEST(InputSet, FindsReplacedInputsByNameAndByFile)
     EXPECT_FALSE(set.WouldReplace(W(folders.out + "/a.mp4")));
     EXPECT_TRUE(set.UnusableInputs().empty());
 }
+
+// Several steps at once: a sink that keeps every step it takes until the
+// test answers it, in any order, as runs ending from the event loop would.
+class ParallelSink : public StepSink
+{
+public:
+    explicit ParallelSink(FakeHost& host) : m_host(host) {}
+
+    JobMode Mode() const override { return JobMode::Run; }
+    void Take(const JobStep& step, JobDriver& driver) override
+    {
+        m_driver = &driver;
+        const std::string name = U(step.output.GetFullName());
+        m_host.transcript.push_back("step: " + name);
+        taken.push_back(name);
+        // Two runs writing one file at the same time would mix it.
+        for (const JobStep& running : pending)
+            EXPECT_NE(running.output, step.output) << name;
+        pending.push_back(step);
+        maxInFlight = std::max(maxInFlight, pending.size());
+        EXPECT_EQ(driver.InFlight(), pending.size());
+        if (results.count(name) && results[name] == -1)
+            Answer(pending.size() - 1);  // a start failure is known at once
+    }
+
+    // Answers pending step `at` with its result from the table (0 when
+    // none), after "writing" its output when the run succeeds.
+    void Answer(size_t at)
+    {
+        const JobStep step = pending[at];
+        pending.erase(pending.begin() + long(at));
+        const std::string name = U(step.output.GetFullName());
+        const int result = results.count(name) ? results[name] : 0;
+        if (result == 0)
+            WriteFile(U(step.output.GetFullPath()), "made from " + U(step.command.input));
+        m_driver->StepDone(step, result);
+    }
+
+    std::map<std::string, int> results;
+    std::vector<JobStep> pending;
+    Lines taken;
+    size_t maxInFlight = 0;
+
+private:
+    FakeHost& m_host;
+    JobDriver* m_driver = nullptr;
+};
+
+enum class Order
+{
+    OldestFirst,
+    NewestFirst
+};
+
+// Runs the job with `parallel` steps at once, answering in `order`;
+// `beforeAnswer` may look at the sink before each answer.
+Outcome DriveParallel(JobSettings settings, int parallel, FakeHost& host, ParallelSink& sink,
+                      Order order = Order::OldestFirst, const std::function<void()>& beforeAnswer = {})
+{
+    settings.maxParallel = parallel;
+    std::unique_ptr<Job> job = MakeJob(settings, JobMode::Run, host);
+    Outcome outcome;
+    JobDriver driver(*job, sink, [&outcome](int result) {
+        outcome.result = result;
+        ++outcome.endedCalls;
+    });
+    driver.Start();
+    while (!sink.pending.empty())
+    {
+        EXPECT_TRUE(driver.IsRunning());
+        if (beforeAnswer)
+            beforeAnswer();
+        if (sink.pending.empty())
+            break;
+        sink.Answer(order == Order::OldestFirst ? 0 : sink.pending.size() - 1);
+    }
+    EXPECT_FALSE(driver.IsRunning());
+    outcome.processed = job->Processed();
+    outcome.failed = job->Failed();
+    return outcome;
 }
+
+// Where the first step is in the transcript; its size when none was taken.
+size_t FirstStep(const Lines& transcript)
+{
+    for (size_t i = 0; i < transcript.size(); ++i)
+        if (transcript[i].compare(0, 6, "step: ") == 0)
+            return i;
+    return transcript.size();
+}
+
+TEST(ParallelJob, AtMostNInFlightWithEveryQuestionFirst)
+{
+    const Lines inputs = {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4", "f.mp4", "g.mp4"};
+    for (const int n : {1, 2, 3, 4, 8})
+        for (const Order order : {Order::OldestFirst, Order::NewestFirst})
+        {
+            SCOPED_TRACE("N = " + std::to_string(n) + (order == Order::NewestFirst ? ", newest first" : ""));
+            Folders folders;
+            JobSettings settings = folders.Settings(inputs, ".mkv");
+            settings.notifyEach = true;
+            for (const char* existing : {"b.mkv", "d.mkv", "f.mkv"})
+                WriteFile(folders.out + "/" + existing, "old");
+            FakeHost host;
+            host.answers = {JobHost::Replace, JobHost::Replace, JobHost::Replace};
+            ParallelSink sink(host);
+            const Outcome outcome = DriveParallel(settings, n, host, sink, order);
+
+            EXPECT_EQ(sink.maxInFlight, size_t(std::min(n, 7)));
+            EXPECT_EQ(sink.taken, (Lines{"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv", "f.mkv", "g.mkv"}));
+            EXPECT_EQ(host.Only("ask all: "), folders.Sub({"$O/b.mkv", "$O/d.mkv", "$O/f.mkv"}));
+            EXPECT_EQ(outcome.result, 0);
+            EXPECT_EQ(outcome.processed, 7);
+            EXPECT_EQ(outcome.failed, 0);
+            EXPECT_EQ(outcome.endedCalls, 1);
+            for (const std::string& name : sink.taken)
+                EXPECT_EQ(ReadFile(folders.out + "/" + name), "made from " + folders.in + "/" + name.substr(0, 1) + ".mp4");
+            // One notification per file, in the order the runs ended.
+            Lines notes = host.Only("notify: ");
+            std::sort(notes.begin(), notes.end());
+            Lines completed;
+            for (const std::string& name : sink.taken)
+                completed.push_back("Completed " + name);
+            EXPECT_EQ(notes, completed);
+            // Several at once: every question is answered before the first
+            // run; one at a time: each file is asked about after the one
+            // before it ran.
+            const size_t firstStep = FirstStep(host.transcript);
+            size_t lastAsk = 0;
+            for (size_t i = 0; i < host.transcript.size(); ++i)
+                if (host.transcript[i].compare(0, 4, "ask ") == 0)
+                    lastAsk = i;
+            if (n > 1)
+                EXPECT_LT(lastAsk, firstStep);
+            else
+                EXPECT_GT(lastAsk, firstStep);
+        }
+}
+
+TEST(ParallelJob, ReservedNumberedNamesNeverCollide)
+{
+    // 20 inputs, two per name, so each pair wants the same output; every
+    // plain output and some numbered ones exist already.
+    Lines inputs;
+    for (int i = 0; i < 10; ++i)
+        for (const char* ext : {".mp4", ".mkv"})
+            inputs.push_back("clip" + std::to_string(i) + ext);
+    Folders folders;
+    const JobSettings settings = folders.Settings(inputs, ".mka");
+    std::vector<std::string> before;
+    for (int i = 0; i < 10; ++i)
+    {
+        before.push_back("clip" + std::to_string(i) + ".mka");
+        if (i % 2 == 0)
+            before.push_back("clip" + std::to_string(i) + "(1).mka");
+    }
+    for (const std::string& name : before)
+        WriteFile(folders.out + "/" + name, "old " + name);
+    FakeHost host;
+    host.answers = {JobHost::KeepAll};
+    ParallelSink sink(host);
+    const Outcome outcome = DriveParallel(settings, 4, host, sink, Order::NewestFirst);
+
+    EXPECT_EQ(host.Only("ask all: "), folders.Sub({"$O/clip0.mka"}));
+    EXPECT_EQ(sink.maxInFlight, 4u);
+    Lines expected;
+    for (int i = 0; i < 10; ++i)
+    {
+        const int first = i % 2 == 0 ? 2 : 1;
+        for (int k = first; k < first + 2; ++k)
+            expected.push_back("clip" + std::to_string(i) + "(" + std::to_string(k) + ").mka");
+    }
+    EXPECT_EQ(sink.taken, expected);
+    EXPECT_EQ(outcome.processed, 20);
+    // Nothing old was written over, and each new file holds its own input.
+    for (const std::string& name : before)
+        EXPECT_EQ(ReadFile(folders.out + "/" + name), "old " + name);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(ReadFile(folders.out + "/" + expected[i]), "made from " + folders.in + "/" + inputs[i]);
+}
+
+TEST(ParallelJob, OneOutputForTwoInputsWaitsForTheFirstRun)
+{
+    // Replaced as one after the other would: the later input's run starts
+    // once the earlier one, writing the same file, has ended.
+    Folders folders;
+    FakeHost host;
+    host.answers = {JobHost::Replace};
+    ParallelSink sink(host);
+    const Outcome outcome =
+        DriveParallel(folders.Settings({"a.mp4", "a.mkv", "b.mp4"}, ".mka"), 3, host, sink, Order::NewestFirst);
+    EXPECT_EQ(host.Only("ask all: "), folders.Sub({"$O/a.mka"}));
+    EXPECT_EQ(sink.taken, (Lines{"a.mka", "a.mka", "b.mka"}));
+    EXPECT_EQ(outcome.processed, 3);
+    EXPECT_EQ(ReadFile(folders.out + "/a.mka"), "made from " + folders.in + "/a.mkv");
+}
+
+TEST(ParallelJob, QuestionsEndingTheJobRunNothing)
+{
+    const struct Case
+    {
+        const char* what;
+        std::vector<JobHost::Answer> answers;
+        Lines asked;
+    } cases[] = {
+        {"cancel at the first question", {JobHost::Decline}, {"$O/b.mkv"}},
+        {"cancel at the second question", {JobHost::Replace, JobHost::Decline}, {"$O/b.mkv", "$O/c.mkv"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Folders folders;
+        for (const char* existing : {"b.mkv", "c.mkv"})
+            WriteFile(folders.out + "/" + existing, "old");
+        FakeHost host;
+        host.answers.assign(c.answers.begin(), c.answers.end());
+        ParallelSink sink(host);
+        const Outcome outcome = DriveParallel(folders.Settings({"a.mp4", "b.mp4", "c.mp4", "d.mp4"}, ".mkv"), 2,
+                                              host, sink);
+        EXPECT_EQ(host.Only("ask all: "), folders.Sub(c.asked));
+        EXPECT_TRUE(sink.taken.empty());
+        EXPECT_EQ(outcome.result, 255);
+        EXPECT_EQ(outcome.processed, 0);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_EQ(ReadFile(folders.out + "/b.mkv"), "old");
+    }
+}
+
+TEST(ParallelJob, RunResults)
+{
+    const Lines inputs = {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"};
+    const struct Case
+    {
+        const char* what;
+        std::map<std::string, int> results;
+        Order order;
+        Lines taken;
+        int result, processed, failed;
+        Lines errors;
+    } cases[] = {
+        {"a failure among successes", {{"b.mkv", 1}}, Order::OldestFirst,
+         {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 0, 4, 1, {}},
+        // The job's result is its last file's, whichever run ends last.
+        {"the last file fails first", {{"e.mkv", 1}}, Order::NewestFirst,
+         {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 1, 4, 1, {}},
+        {"failures only", {{"a.mkv", 1}, {"b.mkv", 1}, {"c.mkv", 1}, {"d.mkv", 1}, {"e.mkv", 1}},
+         Order::NewestFirst, {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 1, 0, 5, {}},
+        // A stopped run ends the job: the run beside it still counts, the
+        // rest are cancelled.
+        {"one run stopped", {{"b.mkv", 255}}, Order::NewestFirst, {"a.mkv", "b.mkv"}, 255, 1, 0, {}},
+        {"ffmpeg missing", {{"a.mkv", -1}, {"b.mkv", -1}}, Order::OldestFirst, {"a.mkv"}, -1, 0, 0,
+         {kStartFailure}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Folders folders;
+        FakeHost host;
+        ParallelSink sink(host);
+        sink.results = c.results;
+        const Outcome outcome = DriveParallel(folders.Settings(inputs, ".mkv"), 2, host, sink, c.order);
+        EXPECT_EQ(sink.taken, c.taken);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.processed, c.processed);
+        EXPECT_EQ(outcome.failed, c.failed);
+        EXPECT_EQ(host.Only("error: "), c.errors);
+        for (const std::string& note : host.Only("notify: "))
+            EXPECT_EQ(note.rfind("Completed ", 0), 0u) << note;
+    }
+}
+
+TEST(ParallelJob, StopEndsEveryRunAndCancelsTheRest)
+{
+    // The user's Stop: the job is cancelled and every running process is
+    // interrupted (the runs end with ffmpeg's status for that).
+    Folders folders;
+    FakeHost host;
+    ParallelSink sink(host);
+    bool stopped = false;
+    const Outcome outcome = DriveParallel(
+        folders.Settings({"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}, ".mkv"), 2, host, sink, Order::OldestFirst,
+        [&] {
+            if (stopped || sink.taken.size() < 3)
+                return;
+            stopped = true;
+            host.cancelled = true;
+            for (const JobStep& step : sink.pending)
+                sink.results[U(step.output.GetFullName())] = kRunInterrupted;
+        });
+    EXPECT_EQ(sink.taken, (Lines{"a.mkv", "b.mkv", "c.mkv"}));
+    EXPECT_EQ(outcome.result, 255);
+    EXPECT_EQ(outcome.processed, 1);
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_FALSE(FileExists(folders.out + "/d.mkv"));
+}
+
+TEST(ParallelJob, KeptTimesFollowTheirOwnInputs)
+{
+    Folders folders;
+    JobSettings settings = folders.Settings({"a.mp4", "b.mp4", "c.mp4"}, ".mkv");
+    settings.keepFileTime = true;
+    const Lines inputs = {"a.mp4", "b.mp4", "c.mp4"};
+    for (size_t i = 0; i < inputs.size(); ++i)
+        SetModificationTime(folders.in + "/" + inputs[i], 1000000000 + long(i) * 1000);
+    FakeHost host;
+    ParallelSink sink(host);
+    DriveParallel(settings, 3, host, sink, Order::NewestFirst);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(ModificationTime(folders.out + "/" + inputs[i].substr(0, 1) + ".mkv"), 1000000000 + long(i) * 1000);
+}
+
+TEST(ParallelJob, JoinsAndScriptsTakeOneStepAtATime)
+{
+    // A join is one run; a script's lines keep their order. Both ignore
+    // the setting.
+    Folders folders;
+    JobSettings join = folders.Settings({"a.mp4", "b.mp4"}, "all.mkv", JobKind::Join);
+    join.maxParallel = 4;
+    FakeHost host;
+    RecordingSink sink(JobMode::Run, host);
+    sink.deferred = true;
+    EXPECT_EQ(Drive(join, host, sink).processed, 2);
+
+    JobSettings script = folders.Settings({"a.mp4", "b.mp4", "c.mp4"}, ".mkv");
+    script.maxParallel = 4;
+    script.scriptFile = W(folders.out + "/s.sh");
+    FakeHost scriptHost;
+    EXPECT_EQ(WriteJobScript(script, scriptHost), 0);
+    const std::string text = ReadFile(folders.out + "/s.sh");
+    EXPECT_LT(text.find("a.mp4"), text.find("b.mp4"));
+    EXPECT_LT(text.find("b.mp4"), text.find("c.mp4"));
+}
+}  // namespace

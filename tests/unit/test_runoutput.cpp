@@ -1,6 +1,7 @@
 // The bounded tail of a run's output and the line picked from it as
 // ffmpeg's reason for a failure, on real ffmpeg failures.
 
+#include "app/core/concatcheck.h"
 #include "app/core/runoutput.h"
 #include "tests/support/testsupport.h"
 
@@ -129,4 +130,27 @@ TEST(PickErrorLine, RealFfmpegFailures)
         EXPECT_EQ(picked.find("Conversion failed"), std::string::npos) << c.what;
     }
 }
+}
+
+TEST(UnopenedConcatInput, NamesTheInputOfTheConcatDemuxersLineOnly)
+{
+    struct Case
+    {
+        const char* what;
+        std::string line;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"ffmpeg 5.1's line", "[concat @ 0x55e439805940] Impossible to open '/tmp/cc/c.mp4'", "/tmp/cc/c.mp4"},
+        {"after a stats line on the same line",
+         "frame=    1 fps=0.0 q=-1.0 size=       0kB    [concat @ 0x1] Impossible to open 'clip 2.mkv'", "clip 2.mkv"},
+        {"a quote in the name", "[concat @ 0x1] Impossible to open '/x/it's.mp4'", "/x/it's.mp4"},
+        {"UTF-8 name", "[concat @ 0x1] Impossible to open '/x/caf\xc3\xa9.mp4'", "/x/caf\xc3\xa9.mp4"},
+        {"Latin-1 name", "[concat @ 0x1] Impossible to open '/x/caf\xe9.mp4'", "/x/caf\xc3\xa9.mp4"},
+        {"another error", "list.txt: Invalid data found when processing input", ""},
+        {"no closing quote", "[concat @ 0x1] Impossible to open '", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnopenedConcatInput(c.line).utf8_string(), c.input) << c.what;
 }

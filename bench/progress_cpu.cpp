@@ -1,0 +1,89 @@
+// The GUI process's own CPU while Execute runs one long encode with the
+// progress shown in the main window (ffmpeg's -progress records read from
+// their pipe, the estimate and the panel redrawn four times a second), as a
+// share of the run's wall time. ffmpeg is paced in real time so that the
+// run lasts as long as the media, however fast the machine.
+//
+// QUORVID_BENCH_SECONDS (60: the media's length and so the run's),
+// QUORVID_BENCH_CONSOLE (0: consoles hidden, 1: the job console shown) and
+// QUORVID_BENCH_LIMIT (0.02: share of the run allowed) change the run.
+
+#include "tests/gui/jobtest.h"
+
+#include "app/progresspanel.h"
+#include "bench/benchsupport.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+double OwnCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+class Benchmark : public ExecuteTest
+{
+};
+
+TEST_F(Benchmark, GuiCpuDuringALongEncode)
+{
+    const double seconds = EnvNumber("QUORVID_BENCH_SECONDS", 60);
+    const bool console = EnvNumber("QUORVID_BENCH_CONSOLE", 0) != 0;
+    const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 0.02);
+    const std::string input = tmp / "in.mp4";
+    const std::string media = wxString::FromCDouble(seconds).utf8_string();
+    const ProgramResult made = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                           "testsrc=size=320x240:rate=25:duration=" + media, "-f", "lavfi", "-i",
+                                           "sine=duration=" + media, "-c:v", "libx264", "-preset", "veryfast",
+                                           "-c:a", "aac", "-y", input});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    MakeFolder(tmp / "out");
+    SetInputs({input});
+    SetOutputFolder(tmp / "out");
+    Settings("_x.mp4", "-vf realtime -af arealtime -c:v libx264 -preset veryfast -c:a aac");
+    frame->m_hideConsoleCheck->SetValue(!console);
+    PumpEvents(500);
+
+    // The program's own event loop runs the job, as it does for a user;
+    // the harness's Press() would poll every few milliseconds and count its
+    // own polling in.
+    log->Clear();
+    wxWindow* execute = frame->FindWindow(wxID_OK);
+    ASSERT_NE(execute, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(execute);
+    wxGUIEventLoop loop;
+    wxTimer ended;
+    ended.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!frame->IsJobRunning())
+            loop.Exit();
+    });
+    const double cpuBefore = OwnCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    execute->ProcessWindowEvent(press);
+    ended.Start(500);
+    loop.Run();
+    ended.Stop();
+    const double wall = Seconds(start);
+    const double cpu = OwnCpuSeconds() - cpuBefore;
+    PumpEvents(50);
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
+    EXPECT_EQ(frame->GetProgressPanel()->GetGaugeValue(), ProgressPanel::kGaugeRange);
+
+    std::printf("%.0f s encode, console %s: wall %.2f s, GUI CPU %.3f s = %.2f %% of the run (limit %.1f %%)\n",
+                seconds, console ? "shown" : "hidden", wall, cpu, 100 * cpu / wall, 100 * limit);
+    std::fflush(stdout);
+    EXPECT_LT(cpu / wall, limit);
+}
+}
