@@ -162,6 +162,23 @@ int AboutDialog::ShowModal()
     return wxDialog::ShowModal();
 }
 
+void AboutDialog::ShowSplash(std::function<void()> ended)
+{
+    m_splashMode = true;
+    m_splashEnded = std::move(ended);
+    PrepareSplash();
+    m_okButton->Hide();
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    Show();
+    StartSplashTimer();
+}
+
+void AboutDialog::StartSplashTimer()
+{
+    if (m_splashTimer && !m_splashTimer->IsRunning())
+        m_splashTimer->Start(1000, wxTIMER_ONE_SHOT);
+}
+
 void AboutDialog::PrepareSplash()
 {
     // No title bar or frame buttons, and no room kept for the hidden button.
@@ -218,7 +235,7 @@ void AboutDialog::OnInitDialog(wxInitDialogEvent& event)
     {
         m_okButton->Hide();
         Centre(wxBOTH | wxCENTRE_ON_SCREEN);
-        m_splashTimer->Start(1000, wxTIMER_ONE_SHOT);
+        StartSplashTimer();
     }
     event.Skip();
 }
@@ -235,5 +252,12 @@ void AboutDialog::OnTimer(wxTimerEvent& event)
         EndModal(wxID_OK);
     else
         Hide();
+    if (m_splashEnded)
+    {
+        // Called last: the handler may destroy this dialog.
+        const std::function<void()> ended = std::move(m_splashEnded);
+        m_splashEnded = nullptr;
+        ended();
+    }
     event.Skip();
 }

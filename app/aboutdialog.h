@@ -4,6 +4,8 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxButton;
 class wxImagePanel;
 class wxTimer;
@@ -14,8 +16,9 @@ class TransparentStaticText;
 extern const int ID_ABOUT_TIMER;
 
 // The program's identity over a painted gradient. Shown as an ordinary modal
-// dialog by the About command, and as a one-second splash at start-up when
-// m_splashMode is set before ShowModal().
+// dialog by the About command, and as a one-second splash at start-up: modal
+// when m_splashMode is set before ShowModal(), or without a modal loop
+// through ShowSplash().
 class AboutDialog : public wxDialog
 {
 public:
@@ -26,6 +29,10 @@ public:
     // The splash loses its frame and its button band before it shows; the
     // About box gains the line about the ffmpeg in use.
     int ShowModal() override;
+    // Shows the splash without a modal loop, so the program can build its
+    // main window meanwhile; `ended` is called once its second is over, with
+    // the splash hidden.
+    void ShowSplash(std::function<void()> ended);
 
     void OnInitDialog(wxInitDialogEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -57,6 +64,9 @@ private:
     void CreateControls();
     void PrepareSplash();
     void AddFfmpegLine();
+    void StartSplashTimer();
+
+    std::function<void()> m_splashEnded;
 
     wxDECLARE_EVENT_TABLE();
 };

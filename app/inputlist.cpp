@@ -1,5 +1,7 @@
 #include "app/inputlist.h"
 
+#include "common/kwxfilecommon.h"
+
 #include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -75,8 +77,9 @@ int InputFileList::TextWidthLimit() const
 
 wxString InputFileList::EntryText(const wxString& path) const
 {
-    const wxString name = NamePart(path);
-    const wxString folder = FolderPart(path);
+    // Bytes of a name that are not UTF-8 show as \xNN rather than as boxes.
+    const wxString name = ksFileCommon::DisplayName(NamePart(path));
+    const wxString folder = ksFileCommon::DisplayName(FolderPart(path));
     if (folder.empty())
         return name;
     const wxString lead = name + kSeparator;

@@ -7,6 +7,9 @@
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
+
+#include <malloc.h>
 
 MainApp::MainApp()
     : m_frame(nullptr),
@@ -25,6 +28,12 @@ void MainApp::InitIdentity()
 {
     // Text read without a byte-order mark is UTF-8, never a legacy code page.
     wxConvAuto::SetFallbackEncoding(wxFONTENCODING_UTF8);
+    // File names are bytes: UTF-8 as far as they are, and any byte that is
+    // not is carried as a private-use character and written back as that
+    // same byte, so every name the file system holds reaches ffmpeg, the
+    // script and the list unchanged.
+    static wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &fileNames;
     SetVendorName(m_vendor);
     SetVendorDisplayName(m_vendor);
     SetAppName(m_name);
@@ -41,17 +50,37 @@ bool MainApp::OnInit()
 {
     // The base class's OnInit is not called: wx parses no options.
     InitIdentity();
-    m_frame = new MainFrame();
     LoadBusyCursor();
-    wxLog::FlushActive();
-    {
-        // One second of the About box as a splash; the frame appears after it.
-        AboutDialog splash(m_frame, m_name, m_nameVersion, m_rightsNotice, m_licence,
-                           m_aboutNote1, m_aboutNote2);
-        splash.m_splashMode = true;
-        splash.ShowModal();
-        m_frame->Show(true);
-    }
+    // The splash comes first, so something shows at once; the main window is
+    // built while it is up (its second is the budget) and shown after it.
+    m_splash = new AboutDialog(nullptr, m_name, m_nameVersion, m_rightsNotice, m_licence, m_aboutNote1,
+                               m_aboutNote2);
+    m_splash->ShowSplash([this] {
+        m_splashOver = true;
+        ShowMainFrame();
+    });
+    // Built from the event loop, once the splash has been drawn.
+    CallAfter([this] {
+        m_frame = new MainFrame();
+        wxLog::FlushActive();
+        ShowMainFrame();
+    });
+    return true;
+}
+
+void MainApp::ShowMainFrame()
+{
+    if (!m_frame || !m_splashOver || m_frame->IsShown())
+        return;
+    SetTopWindow(m_frame);
+    m_frame->Show(true);
+    // Only now: the program ends when its last window goes.
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+    // The splash's images and the frame's building are done with: give the
+    // freed heap back to the system once the splash is really gone.
+    CallAfter([] { malloc_trim(0); });
     // Files named on the command line (GTK has taken its own options out of
     // argv already) become the inputs; a warning about names that are no
     // files shows over the window once it is up.
@@ -59,7 +88,6 @@ bool MainApp::OnInit()
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
     m_frame->OpenCommandLineFiles(args, wxFileName::GetCwd());
-    return true;
 }
 
 int MainApp::OnExit()

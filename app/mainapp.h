@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class MainFrame;
+class AboutDialog;
 
 // The application object: identity texts, the busy cursor and start-up.
 class MainApp : public wxApp
@@ -33,6 +34,12 @@ protected:
     // fallback, names and busy cursor. Creates no window.
     void InitIdentity();
     void LoadBusyCursor();
+
+private:
+    // Shows the main window once it is built and the splash is over.
+    void ShowMainFrame();
+    bool m_splashOver = false;
+    AboutDialog* m_splash = nullptr;
 };
 
 wxDECLARE_APP(MainApp);

@@ -4,12 +4,12 @@
 #include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
+#include "app/notifier.h"
 #include "app/resources.h"
 #include "app/statusbar.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
-#include <wx/notifmsg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
@@ -38,15 +38,14 @@ MainFrame::MainFrame()
       m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_batchButton(nullptr),
       m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
       m_helpButton(nullptr), m_statusBar(nullptr), m_processType(Individual),
-      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1),
-      m_notification(nullptr)
+      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
 {
     if (!Create())
         return;
 
     SetIcon(LoadResourceIcon("programicon"));
     SetTitle(wxGetApp().m_name);
-    m_notification = new wxNotificationMessage(wxGetApp().m_name, "message", this, wxICON_INFORMATION);
+    m_notifier.reset(new Notifier(this, wxGetApp().m_name));
 
     // The path at which ffmpeg was found only serves to find its manual;
     // jobs start ffmpeg through the system's own program search.

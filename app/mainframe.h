@@ -16,8 +16,6 @@ struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
-class wxNotificationMessage;
-class wxNotificationMessageBase;
 class wxPanel;
 class wxRadioButton;
 class wxSpinCtrl;
@@ -26,6 +24,7 @@ class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
 class InputFileList;
+class Notifier;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -156,14 +155,10 @@ public:
     bool m_notifyEach;
     int m_maxParallel;  // files run at once
     wxFileName m_helpFile;
-    wxNotificationMessage* m_notification;
+    // Desktop notifications; released when the window closes.
+    std::unique_ptr<Notifier> m_notifier;
 
 private:
-    // Shown instead of m_notification when no notification service answers.
-    wxNotificationMessageBase* m_fallbackNotification = nullptr;
-    // GTK refuses to close a notification that was never shown.
-    bool m_notificationShown = false;
-
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;

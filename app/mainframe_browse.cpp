@@ -28,7 +28,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
         if (m_outputFolder.empty())
         {
             m_outputFolder = m_inputFolder;
-            m_outputFolderText->SetValue(m_outputFolder);
+            m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
         }
     }
     ShowInputFiles();
@@ -59,7 +59,7 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
     m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
 
     if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose Output Folder...", false) == wxID_OK)
-        m_outputFolderText->SetValue(m_outputFolder);
+        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
     wxLogStatus(wxEmptyString);
 }
 
@@ -68,7 +68,7 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
     if (!m_inputFiles.empty())
     {
         m_outputFolder = ksFileCommon::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
-        m_outputFolderText->SetValue(m_outputFolder);
+        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
     }
     wxLogStatus(wxEmptyString);
 }

@@ -2,13 +2,14 @@
 // interface consistent.
 #include "app/mainframe.h"
 
+
 #include "app/aboutdialog.h"
 #include "app/accessibility.h"
 #include "app/focuskeeper.h"
 #include "app/mainapp.h"
+#include "app/notifier.h"
 
 #include <wx/button.h>
-#include <wx/notifmsg.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -49,18 +50,7 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    if (m_notification)
-    {
-        if (m_notificationShown)
-            m_notification->Close();
-        delete m_notification;
-        m_notification = nullptr;
-    }
-    if (m_fallbackNotification)
-    {
-        delete m_fallbackNotification;
-        m_fallbackNotification = nullptr;
-    }
+    m_notifier.reset();
     event.Skip();
 }
 

@@ -22,7 +22,7 @@ size_t MainFrame::AddInputFiles(const wxArrayString& files)
         if (m_outputFolder.empty())
         {
             m_outputFolder = ksFileCommon::GetFolderPart(m_inputFiles[0]);
-            m_outputFolderText->SetValue(m_outputFolder);
+            m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
         }
     }
     ShowInputFiles();

@@ -1,6 +1,7 @@
 #include "app/mylog.h"
 
 #include "app/resources.h"
+#include "common/kwxfilecommon.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -9,6 +10,11 @@
 wxLog* MyAppTraits::CreateLogTarget()
 {
     return new MyLogGui;
+}
+
+void MyLogGui::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
+{
+    wxLogGui::DoLogRecord(level, ksFileCommon::DisplayName(message), info);
 }
 
 void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)

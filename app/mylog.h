@@ -17,6 +17,9 @@ public:
 class MyLogGui : public wxLogGui
 {
 protected:
+    // A file name's bytes that are not UTF-8 are shown as \xNN, in boxes and
+    // on the status bar alike, instead of as unreadable private characters.
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
     void DoShowSingleLogMessage(const wxString& message, const wxString& title,
                                 int style) override;
 };

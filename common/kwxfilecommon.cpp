@@ -8,6 +8,8 @@
 #include <wx/stdpaths.h>
 #include <wx/xlocale.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -15,10 +17,10 @@
 namespace
 {
 
-// Everything Normalize() can do except case folding, which would change
-// names on a case-sensitive file system.
-const int kNormaliseFlags = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
-                            wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
+// Paths here come from the file system, where "$HOME" and "~" are ordinary
+// names: no environment or tilde expansion, and no case folding either,
+// which would change names on a case-sensitive file system.
+const int kNormaliseFlags = wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
 
 bool Normalised(const wxString& path, wxFileName& out)
 {
@@ -126,16 +128,25 @@ bool ksFileCommon::CanWriteFile(wxFileName fileName)
     return true;
 }
 
+bool ksFileCommon::NameTaken(const wxFileName& fileName)
+{
+    // lstat, not stat: a dangling link holds its name as much as a file
+    // does, and writing to it would create the link's target instead.
+    struct stat info;
+    const wxCharBuffer name = fileName.GetFullPath().fn_str();
+    return name.data() && lstat(name.data(), &info) == 0;
+}
+
 bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName)
 {
-    if (!fileName.FileExists())
+    if (!NameTaken(fileName))
         return true;
     const wxString name = fileName.GetName();
     for (int n = 1; n <= 9999; ++n)
     {
         wxFileName candidate(fileName);
         candidate.SetName(wxString::Format("%s(%i)", name, n));
-        if (!candidate.FileExists())
+        if (!NameTaken(candidate))
         {
             fileName = candidate;
             return true;
@@ -215,6 +226,21 @@ wxString ksFileCommon::StripExtension(wxString name)
     wxString stripped = name.Left(dot);
     TrimTrailing(stripped, ".");
     return stripped;
+}
+
+wxString ksFileCommon::DisplayName(const wxString& path)
+{
+    // wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA carries byte b as U+100000 + b.
+    wxString shown;
+    for (wxUniChar c : path)
+    {
+        const wxUint32 value = c.GetValue();
+        if (value >= 0x100000 && value <= 0x1000FF)
+            shown += wxString::Format("\\x%02X", unsigned(value - 0x100000));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 void ksFileCommon::TrimLeading(wxString& text, wxString set)

@@ -26,7 +26,11 @@ public:
     static bool CanWriteFile(wxFileName fileName);
     static int AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
                             bool declineAsCancel, bool offerKeepAll);
+    // Leaves fileName alone when nothing holds its name, else moves it to
+    // the first free "name(n).ext"; false when none up to 9999 is free.
     static bool MakeNumberedVersion(wxFileName& fileName);
+    // True when any directory entry (a dangling link too) holds the name.
+    static bool NameTaken(const wxFileName& fileName);
     static void OpenFailedMessage(wxString fileName);
     static void FileWriteErrorMessage(wxString fileName);
 
@@ -35,6 +39,10 @@ public:
     static wxString GetFullNamePart(wxString path);
     static wxString GetExtPart(wxString path);
     static wxString StripExtension(wxString name);
+    // A path as the user should read it: a byte of a file name that is not
+    // UTF-8 (carried by the file-name conversion as a private-use
+    // character) is shown as \xNN.
+    static wxString DisplayName(const wxString& path);
     static void TrimLeading(wxString& text, wxString set);
     static void TrimTrailing(wxString& text, wxString set);
     static long ReadIntToken(wxString& text);

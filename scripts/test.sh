@@ -6,4 +6,5 @@ scripts/deps.sh --test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVID_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 cd build
-ctest --output-on-failure "$@"
+# Each GUI test has its own X server and session, so they run side by side.
+ctest -j"$(nproc)" --output-on-failure "$@"

@@ -27,7 +27,7 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
     for (int n = 1; n <= 9999; ++n)
     {
         const wxFileName candidate(script.GetPath(), wxString::Format(kNumberedListFileName, n));
-        if (!candidate.FileExists() && !candidate.SameAs(script))
+        if (!ksFileCommon::NameTaken(candidate) && !candidate.SameAs(script))
         {
             listFile = candidate;
             return true;
@@ -100,7 +100,7 @@ bool ConcatJob::Prepare()
 bool ConcatJob::WriteList(const wxString& list)
 {
     TextFileWriter writer;
-    if (!writer.Open(m_listPath))
+    if (!writer.Open(m_listPath, TextFileWriter::CreateNew))
     {
         m_host.ShowStatus(kListFailedStatus);
         ksFileCommon::OpenFailedMessage(m_listPath);
@@ -113,6 +113,7 @@ bool ConcatJob::WriteList(const wxString& list)
         ksFileCommon::FileWriteErrorMessage(m_listPath);
         return false;
     }
+    m_listWritten = true;
     return true;
 }
 
@@ -159,8 +160,11 @@ void ConcatJob::StepFinished(const JobStep& step, int result)
     CountRun(step, result, true);
 }
 
-void ConcatJob::Ended(int)
+void ConcatJob::Ended(int result)
 {
-    // However the job ended, a run's list goes with it.
+    // However the job ended, a run's list goes with it; a script's list
+    // goes with a script that could not be saved.
     m_runFolder.reset();
+    if (Mode() == JobMode::Script && result != 0 && m_listWritten)
+        wxRemoveFile(m_listPath);
 }

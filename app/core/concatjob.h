@@ -24,6 +24,7 @@ private:
     bool m_stepGiven = false;
     wxFileName m_output;
     wxString m_listPath;
+    bool m_listWritten = false;  // by this job, so it may remove it
     // A run's list lives in a private folder that goes with the job's step.
     std::unique_ptr<PrivateTempFolder> m_runFolder;
 };

@@ -174,6 +174,9 @@ bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& err
                     arguments.clear();
                     return false;
                 }
+                // A backslash before a line break joins the lines, as in sh.
+                if (*it == '\n')
+                    break;
                 word += *it;
                 inWord = true;
             }
@@ -196,9 +199,14 @@ bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& err
             }
             else if (c == '\\')
             {
-                // Inside double quotes a backslash escapes only $ ` " \ and a line break.
+                // Inside double quotes a backslash escapes only $ ` " \ and a
+                // line break; a backslash and line break vanish together.
                 auto next = it + 1;
-                if (next != text.end() && wxString("$`\"\\\n").Find(*next) != wxNOT_FOUND)
+                if (next != text.end() && *next == '\n')
+                {
+                    it = next;
+                }
+                else if (next != text.end() && wxString("$`\"\\").Find(*next) != wxNOT_FOUND)
                 {
                     it = next;
                     word += *it;

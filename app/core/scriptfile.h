@@ -7,41 +7,68 @@
 // A text file written line by line as UTF-8 with LF line ends, each line
 // flushed and checked, so a full or failing device is noticed at the line
 // that did not reach the disk rather than never.
+//
+// A save either completes or leaves nothing: in Replace mode the text goes
+// to a fresh temporary name in the same folder and takes the file's name
+// only when Close succeeds after every write did, so a file it replaces
+// stays as it was until then, and a link at the name is replaced, never
+// written through. In CreateNew mode the file is created with
+// O_CREAT|O_EXCL|O_NOFOLLOW (any entry at the name, a dangling link too,
+// makes Open fail) and removed again when the save fails.
 class TextFileWriter
 {
 public:
-    // Creates or empties the file; false when it cannot be opened
-    // (wx has logged the system error).
-    bool Open(const wxString& path);
+    enum Mode
+    {
+        Replace,
+        CreateNew
+    };
+    ~TextFileWriter();
+    // False when the file cannot be created (the system error is logged).
+    bool Open(const wxString& path, Mode mode = Replace);
     // Writes `line` and a line feed; false when it did not all reach the file.
     bool WriteLine(const wxString& line) { return Write(line + "\n"); }
     // Writes `text` as it is; false when it did not all reach the file.
     bool Write(const wxString& text);
-    // False when the file could not be closed cleanly.
+    // Finishes the save; false when it could not be completed (a write
+    // failed before, or closing or renaming failed), and then nothing of
+    // it is left behind.
     bool Close();
+    // Abandons the save: what it created is removed.
+    void Discard();
     bool IsOpened() const { return m_file.IsOpened(); }
-    // Lets the owner run the open file; false when it is not a regular file
-    // or its mode cannot be changed.
+    // Lets the owner run the open file; false when its mode cannot be changed.
     bool AddOwnerExecute();
 
 private:
+    bool CloseStream();
+    void RemoveCreated();
+
     wxFFile m_file;
+    Mode m_mode = Replace;
+    wxString m_path;              // the name the file ends up with
+    std::string m_createdName;    // what Open created, in file-system bytes
+    std::string m_finalName;
+    bool m_failed = false;
 };
 
 // A POSIX sh script: "#!/bin/sh", then one command per line; made
-// executable for its owner as soon as it is opened.
+// executable for its owner as soon as it is opened. It replaces a file of
+// the same name only once it is complete.
 class ScriptWriter
 {
 public:
     enum OpenResult
     {
         Opened,
-        OpenFailed,   // the file could not be created (wx has logged why)
+        OpenFailed,   // the file could not be created (the reason is logged)
         WriteFailed   // created, but its first line did not reach it
     };
     OpenResult Open(const wxString& path);
     bool WriteLine(const wxString& line) { return m_writer.WriteLine(line); }
+    // Completes the save; false, leaving nothing behind, when any line failed.
     bool Close();
+    void Discard() { m_writer.Discard(); }
 
 private:
     TextFileWriter m_writer;

@@ -453,4 +453,10 @@ TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
     expected.push_back(loose);
     EXPECT_EQ(Inputs(), expected);
     ExpectListShowsInputs();
+
+    // A name that is not UTF-8 arrives as the bytes it is on disk.
+    const std::string latin1 = File("z caf\xE9.mp4");
+    EXPECT_EQ(DragOnto({latin1}, Centre(frame->m_inputFilesList)), "copy");
+    ASSERT_EQ(frame->m_inputFiles.size(), expected.size() + 1);
+    EXPECT_EQ(std::string(frame->m_inputFiles.Last().fn_str()), latin1);
 }

@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 
 #include <functional>
@@ -134,6 +135,22 @@ TEST_F(LogBoxTest, ErrorBoxCopyPutsExactlyTheMessageOnTheClipboard)
                       }));
         EXPECT_EQ(ClipboardText(), c.clipboard);
     }
+}
+
+// A name whose bytes are not UTF-8 is carried as private characters, one per
+// byte; a message shows those bytes as \xNN, in a box and on the status bar.
+TEST_F(LogBoxTest, NamesThatAreNotUtf8AreShownReadably)
+{
+    const wxString carried = wxString("Error - Cannot open file:\n/tmp/caf") + wxUniChar(0x1000E9) + ".mp4\n";
+    const wxString shown = "Error - Cannot open file:\n/tmp/caf\\xE9.mp4\n";
+    wxLogError("%s", carried);
+    wxTEST_DIALOG(wxLog::FlushActive(), ExpectBox<wxMessageDialog>(wxID_CANCEL, [&](wxMessageDialog* box) {
+                      EXPECT_EQ(box->GetMessage(), shown);
+                  }));
+
+    m_frame->CreateStatusBar();
+    wxLogStatus(m_frame, "%s", wxString("Processing ") + wxUniChar(0x1000FF) + ".mkv");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(), "Processing \\xFF.mkv");
 }
 
 TEST_F(LogBoxTest, WarningsAndInformationHaveOkOnly)

@@ -249,7 +249,7 @@ TEST_F(MainWindow, AboutCommandOpensTheAboutBox)
 TEST_F(MainWindow, QuitClosesTheWindowAndReleasesTheNotification)
 {
     Press(wxID_CANCEL);
-    EXPECT_EQ(frame->m_notification, nullptr);
+    EXPECT_EQ(frame->m_notifier, nullptr);
     PumpEvents(50);
     EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
     frame = nullptr;  // already gone

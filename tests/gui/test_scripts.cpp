@@ -9,7 +9,10 @@
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +99,35 @@ void EmptyFolder(const std::string& folder)
     for (const std::string& name : ListFolder(folder))
         unlink((folder + "/" + name).c_str());
 }
+
+// While it lives, no file may grow past `bytes` (0: no limit): a write
+// beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(size_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = signal(SIGXFSZ, SIG_IGN);
+        if (bytes > 0)
+        {
+            struct rlimit limit = m_old;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_old;
+    sighandler_t m_handler;
+};
 
 bool OwnerMayRun(const std::string& path)
 {
@@ -258,45 +290,44 @@ TEST_F(ScriptJob, EachConcatenationScriptKeepsItsOwnList)
 }
 
 // A script or list that did not fully reach the disk, or could not be
-// opened, is reported and never announced as saved.
+// opened, is reported, never announced as saved, and leaves nothing behind.
+// A file-size limit stands in for a full disk (a write past it fails as
+// one does); the limit lets the list through when the script is to fail.
 TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
 {
     const std::string a = Clip("a.mp4", 1.0), b = Clip("b.mp4", 1.0);
+    const size_t listSize = ("file '" + a + "'\nfile '" + b + "'\n").size();
     TempDir out;
     struct Case
     {
         const char* what;
         int type;
         const char* scriptName;
-        const char* fullDeviceLink;  // a link to /dev/full under this name, or nothing
-        const char* folderName;      // a folder under this name, or nothing
+        size_t sizeLimit;        // the largest file a save may write, or 0 for no limit
+        const char* folderName;  // a folder under this name, or nothing (one that
+                                 // holds the list's name only moves the list on
+                                 // to the next numbered name)
         wxString status;
         const char* errorFormat;
         const char* errorName;
     };
     const Case cases[] = {
-        {"per-file script on a full device", Individual, "full.sh", "full.sh", nullptr, kScriptFailed,
+        {"per-file script on a full disk", Individual, "full.sh", 4, nullptr, kScriptFailed,
          "Error Writing to File:\n%s", "full.sh"},
-        {"concatenation script on a full device", Concatenate, "full.sh", "full.sh", nullptr, kScriptFailed,
+        {"concatenation script on a full disk", Concatenate, "full.sh", listSize, nullptr, kScriptFailed,
          "Error Writing to File:\n%s", "full.sh"},
-        {"concatenation list on a full device", Concatenate, "join.sh", "ffmpegtemplistfile.txt", nullptr,
-         kListFailed, "Error Writing to File:\n%s", "ffmpegtemplistfile.txt"},
-        {"per-file script that cannot be opened", Individual, "folder.sh", nullptr, "folder.sh", kScriptFailed,
+        {"concatenation list on a full disk", Concatenate, "join.sh", 4, nullptr, kListFailed,
+         "Error Writing to File:\n%s", "ffmpegtemplistfile.txt"},
+        {"per-file script that cannot be opened", Individual, "folder.sh", 0, "folder.sh", kScriptFailed,
          "Error - Failed to open file:\n%s", "folder.sh"},
-        {"concatenation script that cannot be opened", Concatenate, "folder.sh", nullptr, "folder.sh",
+        {"concatenation script that cannot be opened", Concatenate, "folder.sh", 0, "folder.sh",
          kScriptFailed, "Error - Failed to open file:\n%s", "folder.sh"},
-        {"concatenation list that cannot be opened", Concatenate, "join.sh", nullptr, "ffmpegtemplistfile.txt",
-         kListFailed, "Error - Failed to open file:\n%s", "ffmpegtemplistfile.txt"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         log->Clear();
         TempDir scripts;
-        if (c.fullDeviceLink)
-        {
-            ASSERT_EQ(symlink("/dev/full", (scripts / c.fullDeviceLink).c_str()), 0);
-        }
         if (c.folderName)
         {
             ASSERT_EQ(mkdir((scripts / c.folderName).c_str(), 0700), 0);
@@ -307,7 +338,10 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
 
         NotificationWatch watch;
         ASSERT_TRUE(watch.IsOk());
-        SaveScript(scripts / c.scriptName);
+        {
+            FileSizeLimit limit(c.sizeLimit);
+            SaveScript(scripts / c.scriptName);
+        }
         EXPECT_FALSE(AnnouncedSaved(watch));
         EXPECT_EQ(StatusText(), c.status);
         const std::vector<wxString> errors = log->Errors();
@@ -315,10 +349,9 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
         // wx's own system error may come first; ours is the last word.
         EXPECT_EQ(errors.back(), wxString::Format(c.errorFormat, W(scripts / c.errorName)));
         EXPECT_EQ(std::count(errors.begin(), errors.end(), errors.back()), 1);
-        if (c.status == kListFailed)
-        {
-            EXPECT_FALSE(FileExists(scripts / c.scriptName)) << "no script names a broken list";
-        }
+        // Nothing of a failed save stays: no script, no list, no temporary file.
+        EXPECT_EQ(ListFolder(scripts.path()),
+                  c.folderName ? std::vector<std::string>{c.folderName} : std::vector<std::string>{});
         EXPECT_EQ(ListFolder(out.path()), std::vector<std::string>{});
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real program started with files, as a shell and a file manager do:
 
-    quorvid --display <display> a.mp4 "b c.mkv" missing.mp4 folder
+    quorvid --display <display> a.mp4 "b c.mkv" $'caf\xe9.mp4' missing.mp4 folder
 
 GTK takes its own --display option, the two files become the inputs and the
 two other names are reported in one warning. Then the desktop entry is
@@ -127,18 +127,19 @@ def warnings_about(app, name):
     return found
 
 
-def check_list(app, work):
+def check_list(app, work, names):
     """The input group and the list as a screen reader reads them."""
     frame = wait_for(lambda: frame_of(app), 30, "the window named Quorvid")
-    expected = ["a.mp4" + DASH + work, "b c.mkv" + DASH + work]
+    expected = [name + DASH + work for name in names]
 
     def listed():
         cells = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
         return cells if cells == expected else None
     wait_for(listed, 15, "the list to show %s" % expected)
     labels = [name_of(n) for n in walk(frame)]
-    if "Input Files: (2 selected)" not in labels:
-        fail("the input group is not labelled 'Input Files: (2 selected)'")
+    group = "Input Files: (%d selected)" % len(names)
+    if group not in labels:
+        fail("the input group is not labelled '%s'" % group)
 
 
 def stop(pid):
@@ -154,7 +155,7 @@ def command_line(program, work, display):
     # The display comes only from GTK's own option.
     del env["DISPLAY"]
     proc = subprocess.Popen(
-        [program, "--display", display, "a.mp4", "b c.mkv", "missing.mp4", "folder"],
+        [program, "--display", display, "a.mp4", "b c.mkv", b"caf\xe9.mp4", "missing.mp4", "folder"],
         cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         app = application(lambda a: a.get_process_id() == proc.pid, 30)
@@ -170,10 +171,11 @@ def command_line(program, work, display):
         dialog, text = shown[0]
         if "folder" not in text:
             fail("the warning does not name the folder:\n" + text)
-        for name in ("a.mp4", "b c.mkv"):
+        for name in ("a.mp4", "b c.mkv", "caf"):
             if name in text:
                 fail("the warning names %s, which was added:\n%s" % (name, text))
-        check_list(app, work)
+        # A name that is not UTF-8 is listed with its odd byte written out.
+        check_list(app, work, ["a.mp4", "b c.mkv", "caf\\xE9.mp4"])
         # OK dismisses the warning; the program goes on.
         ok = next((n for n in walk(dialog) if role_of(n) == "push button"), None)
         if ok is None:
@@ -203,7 +205,7 @@ def open_with(program, entry, work):
     try:
         if os.path.realpath("/proc/%d/exe" % pid) != os.path.realpath(program):
             fail("the desktop entry started %s" % os.path.realpath("/proc/%d/exe" % pid))
-        check_list(app, work)
+        check_list(app, work, ["a.mp4", "b c.mkv"])
         pause(1)
         dialogs = [name_of(n) for n in walk(app) if role_of(n) in ("alert", "dialog")]
         if dialogs:
@@ -222,6 +224,8 @@ def main():
     for name in ("a.mp4", "b c.mkv"):
         with open(os.path.join(work, name), "w") as f:
             f.write("x")
+    with open(os.path.join(work.encode(), b"caf\xe9.mp4"), "w") as f:
+        f.write("x")
     os.mkdir(os.path.join(work, "folder"))
     # The accessibility bus and its registry are up before the program starts.
     Atspi.get_desktop(0).get_child_count()

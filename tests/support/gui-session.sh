@@ -3,6 +3,8 @@
 # session with a notification daemon, so tests see real windows and real
 # desktop notifications and never touch the developer's desktop.
 # QUORVID_SCREEN sets the screen size (default 1600x1200x24).
+# QUORVID_NOTIFICATION_SERVICE names a program to run as the notification
+# service instead of dunst.
 set -u
 if [ "${1:-}" != "--inside" ]; then
   # A runtime folder of the session's own: the accessibility bus that GTK
@@ -29,7 +31,11 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-dunst >"$work/dunst.log" 2>&1 &
+if [ -n "${QUORVID_NOTIFICATION_SERVICE:-}" ]; then
+  "$QUORVID_NOTIFICATION_SERVICE" >"$work/dunst.log" 2>&1 &
+else
+  dunst >"$work/dunst.log" 2>&1 &
+fi
 dunst_pid=$!
 "$@"
 rc=$?

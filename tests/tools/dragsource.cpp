@@ -8,8 +8,13 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/strconv.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +37,21 @@ const char* ResultName(wxDragResult result)
     }
 }
 
+std::string FileUri(const wxString& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char* p = path.fn_str(); *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) || std::strchr("/-_.~", c))
+            uri += static_cast<char>(c);
+        else
+            uri += std::string("%") + hex[c >> 4] + hex[c & 15];
+    }
+    return uri;
+}
+
 class SourceFrame : public wxFrame
 {
 public:
@@ -49,9 +69,12 @@ private:
         if (!event.Dragging() || m_started)
             return;
         m_started = true;
-        wxFileDataObject data;
+        // A file manager's text/uri-list: each name's bytes, escaped.
+        std::string uris;
         for (const wxString& file : m_files)
-            data.AddFile(file);
+            uris += FileUri(file) + "\r\n";
+        wxCustomDataObject data(wxDataFormat("text/uri-list"));
+        data.SetData(uris.size(), uris.data());
         wxDropSource source(data, m_panel);
         const wxDragResult result = source.DoDragDrop(wxDrag_CopyOnly);
         std::printf("%s\n", ResultName(result));
@@ -78,4 +101,20 @@ public:
 };
 }
 
-wxIMPLEMENT_APP(SourceApp);
+wxIMPLEMENT_APP_NO_MAIN(SourceApp);
+
+// Names are taken as bytes, as a file manager holds them: one that is not
+// UTF-8 is carried the way the program under test carries it.
+int main(int argc, char** argv)
+{
+    static wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &fileNames;
+    std::vector<wxWCharBuffer> converted;
+    std::vector<wxChar*> wideArgv;
+    for (int i = 0; i < argc; ++i)
+        converted.push_back(fileNames.cMB2WC(argv[i]));
+    for (wxWCharBuffer& arg : converted)
+        wideArgv.push_back(arg.data());
+    wideArgv.push_back(nullptr);
+    return wxEntry(argc, wideArgv.data());
+}

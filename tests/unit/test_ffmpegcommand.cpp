@@ -55,6 +55,11 @@ TEST(SplitSwitches, FollowsShWordRulesWithoutExpanding)
         // Nothing is expanded, globbed or taken as an operator.
         {"$HOME `id` *.mp4 a|b;c&d>e", {"$HOME", "`id`", "*.mp4", "a|b;c&d>e"}},
         {"-metadata title=\"日本語 é\"", {"-metadata", "title=日本語 é"}},
+        // A backslash and line break vanish together, outside quotes and
+        // inside double quotes, as sh does; inside single quotes both stay.
+        {"-c\\\ncopy -an \\\n -sn", {"-ccopy", "-an", "-sn"}},
+        {"\"a\\\nb\" 'c\\\nd'", {"ab", "c\\\nd"}},
+        {"x \\\n", {"x"}},
     };
     for (const SplitCase& c : cases)
     {

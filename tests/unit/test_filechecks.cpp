@@ -172,7 +172,9 @@ TEST(MakeNumberedVersion, TakesFirstFreeNumber)
         {{"a.mkv", "a(1).mkv", "a(3).mkv"}, {}, "a.mkv", true, "a(2).mkv"},
         {{"name(3).mp4"}, {}, "name(3).mp4", true, "name(3)(1).mp4"},
         {{"clip"}, {}, "clip", true, "clip(1)"},
-        {{"a.mkv"}, {"a(1).mkv"}, "a.mkv", true, "a(1).mkv"},   // a folder is not a file
+        // Any entry holds its name: a folder, and (below) a dangling link.
+        {{"a.mkv"}, {"a(1).mkv"}, "a.mkv", true, "a(2).mkv"},
+        {{}, {}, "dangling.mkv", true, "dangling(2).mkv"},
         {{}, {}, "absent.mkv", true, "absent.mkv"},
     };
     for (const Case& c : cases)
@@ -182,6 +184,9 @@ TEST(MakeNumberedVersion, TakesFirstFreeNumber)
             WriteFile(tmp / file, "x");
         for (const std::string& folder : c.folders)
             ASSERT_EQ(mkdir((tmp / folder).c_str(), 0755), 0);
+        // Links to nowhere at "dangling.mkv" and "dangling(1).mkv".
+        for (const char* link : {"dangling.mkv", "dangling(1).mkv"})
+            ASSERT_EQ(symlink((tmp / "nowhere").c_str(), (tmp / link).c_str()), 0);
         wxFileName name(W(tmp / c.name));
         EXPECT_EQ(ksFileCommon::MakeNumberedVersion(name), c.ok) << c.name;
         EXPECT_EQ(name.GetFullPath(), W(tmp / c.result)) << c.name;

@@ -157,10 +157,24 @@ TEST(PathParts, NormaliseAgainstCurrentFolder)
     EXPECT_EQ(ksFileCommon::GetFolderPart("sub/../x.mkv"), base);
     EXPECT_EQ(ksFileCommon::GetFolderPart("x.mkv"), base);
 
-    // Environment variables are expanded.
+    // Paths come from the file system: a folder may be called "$HOME" or
+    // "~", and neither is ever expanded (nor warned about).
     wxSetEnv("QUORVID_TEST_FOLDER", "/srv/videos");
-    EXPECT_EQ(ksFileCommon::GetFolderPart("$QUORVID_TEST_FOLDER/in/a.mp4"), "/srv/videos/in");
+    EXPECT_EQ(ksFileCommon::GetFolderPart("/m/$QUORVID_TEST_FOLDER/in/a.mp4"), "/m/$QUORVID_TEST_FOLDER/in");
     wxUnsetEnv("QUORVID_TEST_FOLDER");
+    const wxString odd[][3] = {
+        {"/m/$HOME/clip.mkv", "/m/$HOME", "clip.mkv"},
+        {"/m/~/~x.mkv", "/m/~", "~x.mkv"},
+        {"/m/in $(touch x)/$(id).mkv", "/m/in $(touch x)", "$(id).mkv"},
+        {"/m/${UNSET_QUORVID/a.mkv", "/m/${UNSET_QUORVID", "a.mkv"},
+        {"/m/$HOME.d/b.$EXT", "/m/$HOME.d", "b.$EXT"},
+    };
+    for (const auto& c : odd)
+    {
+        EXPECT_EQ(ksFileCommon::GetFolderPart(c[0]), c[1]) << c[0];
+        EXPECT_EQ(ksFileCommon::GetFullNamePart(c[0]), c[2]) << c[0];
+    }
+    EXPECT_EQ(ksFileCommon::GetExtPart("/m/$HOME.d/b.$EXT"), "$EXT");
 
     wxSetWorkingDirectory(cwd);
 }

@@ -57,6 +57,16 @@ TEST(Presets, FileLinesAreReadWhateverTheEncodingAndLineEnds)
         {"empty file", "", {}},
         {"non-ASCII text", "-metadata title=\xC3\xA9t\xC3\xA9\n", {"-metadata title=\xC3\xA9t\xC3\xA9"}},
         {"duplicates kept", "-c copy\n-c copy\n", {"-c copy", "-c copy"}},
+        // A byte that is not UTF-8 neither cuts its line nor drops the rest.
+        {"Latin-1 byte in a UTF-8 file", "-metadata title=caf\xE9\n-c copy\n-vf hflip\n",
+         {"-metadata title=caf\xC3\xA9", "-c copy", "-vf hflip"}},
+        {"invalid byte after a BOM, CR LF", "\xEF\xBB\xBF-c copy\r\n-an \xFF\xFE x\r\n-vf hflip",
+         {"-c copy", "-an \xC3\xBF\xC3\xBE x", "-vf hflip"}},
+        {"a NUL byte", std::string("-c copy\n-an\0x\n-vf hflip\n", 24), {"-c copy", "-an\xEF\xBF\xBDx", "-vf hflip"}},
+        {"UTF-16 with a lone surrogate", Utf16LeWithBom(u"-c copy\n-an \xD800 x\n-vf hflip"),
+         {"-c copy", "-an \xEF\xBF\xBD x", "-vf hflip"}},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0-\0c\0\r\0x", 10), {"-c", "x"}},
+        {"odd trailing byte of UTF-16", std::string("\xFF\xFE-\0c\0\n\0x\0y", 11), {"-c", "x"}},
     };
     TempDir dir;
     for (const PresetsFileCase& c : cases)

@@ -1,0 +1,38 @@
+// The presets reader: any bytes give trimmed, non-empty, one-line presets,
+// never more than the file has lines.
+#include "fuzz/common.h"
+
+#include "app/core/presets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const wxArrayString presets = ParsePresetsText(bytes);
+    size_t breaks = 1;
+    for (char c : bytes)
+        if (c == '\n' || c == '\r')
+            ++breaks;
+    if (presets.size() > breaks)
+        abort();
+    for (const wxString& preset : presets)
+    {
+        if (preset.empty() || preset[0] == ' ' || preset[0] == '\t' || preset.Last() == ' ' ||
+            preset.Last() == '\t' || preset.find_first_of("\r\n") != wxString::npos ||
+            preset.find(wxUniChar(0)) != wxString::npos)
+            abort();
+    }
+    // A file without a byte-order mark and with only ASCII is read as it is.
+    bool ascii = true;
+    for (unsigned char c : bytes)
+        ascii = ascii && c >= 1 && c < 0x80;
+    if (ascii)
+    {
+        std::string joined;
+        for (const wxString& preset : presets)
+            joined += std::string(preset.utf8_str());
+        for (char c : joined)
+            if (bytes.find(c) == std::string::npos)
+                abort();
+    }
+    return 0;
+}
