@@ -15,6 +15,9 @@
 
 #include "bench/benchsupport.h"
 
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -102,7 +105,22 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
             }
             else
             {
-                Execute();
+                // The program's own event loop runs the job, as for a user
+                // (the harness's Press() polls every few milliseconds).
+                log->Clear();
+                wxWindow* button = frame->FindWindow(wxID_OK);
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(button);
+                wxGUIEventLoop loop;
+                wxTimer ended;
+                ended.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    if (!frame->IsJobRunning())
+                        loop.Exit();
+                });
+                button->ProcessWindowEvent(press);
+                ended.Start(100);
+                loop.Run();
+                ended.Stop();
                 execute = Seconds(start);
                 executeCpu = CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
                 ownCpu = CpuSeconds(RUSAGE_SELF) - selfBefore;
