@@ -147,9 +147,13 @@ protected:
                     Median(toLoop));
         std::fflush(stdout);
         if (xargsLimit > 0)
+        {
             EXPECT_LE(Median(toXargs), xargsLimit) << batch.what;
+        }
         if (loopLimit > 0)
+        {
             EXPECT_LE(Median(toLoop), loopLimit) << batch.what;
+        }
     }
 };
 
