@@ -9,11 +9,14 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -31,7 +34,7 @@ void AddControls(wxFrame* frame)
     frame->SetMenuBar(bar);
     frame->CreateStatusBar();
 
-    wxPanel* panel = new wxPanel(frame);
+    wxScrolledWindow* panel = new wxScrolledWindow(frame);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     const char* const groups[] = {"Input Files:", "Output Folder:", "Process Type:", "Specifications:",
                                   "Execution:"};
@@ -73,12 +76,25 @@ void AddControls(wxFrame* frame)
     wxWindow* execution = boxes[4]->GetStaticBox();
     boxes[4]->Add(new wxCheckBox(execution, wxID_ANY, "Hide ffmpeg console windows"));
     boxes[4]->Add(new wxCheckBox(execution, wxID_ANY, "Notify after each output file is completed."));
+    boxes[4]->Add(new wxStaticText(execution, wxID_ANY, "Run up to"));
+    boxes[4]->Add(new wxSpinCtrl(execution, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 2, 1));
+    boxes[4]->Add(new wxStaticText(execution, wxID_ANY, "files at once"));
+    // The progress panel: file, bar, times and Stop.
+    wxPanel* progress = new wxPanel(panel);
+    wxBoxSizer* progressSizer = new wxBoxSizer(wxVERTICAL);
+    progressSizer->Add(new wxStaticText(progress, wxID_ANY, ""));
+    progressSizer->Add(new wxGauge(progress, wxID_ANY, 1000), 0, wxEXPAND);
+    progressSizer->Add(new wxStaticText(progress, wxID_ANY, ""));
+    progressSizer->Add(new wxButton(progress, wxID_STOP, "Stop"));
+    progress->SetSizer(progressSizer);
+    column->Add(progress, 0, wxEXPAND);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     for (const char* label : {"Create Batch File", "Execute", "Quit", "ffmpeg Help"})
         row->Add(new wxButton(panel, wxID_ANY, label));
     column->Add(row);
     panel->SetSizer(column);
-    frame->Fit();
+    panel->SetScrollRate(0, 10);
+    frame->SetClientSize(panel->GetBestSize());
 }
 
 class ReferenceApp : public wxApp
