@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -41,7 +42,8 @@ const int kGroupGiveUpMs = 1000;
 int g_childPipe[2] = {-1, -1};
 struct sigaction g_previousChildAction;
 std::set<ProcessRunner*> g_runners;
-wxEventLoopSource* g_childPipeSource = nullptr;
+// Watched for as long as the program runs.
+std::unique_ptr<wxEventLoopSource> g_childPipeSource;
 
 void OnChildSignal(int signal, siginfo_t* info, void* context)
 {
@@ -167,8 +169,8 @@ bool WatchChildrenThroughPipe()
     {
         if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
-        g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
-                                                            wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+        g_childPipeSource.reset(wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
+                                                                wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
     }
     InstallChildHandler();
     return true;

@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace
@@ -97,10 +98,11 @@ TEST_F(ProgressPanelTest, RealBatchRisesToTheEndAndTimeLeftFalls)
         for (const wxString& a : argv)
             raw.push_back(a.wc_str());
         raw.push_back(nullptr);
-        wxProcess* process = new wxProcess(wxPROCESS_REDIRECT);
+        // Ours to delete: its end is handled here, so wx leaves it alone.
+        const std::unique_ptr<wxProcess> process(new wxProcess(wxPROCESS_REDIRECT));
         bool ended = false;
         process->Bind(wxEVT_END_PROCESS, [&](wxProcessEvent&) { ended = true; });
-        ASSERT_GT(wxExecute(const_cast<wchar_t**>(raw.data()), wxEXEC_ASYNC, process), 0);
+        ASSERT_GT(wxExecute(const_cast<wchar_t**>(raw.data()), wxEXEC_ASYNC, process.get()), 0);
         FfmpegProgressReader progress([&](const FfmpegProgress& record) {
             batch.StepProgress(step, record.outTime, SteadySeconds());
         });
