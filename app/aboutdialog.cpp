@@ -170,6 +170,9 @@ void AboutDialog::ShowSplash(std::function<void()> ended)
     m_okButton->Hide();
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     Show();
+    // Sent to the X server now, before the program goes on to build the
+    // main window: otherwise the splash could wait for that.
+    Update();
     StartSplashTimer();
 }
 
