@@ -1,5 +1,6 @@
 #include "app/jobconsole.h"
 
+#include "app/core/runoutput.h"
 #include "app/resources.h"
 
 #include <wx/button.h>
@@ -10,20 +11,6 @@
 
 namespace
 {
-// ffmpeg prints UTF-8; a line that is not valid UTF-8 is shown byte by byte.
-// Control characters (a NUL among them, which would make GTK refuse the
-// whole insertion) are shown as U+FFFD.
-wxString Decode(const std::string& bytes)
-{
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    for (wxString::iterator c = text.begin(); c != text.end(); ++c)
-        if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
-            *c = wxUniChar(0xFFFD);
-    return text;
-}
-
 long Length(const wxString& text)
 {
     return static_cast<long>(text.length());
@@ -147,7 +134,7 @@ void JobConsole::AppendOutput(int id, const char* data, size_t size)
 
 void JobConsole::FinishLine(Run& run)
 {
-    run.lines.push_back(Decode(run.current));
+    run.lines.push_back(DecodeOutputLine(run.current));
     run.current.clear();
     run.returnPending = false;
     if (run.lines.size() > kMaxLinesPerRun)
@@ -210,7 +197,7 @@ void JobConsole::Flush()
 // the result once the run has ended.
 wxString JobConsole::Tail(const Run& run) const
 {
-    wxString tail = Decode(run.current);
+    wxString tail = DecodeOutputLine(run.current);
     if (run.ended)
     {
         if (!tail.empty())

@@ -2,21 +2,19 @@
 
 #include <wx/arrstr.h>
 
-
-namespace
-{
-wxString Decode(const std::string& bytes)
+wxString DecodeOutputLine(const std::string& bytes)
 {
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty())
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    // A NUL or an escape sequence has no place in a message box.
     for (wxString::iterator c = text.begin(); c != text.end(); ++c)
         if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
             *c = wxUniChar(0xFFFD);
     return text;
 }
 
+namespace
+{
 // Texts that name the cause of a failure, as ffmpeg and its libraries word
 // them.
 const char* const kCauses[] = {
@@ -162,9 +160,9 @@ wxArrayString OutputTail::Lines() const
     // The unfinished line takes the place of the oldest one.
     const size_t skip = !m_current.empty() && m_lines.size() == kMaxLines ? 1 : 0;
     for (size_t i = skip; i < m_lines.size(); ++i)
-        lines.push_back(Decode(m_lines[i]));
+        lines.push_back(DecodeOutputLine(m_lines[i]));
     if (!m_current.empty())
-        lines.push_back(Decode(m_current));
+        lines.push_back(DecodeOutputLine(m_current));
     return lines;
 }
 

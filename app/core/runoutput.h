@@ -15,6 +15,11 @@
 // again, as a terminal does, so ffmpeg's stats line takes one line however
 // often it is rewritten. Memory stays bounded: at most kMaxLines lines of at
 // most kMaxLineBytes each.
+// A line of ffmpeg's output as text to show: UTF-8, or byte by byte when it
+// is not valid UTF-8; control characters (a NUL among them, which would make
+// GTK refuse a whole insertion) become U+FFFD.
+wxString DecodeOutputLine(const std::string& bytes);
+
 class OutputTail
 {
 public:
