@@ -68,10 +68,12 @@ bool ParseSegmentTime(const wxString& rawText, long long& microseconds)
         size_t count = 0;
         const bool hours = fields.size() == 3 && i == 0;
         // A plain number of seconds may be long; minutes and seconds after
-        // a colon take one or two digits, as ffmpeg reads them.
+        // a colon take one or two digits, as ffmpeg reads them. Hours stop
+        // at eight digits so that every time read fits in a plain number of
+        // seconds this parser also reads (a duration is written that way).
         size_t maxDigits = 2;
         if (hours)
-            maxDigits = 9;
+            maxDigits = 8;
         else if (fields.size() == 1)
             maxDigits = 12;
         else if (i == 0)
