@@ -50,9 +50,10 @@ std::vector<StepShape> ShapesOf(const JobSettings& settings)
     return shapes;
 }
 
+// As the progress panel, the console and the summary show it: on one line.
 wxString NameOf(const wxString& path)
 {
-    return wxFileName(path).GetFullName();
+    return ksFileCommon::DisplayLine(wxFileName(path).GetFullName());
 }
 }
 
@@ -110,8 +111,8 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
     slot.driver = &driver;
     slot.join = m_settings.kind == JobKind::Join;
     // A per-file step is named after its input, a join after its output.
-    slot.name = slot.join || step.index >= m_settings.inputs.size() ? step.output.GetFullName()
-                                                                     : NameOf(m_settings.inputs[step.index]);
+    slot.name = NameOf(slot.join || step.index >= m_settings.inputs.size() ? step.output.GetFullPath()
+                                                                          : m_settings.inputs[step.index]);
     slot.started = SteadySeconds();
     if (onStepStarted)
     {

@@ -243,6 +243,20 @@ wxString ksFileCommon::DisplayName(const wxString& path)
     return shown;
 }
 
+wxString ksFileCommon::DisplayLine(const wxString& name)
+{
+    wxString shown;
+    for (wxUniChar c : DisplayName(name))
+    {
+        const wxUint32 value = c.GetValue();
+        if (value < 0x20 || value == 0x7F)
+            shown += wxString::Format("\\x%02X", unsigned(value));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void ksFileCommon::TrimLeading(wxString& text, wxString set)
 {
     size_t count = 0;

@@ -43,6 +43,10 @@ public:
     // UTF-8 (carried by the file-name conversion as a private-use
     // character) is shown as \xNN.
     static wxString DisplayName(const wxString& path);
+    // The same for a name shown on one line (a label, the status bar, a
+    // notification): control characters such as a line break in the name
+    // are shown as \xNN as well, so the whole name stays visible.
+    static wxString DisplayLine(const wxString& name);
     static void TrimLeading(wxString& text, wxString set);
     static void TrimTrailing(wxString& text, wxString set);
     static long ReadIntToken(wxString& text);

@@ -56,7 +56,8 @@ bool PerFileJob::NextStep(JobStep& step)
             ReadInputTime(in, step);
 
         const wxString inName = InputNamePart(in);
-        m_host.ShowStatus(wxString::Format("Processing File %i/%i: %s\n", int(i + 1), int(count), inName));
+        m_host.ShowStatus(wxString::Format("Processing File %i/%i: %s\n", int(i + 1), int(count),
+                                           ksFileCommon::DisplayLine(inName)));
 
         const wxString outputName = ksFileCommon::StripExtension(inName) + m_settings.outputSpec;
         // Outputs stay inside the output folder: a name with a folder part
@@ -117,7 +118,7 @@ void PerFileJob::StepFinished(const JobStep& step, int result)
         return;
     }
     if (CountRun(step, result, false) && result == 0 && m_settings.notifyEach)
-        m_host.Notify("Completed " + step.output.GetFullName());
+        m_host.Notify("Completed " + ksFileCommon::DisplayLine(step.output.GetFullName()));
 }
 
 int PerFileJob::Result() const

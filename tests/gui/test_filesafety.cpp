@@ -6,6 +6,7 @@
 #include "tests/support/pickerexpect.h"
 
 #include "app/inputlist.h"
+#include "app/progresspanel.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/testing.h>
@@ -170,6 +171,12 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 2 files.\n"});
     EXPECT_NEAR(ProbeDuration(folder + "/caf\xE9_x.mkv"), 1.0, 0.2);
     EXPECT_NEAR(ProbeDuration(folder + "/b\xFF_x.mkv"), 1.5, 0.2);
+    // While it ran, the status bar and the progress panel showed the names
+    // with the same \xNN, never a private-use character.
+    const std::vector<std::string> statuses = Statuses();
+    for (const char* status : {"Processing File 1/2: b\\xFF.mp4\n", "Processing File 2/2: caf\\xE9.mp4\n"})
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), status), statuses.end()) << status;
+    EXPECT_EQ(frame->GetProgressPanel()->GetFileText(), "File 2 of 2: caf\\xE9.mp4");
     unlink((folder + "/caf\xE9_x.mkv").c_str());
     unlink((folder + "/b\xFF_x.mkv").c_str());
 

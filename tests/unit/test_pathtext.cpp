@@ -139,6 +139,29 @@ TEST(Trim, RemovesOnlyCharactersOfTheSet)
     }
 }
 
+TEST(DisplayName, CarriedBytesAndControlCharactersShowAsHex)
+{
+    // U+1000E9 is how the file-name conversion carries the byte 0xE9.
+    const wxString carried = wxString("caf") + wxUniChar(0x1000E9);
+    const struct
+    {
+        wxString name;
+        const char* shown;  // DisplayName
+        const char* line;   // DisplayLine
+    } cases[] = {
+        {"plain.mp4", "plain.mp4", "plain.mp4"},
+        {W("na\u00efve \u65e5\u672c.mp4"), "na\u00efve \u65e5\u672c.mp4", "na\u00efve \u65e5\u672c.mp4"},
+        {carried + ".mp4", "caf\\xE9.mp4", "caf\\xE9.mp4"},
+        {"line\nbreak\r\t.mp4", "line\nbreak\r\t.mp4", "line\\x0Abreak\\x0D\\x09.mp4"},
+        {wxString("del") + wxUniChar(0x7F) + carried, "del\x7F" "caf\\xE9", "del\\x7Fcaf\\xE9"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Str(ksFileCommon::DisplayName(c.name)), c.shown);
+        EXPECT_EQ(Str(ksFileCommon::DisplayLine(c.name)), c.line);
+    }
+}
+
 TEST(PathParts, NormaliseAgainstCurrentFolder)
 {
     TempDir tmp;
