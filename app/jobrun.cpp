@@ -84,8 +84,13 @@ void FrameJobHost::ReportError(const wxString& text)
 void FrameJobHost::Notify(const wxString& message)
 {
     // Per-file notifications only: the job's end is told by the JobRun.
+    // Sent once the next run has started: nothing between two runs waits
+    // on the session bus.
     if (m_limiter.Allow(SteadySeconds()))
-        m_frame.DoNotify(message, wxICON_INFORMATION, 5);
+    {
+        MainFrame& frame = m_frame;
+        frame.CallAfter([&frame, message] { frame.DoNotify(message, wxICON_INFORMATION, 5); });
+    }
 }
 
 RunSink::RunSink(const JobSettings& settings, JobHost& host, JobConsole* console)
@@ -114,11 +119,6 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
     slot.name = NameOf(slot.join || step.index >= m_settings.inputs.size() ? step.output.GetFullPath()
                                                                           : m_settings.inputs[step.index]);
     slot.started = SteadySeconds();
-    if (onStepStarted)
-    {
-        const size_t count = slot.join ? 1 : m_settings.inputs.size();
-        onStepStarted(slot.join ? 1 : step.index + 1, count, slot.name);
-    }
 
     // Only the launched command writes to the temporary name: the console
     // heading and any script show the real one.
@@ -142,11 +142,15 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_settings.hideConsole);
     m_slots[slot.id] = std::move(owned);
-    if (!slot.runner.Start(arguments, step.workingFolder, &slot, kProgressFd))
+    const bool started = slot.runner.Start(arguments, step.workingFolder, &slot, kProgressFd);
+    // The window is told once ffmpeg is on its way, not before.
+    if (onStepStarted)
     {
-        Finish(slot, kRunNotStarted);
-        return;
+        const size_t count = slot.join ? 1 : m_settings.inputs.size();
+        onStepStarted(slot.join ? 1 : step.index + 1, count, slot.name);
     }
+    if (!started)
+        Finish(slot, kRunNotStarted);
 }
 
 void RunSink::RunSlot::OnRunOutput(const char* data, size_t size)

@@ -24,7 +24,9 @@ ProgressPanel::ProgressPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     Accessibility::SetName(m_gauge, "Batch progress");
     sizer->Add(m_gauge, 0, wxEXPAND | wxALL, 5);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    m_timeText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    // Its sizer gives it the row's width: a new text needs no new layout.
+    m_timeText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE);
     row->Add(m_timeText, 1, wxALIGN_CENTER_VERTICAL);
     m_stopButton = new wxButton(this, wxID_STOP, "Stop");
     m_stopButton->SetToolTip("Stop the job; press again to stop at once");

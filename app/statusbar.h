@@ -25,10 +25,21 @@ protected:
         wxRect rect;
         if (GetFieldRect(number, rect))
             RefreshRect(rect);
-        // wx draws this bar itself: screen readers get its text this way.
-        if (number == 0)
-            Accessibility::SetStatusText(this, GetStatusText(0));
+        // wx draws this bar itself: screen readers get its text this way,
+        // once the program is idle again (telling them is a round trip on the
+        // accessibility bus that a job's next run need not wait for).
+        if (number == 0 && !m_accessibleTextQueued)
+        {
+            m_accessibleTextQueued = true;
+            CallAfter([this] {
+                m_accessibleTextQueued = false;
+                Accessibility::SetStatusText(this, GetStatusText(0));
+            });
+        }
     }
+
+private:
+    bool m_accessibleTextQueued = false;
 };
 
 #endif
