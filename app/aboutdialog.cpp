@@ -170,10 +170,32 @@ void AboutDialog::ShowSplash(std::function<void()> ended)
     m_okButton->Hide();
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     Show();
-    // Sent to the X server now, before the program goes on to build the
-    // main window: otherwise the splash could wait for that.
+    // Sent to the X server now, so the window manager can start showing it
+    // while the program goes on.
     Update();
     StartSplashTimer();
+}
+
+void AboutDialog::WhenOnScreen(std::function<void()> onScreen, int latestMs)
+{
+    m_onScreen = std::move(onScreen);
+    m_imagePanel->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();  // the panel paints itself as usual
+        if (m_onScreen)
+            CallAfter([this] { TellOnScreen(); });
+    });
+    m_onScreenTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TellOnScreen(); });
+    m_onScreenTimer.StartOnce(latestMs);
+}
+
+void AboutDialog::TellOnScreen()
+{
+    m_onScreenTimer.Stop();
+    if (!m_onScreen)
+        return;
+    const std::function<void()> onScreen = std::move(m_onScreen);
+    m_onScreen = nullptr;
+    onScreen();
 }
 
 void AboutDialog::StartSplashTimer()

@@ -2,6 +2,7 @@
 #define QUORVID_ABOUTDIALOG_H
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     // main window meanwhile; `ended` is called once its second is over, with
     // the splash hidden.
     void ShowSplash(std::function<void()> ended);
+    // Calls `onScreen` once, from the event loop, after the splash has first
+    // been painted, or after `latestMs` if no paint has come by then.
+    void WhenOnScreen(std::function<void()> onScreen, int latestMs);
 
     void OnInitDialog(wxInitDialogEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -66,7 +70,11 @@ private:
     void AddFfmpegLine();
     void StartSplashTimer();
 
+    void TellOnScreen();
+
     std::function<void()> m_splashEnded;
+    std::function<void()> m_onScreen;
+    wxTimer m_onScreenTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

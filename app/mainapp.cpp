@@ -10,6 +10,7 @@
 #include <wx/strconv.h>
 
 #include <malloc.h>
+#include <pango/pangocairo.h>
 
 MainApp::MainApp()
     : m_frame(nullptr),
@@ -50,7 +51,10 @@ bool MainApp::OnInit()
 {
     // The base class's OnInit is not called: wx parses no options.
     InitIdentity();
-    LoadBusyCursor();
+    // Pango reads the font configuration on a thread of its own from the
+    // moment its font map exists: started now, that runs while GTK builds
+    // the splash's window instead of when its first text needs a font.
+    pango_cairo_font_map_get_default();
     // The splash comes first, so something shows at once; the main window is
     // built while it is up (its second is the budget) and shown after it.
     m_splash = new AboutDialog(nullptr, m_name, m_nameVersion, m_rightsNotice, m_licence, m_aboutNote1,
@@ -59,12 +63,17 @@ bool MainApp::OnInit()
         m_splashOver = true;
         ShowMainFrame();
     });
-    // Built from the event loop, once the splash has been drawn.
-    CallAfter([this] {
-        m_frame = new MainFrame();
-        wxLog::FlushActive();
-        ShowMainFrame();
-    });
+    // Only once the splash is on the screen: building the main window asks
+    // much of the X server, which would hold back the window manager's
+    // work of showing the splash.
+    m_splash->WhenOnScreen(
+        [this] {
+            LoadBusyCursor();
+            m_frame = new MainFrame();
+            wxLog::FlushActive();
+            ShowMainFrame();
+        },
+        kLatestFrameBuildMs);
     return true;
 }
 

@@ -38,6 +38,8 @@ protected:
 private:
     // Shows the main window once it is built and the splash is over.
     void ShowMainFrame();
+    // The main window is built by then even if the splash was never painted.
+    static constexpr int kLatestFrameBuildMs = 250;
     bool m_splashOver = false;
     AboutDialog* m_splash = nullptr;
 };
