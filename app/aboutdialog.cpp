@@ -31,13 +31,14 @@ namespace
 TransparentStaticText* MakeText(wxWindow* parent, const wxString& label, long extraStyle,
                                 int pointSize, wxFontWeight weight, const wxColour& colour)
 {
-    auto* text = new TransparentStaticText(parent, wxID_STATIC, label, wxDefaultPosition,
+    auto* text = new TransparentStaticText(parent, wxID_STATIC, wxEmptyString, wxDefaultPosition,
                                            wxDefaultSize, wxTRANSPARENT_WINDOW | extraStyle,
                                            wxStaticTextNameStr);
     // "MS Sans Serif" is a Windows face; the desktop's sans-serif serves.
-    text->SetFont(wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS)
-                             .Style(wxFONTSTYLE_NORMAL).Weight(weight).Underlined(false)));
-    text->SetForegroundColour(colour);
+    text->SetStyledLabel(label,
+                         wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS)
+                                    .Style(wxFONTSTYLE_NORMAL).Weight(weight).Underlined(false)),
+                         colour);
     return text;
 }
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <wx/dcclient.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 wxIMPLEMENT_DYNAMIC_CLASS(TransparentStaticText, wxStaticText);
 
 wxBEGIN_EVENT_TABLE(TransparentStaticText, wxStaticText)
@@ -14,6 +18,28 @@ TransparentStaticText::TransparentStaticText(wxWindow* parent, wxWindowID id, wx
                                              wxPoint pos, wxSize size, long style, wxString name)
     : wxStaticText(parent, id, label, pos, size, style, name)
 {
+}
+
+void TransparentStaticText::SetStyledLabel(const wxString& label, const wxFont& font, const wxColour& colour)
+{
+#ifdef __WXGTK__
+    // The window keeps the font, colour and text it shows, for whoever
+    // asks, without GTK styling the label through a style sheet of its own.
+    wxWindowBase::SetFont(font);
+    wxWindowBase::SetForegroundColour(colour);
+    m_labelOrig = label;
+    char* text = g_markup_escape_text(label.utf8_str(), -1);
+    const wxString markup = wxString::Format("<span font_desc=\"%s\" foreground=\"%s\">%s</span>",
+                                             font.GetNativeFontInfoDesc(), colour.GetAsString(wxC2S_HTML_SYNTAX),
+                                             wxString::FromUTF8(text));
+    g_free(text);
+    gtk_label_set_markup(GTK_LABEL(GetHandle()), markup.utf8_str());
+    InvalidateBestSize();
+#else
+    SetFont(font);
+    SetForegroundColour(colour);
+    SetLabel(label);
+#endif
 }
 
 // On GTK the control is a GtkLabel, which has no window of its own and gets

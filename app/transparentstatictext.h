@@ -15,6 +15,12 @@ public:
 
     virtual void OnPaint(wxPaintEvent& event);
 
+    // Sets the text, shown as it is (no mnemonic), with its own face, size,
+    // weight and colour. On GTK they go into the label's markup rather than
+    // a style sheet per control, which GTK would parse and match for each
+    // text before showing it.
+    void SetStyledLabel(const wxString& label, const wxFont& font, const wxColour& colour);
+
 private:
     wxDECLARE_DYNAMIC_CLASS(TransparentStaticText);
     wxDECLARE_EVENT_TABLE();

@@ -179,6 +179,9 @@ TEST(AboutDialog, BuildNoteAndExtraLine)
         {"plain", "", "", "  Build: Linux, GTK 3, wxWidgets " wxVERSION_NUM_DOT_STRING},
         {"with note and extra line", " (debug)", "Thanks to our testers",
          "  Build: Linux, GTK 3, wxWidgets " wxVERSION_NUM_DOT_STRING " (debug)"},
+        // Texts are styled through markup: these must still show as typed.
+        {"markup characters", "", "Tom & Jerry <tests> &amp; 50%",
+         "  Build: Linux, GTK 3, wxWidgets " wxVERSION_NUM_DOT_STRING},
     };
     for (const Case& c : cases)
     {
@@ -191,12 +194,15 @@ TEST(AboutDialog, BuildNoteAndExtraLine)
         EXPECT_NE(FindText(*about, "by BRINDLECOT SOFTWARE"), nullptr);
         EXPECT_EQ(about->m_licenceText->GetLabel(), wxGetApp().m_licence);
 
-        TransparentStaticText* extra = FindText(*about, "Thanks to our testers");
+        TransparentStaticText* extra = FindText(*about, c.extraLine.empty() ? wxString("Thanks to our testers")
+                                                                             : c.extraLine);
         if (c.extraLine.empty())
         {
             EXPECT_EQ(extra, nullptr);
             continue;
         }
+        // What a screen reader reads is what the label shows.
+        EXPECT_EQ(Accessibility::GetName(extra), c.extraLine);
         ASSERT_NE(extra, nullptr);
         EXPECT_TRUE(extra->GetWindowStyleFlag() & wxALIGN_CENTRE_HORIZONTAL);
         // Between the maker's column and the licence.
