@@ -16,7 +16,6 @@
 #include "bench/benchsupport.h"
 
 #include <wx/evtloop.h>
-#include <wx/timer.h>
 
 #include <sys/resource.h>
 
@@ -35,6 +34,13 @@ double CpuSeconds(int who)
     rusage usage;
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 class Benchmark : public ExecuteTest
@@ -85,7 +91,7 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
                                               std::to_string(files) + " files.\n"};
 
     double shellTotal = 0, executeTotal = 0;
-    std::vector<double> ratios;
+    std::vector<double> ratios, extras;
     for (int round = 0; round < rounds; ++round)
     {
         double shell = 0, execute = 0, shellCpu = 0, executeCpu = 0, ownCpu = 0;
@@ -112,15 +118,17 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
                 wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
                 press.SetEventObject(button);
                 wxGUIEventLoop loop;
-                wxTimer ended;
-                ended.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                // Looked at whenever the loop falls idle, so the leg ends
+                // with the job, without a poll of its own in the loop.
+                auto ended = [&](wxIdleEvent& event) {
+                    event.Skip();
                     if (!frame->IsJobRunning())
                         loop.Exit();
-                });
+                };
+                frame->Bind(wxEVT_IDLE, ended);
                 button->ProcessWindowEvent(press);
-                ended.Start(100);
                 loop.Run();
-                ended.Stop();
+                frame->Unbind(wxEVT_IDLE, ended);
                 execute = Seconds(start);
                 executeCpu = CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
                 ownCpu = CpuSeconds(RUSAGE_SELF) - selfBefore;
@@ -128,20 +136,25 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
             }
             ASSERT_EQ(ListFolder(out).size(), static_cast<size_t>(files));
         }
+        // The time each leg spent outside ffmpeg's own work, per file: what
+        // the launcher adds, free of ffmpeg's CPU time varying between legs
+        // (which on a shared machine moves the ratio by several percent).
+        const double extraMs = ((execute - executeCpu) - (shell - shellCpu)) * 1000 / files;
+        extras.push_back(extraMs);
         std::printf("round %d: shell loop %.3f s, Execute %.3f s, ratio %.4f"
-                    " (CPU: ffmpeg %.2f s from the shell, %.2f s from Execute; Quorvid %.2f s)\n",
-                    round + 1, shell, execute, execute / shell, shellCpu, executeCpu, ownCpu);
+                    " (CPU: ffmpeg %.2f s from the shell, %.2f s from Execute; Quorvid %.2f s;"
+                    " Execute's time outside ffmpeg %+.2f ms per file against the loop's)\n",
+                    round + 1, shell, execute, execute / shell, shellCpu, executeCpu, ownCpu, extraMs);
         std::fflush(stdout);
         shellTotal += shell;
         executeTotal += execute;
         ratios.push_back(execute / shell);
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
-                                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+    const double median = Median(ratios);
     std::printf("%d files x %d rounds: shell loop %.3f s, Execute %.3f s, overall ratio %.4f\n"
+                "Execute's time outside ffmpeg: %+.2f ms per file against the shell loop's (median)\n"
                 "ratio %.4f (median of the rounds; limit %.2f)\n",
-                files, rounds, shellTotal, executeTotal, executeTotal / shellTotal, median, limit);
+                files, rounds, shellTotal, executeTotal, executeTotal / shellTotal, Median(extras), median, limit);
     EXPECT_LE(median, limit);
 }
 }
