@@ -84,13 +84,31 @@ void FrameJobHost::ReportError(const wxString& text)
 void FrameJobHost::Notify(const wxString& message)
 {
     // Per-file notifications only: the job's end is told by the JobRun.
-    // Sent once the next run has started: nothing between two runs waits
-    // on the session bus.
-    if (m_limiter.Allow(SteadySeconds()))
+    if (!m_limiter.Allow(SteadySeconds()))
+        return;
+    if (!m_deferNotifications)
     {
-        MainFrame& frame = m_frame;
-        frame.CallAfter([&frame, message] { frame.DoNotify(message, wxICON_INFORMATION, 5); });
+        m_frame.DoNotify(message, wxICON_INFORMATION, 5);
+        return;
     }
+    // Sent once the next run has started: nothing between two runs waits
+    // on the session bus. In order, and before the job's end is told.
+    m_waitingNotifications.push_back(message);
+    if (m_waitingNotifications.size() > 1)
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_frame.CallAfter([this, alive] {
+        if (alive.lock())
+            FlushNotifications();
+    });
+}
+
+void FrameJobHost::FlushNotifications()
+{
+    std::vector<wxString> waiting;
+    waiting.swap(m_waitingNotifications);
+    for (const wxString& message : waiting)
+        m_frame.DoNotify(message, wxICON_INFORMATION, 5);
 }
 
 RunSink::RunSink(const JobSettings& settings, JobHost& host, JobConsole* console)
@@ -276,7 +294,7 @@ void RunSink::Stop(bool force)
 }
 
 JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended)
-    : m_frame(frame), m_panel(panel), m_host(frame),
+    : m_frame(frame), m_panel(panel), m_host(frame, true),
       m_console(settings.hideConsole ? nullptr : new JobConsole(&frame, "ffmpeg")),
       m_sink(settings, m_host, m_console.get()), m_job(MakeJob(settings, JobMode::Run, m_host)),
       m_driver(*m_job, m_sink, [this](int result) { OnEnded(result); }), m_ended(std::move(ended))
@@ -342,6 +360,7 @@ void JobRun::ReleaseWindow()
 
 void JobRun::OnEnded(int result)
 {
+    m_host.FlushNotifications();
     if (m_panel)
     {
         m_panel->SetStopHandler(nullptr);

@@ -29,7 +29,13 @@ class wxWindowDisabler;
 class FrameJobHost : public JobHost
 {
 public:
-    explicit FrameJobHost(MainFrame& frame) : m_frame(frame) {}
+    // `deferNotifications`: a run's host sends each notification from the
+    // idle loop, once the next run has started; FlushNotifications() sends
+    // what is still waiting, before the job's own last word.
+    explicit FrameJobHost(MainFrame& frame, bool deferNotifications = false)
+        : m_frame(frame), m_deferNotifications(deferNotifications)
+    {
+    }
 
     Answer AskOverwrite(const wxString& outputPath, bool offerAll) override;
     void ShowStatus(const wxString& text) override;
@@ -39,11 +45,16 @@ public:
 
     void Cancel() { m_cancelled = true; }
     const NotificationLimiter& Limiter() const { return m_limiter; }
+    void FlushNotifications();
 
 private:
     MainFrame& m_frame;
     bool m_cancelled = false;
     NotificationLimiter m_limiter;
+    bool m_deferNotifications;
+    std::vector<wxString> m_waitingNotifications;
+    // Lets a queued send notice that this host has gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Runs each step's command through a runner of its own. Each run has a slot

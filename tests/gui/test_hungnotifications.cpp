@@ -69,8 +69,10 @@ TEST_F(HungNotifications, JobNeverWaitsForTheService)
 
     // Every message was offered to the service...
     EXPECT_TRUE(WaitFor([&] { return watch.Seen("Execution complete."); }));
-    EXPECT_TRUE(watch.Seen("Completed a_n.mkv"));
-    EXPECT_TRUE(watch.Seen("Completed c_n.mkv"));
+    // In order, each file's before the job's own: a per-file notification
+    // waits for the idle loop, but never past the end.
+    EXPECT_EQ(watch.Messages(), (std::vector<std::string>{"Completed a_n.mkv", "Completed b_n.mkv",
+                                                          "Completed c_n.mkv", "Execution complete."}));
     // ...and, with no answer, the user sees them in wx's own notification.
     EXPECT_TRUE(WaitFor([&] { return ShownElsewhere(frame, "Execution complete."); }, 15000));
 }
