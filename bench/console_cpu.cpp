@@ -11,13 +11,12 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/jobconsole.h"
+#include "bench/benchsupport.h"
 
 #include <wx/evtloop.h>
 #include <wx/process.h>
 #include <wx/stream.h>
 #include <wx/timer.h>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,19 +26,6 @@
 
 namespace
 {
-double EnvNumber(const char* name, double fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? std::strtod(value, nullptr) : fallback;
-}
-
-double CpuSeconds()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
 struct Measure
 {
     double wall = 0, cpu = 0;
@@ -95,12 +81,7 @@ TEST_F(Benchmark, ConsoleCpuOnAChattyRun)
     const double seconds = EnvNumber("QUORVID_BENCH_SECONDS", 60);
     const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 0.15);
     const std::string input = tmp / "in.mp4";
-    const std::string media = wxString::FromCDouble(seconds).utf8_string();
-    const ProgramResult made = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=25:duration=" + media, "-f", "lavfi", "-i",
-                                           "sine=duration=" + media, "-c:v", "libx264", "-preset", "veryfast",
-                                           "-c:a", "aac", "-y", input});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_EQ(MakeEncodedClip(input, seconds), "");
 
     // Nothing shown: the cost of reading alone.
     const Measure bare = RunChatty(input, tmp / "bare.mp4", [](const char*, size_t) {});

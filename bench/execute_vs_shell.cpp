@@ -17,8 +17,6 @@
 
 #include <wx/evtloop.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,21 +26,6 @@
 
 namespace
 {
-// CPU seconds used by this process, or by its waited-for children.
-double CpuSeconds(int who)
-{
-    rusage usage;
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 class Benchmark : public ExecuteTest
 {
 };

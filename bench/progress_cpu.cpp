@@ -16,8 +16,6 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -25,13 +23,6 @@
 
 namespace
 {
-double OwnCpuSeconds()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
 class Benchmark : public ExecuteTest
 {
 };
@@ -42,12 +33,7 @@ TEST_F(Benchmark, GuiCpuDuringALongEncode)
     const bool console = EnvNumber("QUORVID_BENCH_CONSOLE", 0) != 0;
     const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 0.02);
     const std::string input = tmp / "in.mp4";
-    const std::string media = wxString::FromCDouble(seconds).utf8_string();
-    const ProgramResult made = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=25:duration=" + media, "-f", "lavfi", "-i",
-                                           "sine=duration=" + media, "-c:v", "libx264", "-preset", "veryfast",
-                                           "-c:a", "aac", "-y", input});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_EQ(MakeEncodedClip(input, seconds), "");
     MakeFolder(tmp / "out");
     SetInputs({input});
     SetOutputFolder(tmp / "out");
@@ -69,14 +55,14 @@ TEST_F(Benchmark, GuiCpuDuringALongEncode)
         if (!frame->IsJobRunning())
             loop.Exit();
     });
-    const double cpuBefore = OwnCpuSeconds();
+    const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     execute->ProcessWindowEvent(press);
     ended.Start(500);
     loop.Run();
     ended.Stop();
     const double wall = Seconds(start);
-    const double cpu = OwnCpuSeconds() - cpuBefore;
+    const double cpu = CpuSeconds() - cpuBefore;
     PumpEvents(50);
     ASSERT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
     EXPECT_EQ(frame->GetProgressPanel()->GetGaugeValue(), ProgressPanel::kGaugeRange);
