@@ -14,8 +14,8 @@
 #include "tests/gui/jobtest.h"
 
 #include "bench/benchsupport.h"
+#include "bench/ownloop.h"
 
-#include <wx/evtloop.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,24 +94,8 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
             }
             else
             {
-                // The program's own event loop runs the job, as for a user
-                // (the harness's Press() polls every few milliseconds).
                 log->Clear();
-                wxWindow* button = frame->FindWindow(wxID_OK);
-                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-                press.SetEventObject(button);
-                wxGUIEventLoop loop;
-                // Looked at whenever the loop falls idle, so the leg ends
-                // with the job, without a poll of its own in the loop.
-                auto ended = [&](wxIdleEvent& event) {
-                    event.Skip();
-                    if (!frame->IsJobRunning())
-                        loop.Exit();
-                };
-                frame->Bind(wxEVT_IDLE, ended);
-                button->ProcessWindowEvent(press);
-                loop.Run();
-                frame->Unbind(wxEVT_IDLE, ended);
+                ExecuteInOwnLoop(frame);
                 execute = Seconds(start);
                 executeCpu = CpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
                 ownCpu = CpuSeconds(RUSAGE_SELF) - selfBefore;

@@ -16,6 +16,7 @@
 #include "tests/gui/jobtest.h"
 
 #include "bench/benchsupport.h"
+#include "bench/ownloop.h"
 
 #include <wx/spinctrl.h>
 #include <wx/thread.h>
@@ -101,6 +102,7 @@ protected:
         for (int round = 0; round < rounds; ++round)
         {
             double times[3] = {0, 0, 0};  // loop, xargs, Execute
+            double ownCpu = 0;             // Quorvid's own, during Execute
             for (int leg = 0; leg < 3; ++leg)
             {
                 const int which = (leg + round) % 3;
@@ -109,8 +111,11 @@ protected:
                 const auto start = std::chrono::steady_clock::now();
                 if (which == 2)
                 {
-                    Execute();
+                    log->Clear();
+                    const double cpuBefore = CpuSeconds();
+                    ExecuteInOwnLoop(frame);
                     times[which] = Seconds(start);
+                    ownCpu = CpuSeconds() - cpuBefore;
                     ASSERT_EQ(Messages(), summary);
                 }
                 else
@@ -124,9 +129,9 @@ protected:
                 ASSERT_EQ(ListFolder(out).size(), static_cast<size_t>(batch.files));
             }
             std::printf("%s, round %d: loop %.2f s, xargs -P %d %.2f s, Execute (%d at once) %.2f s;"
-                        " Execute/xargs %.3f, Execute/loop %.3f\n",
+                        " Execute/xargs %.3f, Execute/loop %.3f; Quorvid's own CPU %.2f s\n",
                         batch.what, round + 1, times[0], cores, times[1], cores, times[2], times[2] / times[1],
-                        times[2] / times[0]);
+                        times[2] / times[0], ownCpu);
             std::fflush(stdout);
             toXargs.push_back(times[2] / times[1]);
             toLoop.push_back(times[2] / times[0]);

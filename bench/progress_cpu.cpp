@@ -12,9 +12,7 @@
 
 #include "app/progresspanel.h"
 #include "bench/benchsupport.h"
-
-#include <wx/evtloop.h>
-#include <wx/timer.h>
+#include "bench/ownloop.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,26 +39,10 @@ TEST_F(Benchmark, GuiCpuDuringALongEncode)
     frame->m_hideConsoleCheck->SetValue(!console);
     PumpEvents(500);
 
-    // The program's own event loop runs the job, as it does for a user;
-    // the harness's Press() would poll every few milliseconds and count its
-    // own polling in.
     log->Clear();
-    wxWindow* execute = frame->FindWindow(wxID_OK);
-    ASSERT_NE(execute, nullptr);
-    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-    press.SetEventObject(execute);
-    wxGUIEventLoop loop;
-    wxTimer ended;
-    ended.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!frame->IsJobRunning())
-            loop.Exit();
-    });
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    execute->ProcessWindowEvent(press);
-    ended.Start(500);
-    loop.Run();
-    ended.Stop();
+    ExecuteInOwnLoop(frame);
     const double wall = Seconds(start);
     const double cpu = CpuSeconds() - cpuBefore;
     PumpEvents(50);
