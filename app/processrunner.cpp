@@ -30,6 +30,11 @@ namespace
 const size_t kReadChunk = 16384;
 // Per wake-up, so a chatty run cannot starve the window.
 const size_t kMaxPerDrain = 1 << 20;
+// Output is read at most this often: a chatty ffmpeg writes each log line
+// on its own, thousands a second, and waking for each costs the window more
+// than anything it does with them. The pipe holds far more than ffmpeg
+// writes in the meantime, and what is left when the child ends is read then.
+const int kOutputPauseMs = 50;
 // What is still in the pipe when the child has ended is read up to this.
 const size_t kMaxAfterExit = 8 << 20;
 const int kGroupPollMs = 20;
@@ -181,8 +186,9 @@ ProcessRunner::ProcessRunner()
     : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
       m_progressHandler(new FdHandler(this, &ProcessRunner::OnProgressReady)),
       m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
-      m_alive(std::make_shared<bool>(true))
+      m_outputPauseTimer(this), m_alive(std::make_shared<bool>(true))
 {
+    Bind(wxEVT_TIMER, &ProcessRunner::OnOutputPauseTimer, this, m_outputPauseTimer.GetId());
     Bind(wxEVT_TIMER, &ProcessRunner::OnEscalateTimer, this, m_escalateTimer.GetId());
     Bind(wxEVT_TIMER, &ProcessRunner::OnGroupTimer, this, m_groupTimer.GetId());
 }
@@ -305,8 +311,7 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
 
     m_outputFd = fds[0];
     fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
-    m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
-                                                     wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    WatchOutput();
     m_progressFd = progress[0];
     if (m_progressFd >= 0)
     {
@@ -341,9 +346,27 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     return true;
 }
 
+void ProcessRunner::WatchOutput()
+{
+    m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
+                                                     wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+}
+
 void ProcessRunner::OnOutputReady()
 {
     Drain(kMaxPerDrain);
+    if (m_outputFd < 0)
+        return;
+    // Whatever comes next is read in one go a little later.
+    delete m_outputSource;
+    m_outputSource = nullptr;
+    m_outputPauseTimer.StartOnce(kOutputPauseMs);
+}
+
+void ProcessRunner::OnOutputPauseTimer(wxTimerEvent&)
+{
+    if (m_outputFd >= 0 && !m_outputSource)
+        WatchOutput();
 }
 
 void ProcessRunner::Drain(size_t limit)
@@ -409,6 +432,7 @@ void ProcessRunner::CloseProgress()
 
 void ProcessRunner::CloseOutput()
 {
+    m_outputPauseTimer.Stop();
     delete m_outputSource;
     m_outputSource = nullptr;
     if (m_outputFd >= 0)

@@ -77,7 +77,9 @@ private:
     class FdHandler;
     friend class FdHandler;
 
+    void WatchOutput();
     void OnOutputReady();
+    void OnOutputPauseTimer(wxTimerEvent& event);
     void OnProgressReady();
     void Drain(size_t limit);
     void DrainProgress(size_t limit);
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<FdHandler> m_exitHandler;
     wxTimer m_escalateTimer;
     wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone
+    wxTimer m_outputPauseTimer;  // output is read in batches, not per write
     bool m_reaped = false;
     bool m_endPending = false;
     bool m_inStart = false;

@@ -26,7 +26,13 @@ namespace
 {
 struct Recorder : RunObserver
 {
-    void OnRunOutput(const char* data, size_t size) override { output.append(data, size); }
+    void OnRunOutput(const char* data, size_t size) override
+    {
+        if (output.empty())
+            firstOutputMs = wxGetLocalTimeMillis();
+        output.append(data, size);
+        ++reads;
+    }
     void OnRunProgress(const char* data, size_t size) override { progress.append(data, size); }
     void OnRunEnded(int r) override
     {
@@ -35,6 +41,8 @@ struct Recorder : RunObserver
     }
     std::string output;
     std::string progress;
+    int reads = 0;
+    wxLongLong firstOutputMs = 0;
     int result = INT_MIN;
     int ends = 0;
 };
@@ -236,6 +244,23 @@ TEST_P(RunnerTest, OutputAndEndAreIndependent)
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2500);
     EXPECT_EQ(late.result, 2);
     EXPECT_EQ(late.output, "early\n");
+}
+
+TEST_P(RunnerTest, OutputWrittenLineByLineIsReadInBatchesAsItComes)
+{
+    // 300 separate writes over about a second, as a chatty ffmpeg makes:
+    // all of it arrives, in order, from early on, but not one read per write.
+    Recorder recorder;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    ASSERT_TRUE(Run(Sh("i=0; while [ $i -lt 300 ]; do echo \"line $i\"; i=$((i+1)); sleep 0.003; done"), recorder));
+    const long ms = (wxGetLocalTimeMillis() - start).ToLong();
+    std::string expected;
+    for (int i = 0; i < 300; ++i)
+        expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(recorder.output, expected);
+    EXPECT_EQ(recorder.result, 0);
+    EXPECT_LT((recorder.firstOutputMs - start).ToLong(), 400) << "after " << ms << " ms in all";
+    EXPECT_LE(recorder.reads, ms / 50 + 4) << "in " << ms << " ms";
 }
 
 TEST_P(RunnerTest, SigchldInheritedAsIgnored)
