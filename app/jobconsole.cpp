@@ -141,7 +141,10 @@ void JobConsole::FinishLine(Run& run)
     {
         if (run.shownLines > 0)
         {
-            run.droppedChars += Length(run.lines.front()) + 1;
+            if (run.shownFrom > 0)
+                --run.shownFrom;  // it was not in view
+            else
+                run.droppedChars += Length(run.lines.front()) + 1;
             --run.shownLines;
         }
         run.lines.pop_front();
@@ -184,13 +187,13 @@ void JobConsole::Changed()
 
 void JobConsole::OnTimer(wxTimerEvent&)
 {
-    UpdateView();
+    UpdateView(false);
 }
 
 void JobConsole::Flush()
 {
     m_timer.Stop();
-    UpdateView();
+    UpdateView(true);
 }
 
 // The text after a run's shown finished lines: the line being written, and
@@ -209,11 +212,11 @@ wxString JobConsole::Tail(const Run& run) const
 
 // Only what changed is rewritten, run by run, so the cost follows what came
 // in, not how much is shown.
-void JobConsole::UpdateView()
+void JobConsole::UpdateView(bool complete)
 {
     bool any = false;
     for (const Run& run : m_runs)
-        any = any || run.changed || !run.inView;
+        any = any || run.changed || !run.inView || (complete && run.shownFrom > 0);
     if (!any)
         return;
     ++m_viewUpdates;
@@ -225,42 +228,68 @@ void JobConsole::UpdateView()
     long pos = 0;
     for (Run& run : m_runs)
     {
-        if (!run.inView || run.changed)
-        {
-            if (run.droppedChars > 0)
-            {
-                m_text->Remove(pos + run.headLength, pos + run.headLength + run.droppedChars);
-                run.shownLength -= run.droppedChars;
-                run.droppedChars = 0;
-            }
-            wxString added;
-            if (!run.inView)
-            {
-                added << run.heading << '\n';
-                run.headLength = Length(added);
-                run.shownLength = 0;
-            }
-            // Start of the run's mutable end: after its head and the
-            // finished lines already shown.
-            long bodyLength = 0;
-            for (size_t i = 0; i < run.shownLines; ++i)
-                bodyLength += Length(run.lines[i]) + 1;
-            const long mutableStart = run.inView ? pos + run.headLength + bodyLength : pos;
-            const long end = pos + run.shownLength;
-            for (size_t i = run.shownLines; i < run.lines.size(); ++i)
-                added << run.lines[i] << '\n';
-            added << Tail(run);
-            m_text->Replace(mutableStart, end, added);
-            run.shownLines = run.lines.size();
-            run.shownLength = mutableStart - pos + Length(added);
-            run.inView = true;
-            run.changed = false;
-        }
+        UpdateRun(run, pos, complete);
         pos += run.shownLength;
     }
     // Follows the output, unless the user is selecting something to copy.
     if (!selection)
         m_text->ShowPosition(m_text->GetLastPosition());
+}
+
+// Brings the section of `run`, which starts at `pos` in the view, up to
+// date: its new lines are added after those shown, or, when it floods or
+// must be shown whole again, its body is written anew.
+void JobConsole::UpdateRun(Run& run, long pos, bool complete)
+{
+    const bool whole = complete || run.ended;
+    const size_t fresh = run.lines.size() - run.shownLines;
+    const bool condense = !whole && fresh > kMaxLinesPerUpdate;
+    const bool restore = whole && run.shownFrom > 0;
+    if (run.inView && !run.changed && !restore)
+        return;
+
+    wxString added;
+    if (!run.inView)
+    {
+        added << run.heading << '\n';
+        run.headLength = Length(added);
+        run.shownLength = 0;
+        run.shownFrom = 0;
+        run.shownLines = 0;
+        run.droppedChars = 0;
+    }
+    long start;
+    if (condense || restore)
+    {
+        // The body from the head on; lines dropped meanwhile go with it.
+        run.shownFrom = condense ? run.lines.size() - kMaxLinesPerUpdate : 0;
+        run.shownLines = run.shownFrom;
+        run.droppedChars = 0;
+        start = run.inView ? pos + run.headLength : pos;
+    }
+    else
+    {
+        if (run.droppedChars > 0)
+        {
+            m_text->Remove(pos + run.headLength, pos + run.headLength + run.droppedChars);
+            run.shownLength -= run.droppedChars;
+            run.droppedChars = 0;
+        }
+        // Start of the run's mutable end: after its head and the finished
+        // lines already shown.
+        long bodyLength = 0;
+        for (size_t i = run.shownFrom; i < run.shownLines; ++i)
+            bodyLength += Length(run.lines[i]) + 1;
+        start = run.inView ? pos + run.headLength + bodyLength : pos;
+    }
+    for (size_t i = run.shownLines; i < run.lines.size(); ++i)
+        added << run.lines[i] << '\n';
+    added << Tail(run);
+    m_text->Replace(start, pos + run.shownLength, added);
+    run.shownLines = run.lines.size();
+    run.shownLength = start - pos + Length(added);
+    run.inView = true;
+    run.changed = false;
 }
 
 wxString JobConsole::GetShownText() const

@@ -17,6 +17,11 @@
 // whatever came last is shown within 1/kUpdatesPerSecond s, and at once by
 // Flush() and JobEnded(). Memory is bounded: each section keeps its last
 // kMaxLinesPerRun lines, and only the last kMaxRuns sections are kept.
+// While a run floods (more than kMaxLinesPerUpdate new lines between two
+// redraws, more than anyone can read as they pass), its section shows only
+// its newest kMaxLinesPerUpdate lines: laying out every passing line is what
+// would cost. Every kept line is back in view once the run has ended, and
+// after Flush().
 //
 // Stop, Ctrl+C (without a selection to copy) and the close box call the
 // stop handler while the job runs; the job decides what a second request
@@ -40,6 +45,7 @@ class JobConsole : public wxFrame
 public:
     static constexpr int kUpdatesPerSecond = 10;
     static constexpr size_t kMaxLinesPerRun = 400;
+    static constexpr size_t kMaxLinesPerUpdate = 50;
     static constexpr size_t kMaxLineBytes = 4096;
     static constexpr size_t kMaxRuns = 50;
 
@@ -80,8 +86,10 @@ private:
         wxString result;
         bool ended = false;
         // What the view holds of this run: its length, the finished lines
-        // in it, where its mutable end starts, text of dropped lines.
+        // in it (lines[shownFrom, shownLines)), where its mutable end
+        // starts, text of dropped lines.
         long shownLength = 0;
+        size_t shownFrom = 0;
         size_t shownLines = 0;
         long headLength = 0;
         long droppedChars = 0;
@@ -94,7 +102,9 @@ private:
     void FinishLine(Run& run);
     void Changed();
     wxString Tail(const Run& run) const;
-    void UpdateView();
+    // `complete`: every kept line in view, even of a run that floods.
+    void UpdateView(bool complete);
+    void UpdateRun(Run& run, long pos, bool complete);
     void RequestStop();
     void OnTimer(wxTimerEvent& event);
     void OnStop(wxCommandEvent& event);

@@ -232,11 +232,39 @@ TEST_F(JobConsoleTest, AChattyWriterIsShownAtMostTenTimesASecondAndStaysBounded)
     const long updates = console->GetViewUpdateCount() - before;
     EXPECT_GE(updates, 5);
     EXPECT_LE(updates, static_cast<long>(seconds * JobConsole::kUpdatesPerSecond) + 3) << written << " lines";
-    // Only the last lines are kept, the newest at the end.
-    const wxArrayString lines = wxSplit(console->GetShownText(), '\n', '\0');
-    EXPECT_LE(lines.size(), JobConsole::kMaxLinesPerRun + 2);
-    EXPECT_EQ(U(lines[lines.size() - 2]), "[debug] line " + std::to_string(written - 1));
-    EXPECT_EQ(U(lines[0]), "$ ffmpeg -loglevel debug");
+    // `count` debug lines after the heading, in order, the last `last`.
+    auto expectDebugLines = [&](const wxArrayString& lines, size_t count, long last) {
+        ASSERT_GE(lines.size(), count + 1);
+        EXPECT_EQ(U(lines[0]), "$ ffmpeg -loglevel debug");
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(U(lines[1 + i]), "[debug] line " + std::to_string(last - static_cast<long>(count) + 1 +
+                                                                         static_cast<long>(i)));
+    };
+    // While it floods, only its newest lines are laid out (those that came
+    // after the last flooded redraw are added to them).
+    wxArrayString lines = wxSplit(console->GetShownText(), '\n', '\0');
+    EXPECT_GE(lines.size(), JobConsole::kMaxLinesPerUpdate + 2);
+    EXPECT_LE(lines.size(), 2 * JobConsole::kMaxLinesPerUpdate + 2);
+    EXPECT_EQ(U(lines.back()), "frame=" + std::to_string(written));
+    expectDebugLines(lines, lines.size() - 2, written - 1);
+    // Lines that come slowly afterwards follow them, a carriage return
+    // still rewriting the line.
+    console->AppendOutput(1, "slow 1\nslow 2\n", 14);
+    EXPECT_TRUE(WaitFor([&] { return U(console->GetShownText()).find("slow 2\n") != std::string::npos; }, 1000));
+    lines = wxSplit(console->GetShownText(), '\n', '\0');
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(U(lines[lines.size() - 4]), "[debug] line " + std::to_string(written - 1));
+    EXPECT_EQ(U(lines[lines.size() - 3]), "slow 1");
+    EXPECT_EQ(U(lines[lines.size() - 2]), "slow 2");
+    EXPECT_EQ(U(lines.back()), "");
+    // Flush() shows every kept line again, the newest at the end.
+    console->AppendOutput(1, "slow 3", 6);
+    console->Flush();
+    lines = wxSplit(console->GetShownText(), '\n', '\0');
+    ASSERT_EQ(lines.size(), JobConsole::kMaxLinesPerRun + 2);
+    EXPECT_EQ(U(lines[JobConsole::kMaxLinesPerRun - 1]), "slow 1");
+    EXPECT_EQ(U(lines.back()), "slow 3");
+    expectDebugLines(lines, JobConsole::kMaxLinesPerRun - 2, written - 1);
 
     // Many runs: only the last ones are kept; the oldest finished ones go
     // first, a run still going stays.
