@@ -54,6 +54,8 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
     m_stopButton->SetLabel("Stop");
     m_stopButton->Enable();
     m_fileText->SetLabel(wxEmptyString);
+    m_fileTextPending = false;
+    m_fileShownAt = -1e9;
     m_gauge->SetValue(0);
     ReadEstimator();
     m_timer.Start(kRefreshMs);
@@ -62,10 +64,25 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
 void ProgressPanel::SetCurrentFile(size_t n, size_t count, const wxString& name)
 {
     // No mnemonics in a file name.
-    wxString text = wxString::Format("File %zu of %zu: ", n, count) + name;
-    text.Replace("&", "&&");
-    m_fileText->SetLabel(text);
-    m_fileText->SetToolTip(name);
+    m_pendingFileText = wxString::Format("File %zu of %zu: ", n, count) + name;
+    m_pendingFileText.Replace("&", "&&");
+    m_pendingFileName = name;
+    m_fileTextPending = true;
+    // One new name per refresh at most: when short files go by faster, or
+    // several run at once, laying out each name costs the window more than
+    // it tells anyone. The next refresh shows the latest.
+    if (!m_timer.IsRunning() || SteadySeconds() - m_fileShownAt >= kRefreshMs / 1000.0)
+        ShowPendingFile();
+}
+
+void ProgressPanel::ShowPendingFile()
+{
+    if (!m_fileTextPending)
+        return;
+    m_fileTextPending = false;
+    m_fileText->SetLabel(m_pendingFileText);
+    m_fileText->SetToolTip(m_pendingFileName);
+    m_fileShownAt = SteadySeconds();
 }
 
 void ProgressPanel::Finish()
@@ -78,6 +95,7 @@ void ProgressPanel::Finish()
 
 void ProgressPanel::ReadEstimator()
 {
+    ShowPendingFile();
     if (!m_estimator)
         return;
     const double now = m_clock();

@@ -35,7 +35,8 @@ public:
     // A job starts: reads `estimator` (which must outlive Finish()) from now
     // on; `clock` gives the seconds the estimator's times are in.
     void Start(const BatchEstimator* estimator, std::function<double()> clock = std::function<double()>());
-    // "File n of N: name"; n counts from 1.
+    // "File n of N: name"; n counts from 1. Shown at once, or at the next
+    // refresh when the last name came less than a refresh ago.
     void SetCurrentFile(size_t n, size_t count, const wxString& name);
     // The job is over: a last refresh, then the panel stops reading the
     // estimator.
@@ -58,6 +59,7 @@ public:
     wxButton* GetStopButton() const { return m_stopButton; }
 
 private:
+    void ShowPendingFile();
     void OnTimer(wxTimerEvent& event);
     void OnStop(wxCommandEvent& event);
 
@@ -66,6 +68,10 @@ private:
     wxStaticText* m_timeText;
     wxButton* m_stopButton;
     wxTimer m_timer;
+    wxString m_pendingFileText;
+    wxString m_pendingFileName;
+    bool m_fileTextPending = false;
+    double m_fileShownAt = -1e9;  // SteadySeconds() when a name was last shown
     const BatchEstimator* m_estimator = nullptr;
     std::function<double()> m_clock;
     std::function<void(bool)> m_stop;

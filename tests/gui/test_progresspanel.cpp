@@ -195,6 +195,26 @@ TEST_F(ProgressPanelTest, IndeterminateUntilADurationIsKnown)
     panel->Finish();
 }
 
+TEST_F(ProgressPanelTest, FilesThatGoByFasterThanARefreshShowTheLatestAtTheNext)
+{
+    BatchEstimator batch(std::vector<StepShape>(4));
+    panel->Start(&batch);
+    panel->SetCurrentFile(1, 4, "a.mp4");
+    EXPECT_EQ(U(panel->GetFileText()), "File 1 of 4: a.mp4") << "the first shows at once";
+    panel->SetCurrentFile(2, 4, "b.mp4");
+    panel->SetCurrentFile(3, 4, "c.mp4");
+    EXPECT_EQ(U(panel->GetFileText()), "File 1 of 4: a.mp4");
+    EXPECT_TRUE(WaitFor([&] { return U(panel->GetFileText()) == "File 3 of 4: c.mp4"; },
+                        3 * ProgressPanel::kRefreshMs));
+    // A name after a quiet spell shows at once; the job's end shows the last.
+    wxMilliSleep(ProgressPanel::kRefreshMs + 10);
+    panel->SetCurrentFile(4, 4, "d.mp4");
+    EXPECT_EQ(U(panel->GetFileText()), "File 4 of 4: d.mp4");
+    panel->SetCurrentFile(4, 4, "e.mp4");
+    panel->Finish();
+    EXPECT_EQ(U(panel->GetFileText()), "File 4 of 4: e.mp4");
+}
+
 TEST_F(ProgressPanelTest, StopThenStoppingThenForce)
 {
     BatchEstimator batch(std::vector<StepShape>(2));
