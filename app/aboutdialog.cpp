@@ -68,7 +68,6 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString appName, wxString nameLine,
 
     CreateControls();
 
-    SetIcon(LoadResourceIcon("programicon"));
     SetTitle("About " + appName + "...");
     m_splashTimer = new wxTimer(this, ID_ABOUT_TIMER);
 }
@@ -154,8 +153,19 @@ void AboutDialog::CreateControls()
     top->Fit(this);
 }
 
+// Set only when shown: giving a window its icon asks the X server for
+// several round trips, which a splash has better things to do before it is
+// on the screen.
+void AboutDialog::SetProgramIcon()
+{
+    if (!m_iconSet)
+        SetIcon(LoadResourceIcon("programicon"));
+    m_iconSet = true;
+}
+
 int AboutDialog::ShowModal()
 {
+    SetProgramIcon();
     if (m_splashMode)
         PrepareSplash();
     else
@@ -174,6 +184,7 @@ void AboutDialog::ShowSplash(std::function<void()> ended)
     // Sent to the X server now, so the window manager can start showing it
     // while the program goes on.
     Update();
+    CallAfter([this] { SetProgramIcon(); });
     StartSplashTimer();
 }
 

@@ -42,6 +42,7 @@ public:
     void OnTimer(wxTimerEvent& event);
 
     bool m_splashMode;
+    bool m_iconSet = false;
     wxString m_buildLine;
     wxString m_nameLine;
     wxString m_rightsLine;
@@ -67,6 +68,7 @@ public:
 private:
     void CreateControls();
     void PrepareSplash();
+    void SetProgramIcon();
     void AddFfmpegLine();
     void StartSplashTimer();
 

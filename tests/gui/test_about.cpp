@@ -120,11 +120,13 @@ TEST(AboutDialog, AboutBoxStaysUntilOkIsPressed)
     bool okShown = false;
     bool decorated = false;
     bool timerRunning = true;
+    int iconWidth = 0;
     OneShot press(1500, [&] {
         stillShown = about->IsShown() && about->IsModal();
         okShown = about->m_okButton->IsShown();
         decorated = IsWindowDecorated(about.get());
         timerRunning = about->m_splashTimer && about->m_splashTimer->IsRunning();
+        iconWidth = about->GetIcon().IsOk() ? about->GetIcon().GetWidth() : 0;
         // The user's click on OK.
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
         click.SetEventObject(about->m_okButton);
@@ -141,6 +143,7 @@ TEST(AboutDialog, AboutBoxStaysUntilOkIsPressed)
     EXPECT_TRUE(stillShown) << "the box closed by itself";
     EXPECT_TRUE(okShown);
     EXPECT_TRUE(decorated);
+    EXPECT_EQ(iconWidth, 32) << "the program's icon";
     // The ffmpeg in use, below the licence.
     ASSERT_NE(about->m_ffmpegText, nullptr);
     EXPECT_TRUE(about->m_ffmpegText->GetLabel().StartsWith("ffmpeg in use: /"));
