@@ -6,9 +6,10 @@
 // second leg, the console (redrawn at most ten times a second), as a share
 // of the run's wall time.
 //
-// QUORVID_BENCH_SECONDS (60: media seconds decoded and encoded again,
-// which sets the run's length) and QUORVID_BENCH_LIMIT (0.15: share of a
-// core allowed with the console shown) change the run.
+// QUORVID_BENCH_SECONDS (300: media seconds decoded and encoded again,
+// which sets the run's length; long enough that the job's one-off start and
+// end do not outweigh the output) and QUORVID_BENCH_LIMIT (0.15: share of
+// a core allowed with the console shown) change the run.
 
 #include "tests/gui/jobtest.h"
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(Benchmark, ConsoleCpuOnAChattyRun)
 {
-    const double seconds = EnvNumber("QUORVID_BENCH_SECONDS", 60);
+    const double seconds = EnvNumber("QUORVID_BENCH_SECONDS", 300);
     const double limit = EnvNumber("QUORVID_BENCH_LIMIT", 0.15);
     const std::string input = tmp / "in.mp4";
     ASSERT_EQ(MakeEncodedClip(input, seconds), "");

@@ -2,8 +2,8 @@
 # Builds the console benchmark and runs it on a private X server and D-Bus
 # session:
 #   bench/console_cpu.sh [build folder]
-# Prints the GUI process's CPU share while a console shows an ffmpeg run
-# with -loglevel debug: reading only, the job console (at most ten redraws
+# Prints the GUI process's CPU share while Execute runs ffmpeg with
+# -loglevel debug: console hidden, then console shown (at most ten redraws
 # a second; must stay under 15 % of a core).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
