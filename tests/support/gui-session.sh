@@ -14,6 +14,15 @@ if [ "${1:-}" != "--inside" ]; then
   chmod 700 "$runtime"
   XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" --inside "$@"
   rc=$?
+  # Daemons the session started (the accessibility registry) can outlive
+  # its buses and keep our output open, so that whoever reads it (ctest)
+  # waits for ever: end whatever still runs with the session's folder.
+  for environ in /proc/[0-9]*/environ; do
+    if grep -qzx "XDG_RUNTIME_DIR=$runtime" "$environ" 2>/dev/null; then
+      pid=${environ#/proc/}
+      kill "${pid%/environ}" 2>/dev/null
+    fi
+  done
   rm -rf "$runtime"
   exit $rc
 fi
