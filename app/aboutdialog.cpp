@@ -158,9 +158,8 @@ void AboutDialog::CreateControls()
 // on the screen.
 void AboutDialog::SetProgramIcon()
 {
-    if (!m_iconSet)
+    if (!GetIcon().IsOk())
         SetIcon(LoadResourceIcon("programicon"));
-    m_iconSet = true;
 }
 
 int AboutDialog::ShowModal()

@@ -42,7 +42,6 @@ public:
     void OnTimer(wxTimerEvent& event);
 
     bool m_splashMode;
-    bool m_iconSet = false;
     wxString m_buildLine;
     wxString m_nameLine;
     wxString m_rightsLine;

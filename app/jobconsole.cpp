@@ -216,7 +216,7 @@ void JobConsole::UpdateView(bool complete)
 {
     bool any = false;
     for (const Run& run : m_runs)
-        any = any || run.changed || !run.inView || (complete && run.shownFrom > 0);
+        any = any || Outdated(run, complete);
     if (!any)
         return;
     ++m_viewUpdates;
@@ -239,14 +239,20 @@ void JobConsole::UpdateView(bool complete)
 // Brings the section of `run`, which starts at `pos` in the view, up to
 // date: its new lines are added after those shown, or, when it floods or
 // must be shown whole again, its body is written anew.
+// Whether the view of `run` must change: it has news, is not in view yet,
+// or shows only its newest lines where every kept one is wanted.
+bool JobConsole::Outdated(const Run& run, bool complete) const
+{
+    return run.changed || !run.inView || ((complete || run.ended) && run.shownFrom > 0);
+}
+
 void JobConsole::UpdateRun(Run& run, long pos, bool complete)
 {
-    const bool whole = complete || run.ended;
-    const size_t fresh = run.lines.size() - run.shownLines;
-    const bool condense = !whole && fresh > kMaxLinesPerUpdate;
-    const bool restore = whole && run.shownFrom > 0;
-    if (run.inView && !run.changed && !restore)
+    if (!Outdated(run, complete))
         return;
+    const bool whole = complete || run.ended;
+    const bool condense = !whole && run.lines.size() - run.shownLines > kMaxLinesPerUpdate;
+    const bool restore = whole && run.shownFrom > 0;
 
     wxString added;
     if (!run.inView)

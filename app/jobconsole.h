@@ -104,6 +104,7 @@ private:
     wxString Tail(const Run& run) const;
     // `complete`: every kept line in view, even of a run that floods.
     void UpdateView(bool complete);
+    bool Outdated(const Run& run, bool complete) const;
     void UpdateRun(Run& run, long pos, bool complete);
     void RequestStop();
     void OnTimer(wxTimerEvent& event);

@@ -16,7 +16,6 @@
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
