@@ -55,7 +55,7 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
     m_stopButton->Enable();
     m_fileText->SetLabel(wxEmptyString);
     m_fileTextPending = false;
-    m_fileShownAt = -1e9;
+    m_fileShown = false;
     m_gauge->SetValue(0);
     ReadEstimator();
     m_timer.Start(kRefreshMs);
@@ -68,10 +68,11 @@ void ProgressPanel::SetCurrentFile(size_t n, size_t count, const wxString& name)
     m_pendingFileText.Replace("&", "&&");
     m_pendingFileName = name;
     m_fileTextPending = true;
-    // One new name per refresh at most: when short files go by faster, or
-    // several run at once, laying out each name costs the window more than
-    // it tells anyone. The next refresh shows the latest.
-    if (!m_timer.IsRunning() || SteadySeconds() - m_fileShownAt >= kRefreshMs / 1000.0)
+    // Shown with the next refresh, in the same redraw as the bar and the
+    // times: when short files go by, or several run at once, laying out
+    // each name as it comes costs the window more than it tells anyone.
+    // The job's first name shows at once.
+    if (!m_timer.IsRunning() || !m_fileShown)
         ShowPendingFile();
 }
 
@@ -82,7 +83,7 @@ void ProgressPanel::ShowPendingFile()
     m_fileTextPending = false;
     m_fileText->SetLabel(m_pendingFileText);
     m_fileText->SetToolTip(m_pendingFileName);
-    m_fileShownAt = SteadySeconds();
+    m_fileShown = true;
 }
 
 void ProgressPanel::Finish()

@@ -71,7 +71,7 @@ private:
     wxString m_pendingFileText;
     wxString m_pendingFileName;
     bool m_fileTextPending = false;
-    double m_fileShownAt = -1e9;  // SteadySeconds() when a name was last shown
+    bool m_fileShown = false;  // a name has been shown since Start()
     const BatchEstimator* m_estimator = nullptr;
     std::function<double()> m_clock;
     std::function<void(bool)> m_stop;

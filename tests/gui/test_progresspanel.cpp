@@ -87,7 +87,9 @@ TEST_F(ProgressPanelTest, RealBatchRisesToTheEndAndTimeLeftFalls)
     for (size_t step = 0; step < clips.size(); ++step)
     {
         panel->SetCurrentFile(step + 1, clips.size(), W(clips[step]).AfterLast('/'));
-        EXPECT_EQ(U(panel->GetFileText()), "File " + std::to_string(step + 1) + " of 3: clip" + std::to_string(step) + ".mp4");
+        const std::string name = "File " + std::to_string(step + 1) + " of 3: clip" + std::to_string(step) + ".mp4";
+        EXPECT_TRUE(WaitFor([&] { return U(panel->GetFileText()) == name; }, 4 * ProgressPanel::kRefreshMs))
+            << U(panel->GetFileText());
         batch.StepStarted(step, SteadySeconds());
         // Progress records on standard output, the banner on standard error.
         FfmpegCommand command = MakeConvertCommand(W(clips[step]), wxArrayString(), W(tmp / ("out" + std::to_string(step) + ".mp4")));
@@ -195,7 +197,7 @@ TEST_F(ProgressPanelTest, IndeterminateUntilADurationIsKnown)
     panel->Finish();
 }
 
-TEST_F(ProgressPanelTest, FilesThatGoByFasterThanARefreshShowTheLatestAtTheNext)
+TEST_F(ProgressPanelTest, LaterFilesShowWithTheNextRefreshTheLatestFirst)
 {
     BatchEstimator batch(std::vector<StepShape>(4));
     panel->Start(&batch);
@@ -205,11 +207,14 @@ TEST_F(ProgressPanelTest, FilesThatGoByFasterThanARefreshShowTheLatestAtTheNext)
     panel->SetCurrentFile(3, 4, "c.mp4");
     EXPECT_EQ(U(panel->GetFileText()), "File 1 of 4: a.mp4");
     EXPECT_TRUE(WaitFor([&] { return U(panel->GetFileText()) == "File 3 of 4: c.mp4"; },
-                        3 * ProgressPanel::kRefreshMs));
-    // A name after a quiet spell shows at once; the job's end shows the last.
+                        4 * ProgressPanel::kRefreshMs));
+    // After a quiet spell too: the name joins the next redraw of the bar.
     wxMilliSleep(ProgressPanel::kRefreshMs + 10);
     panel->SetCurrentFile(4, 4, "d.mp4");
-    EXPECT_EQ(U(panel->GetFileText()), "File 4 of 4: d.mp4");
+    EXPECT_EQ(U(panel->GetFileText()), "File 3 of 4: c.mp4");
+    EXPECT_TRUE(WaitFor([&] { return U(panel->GetFileText()) == "File 4 of 4: d.mp4"; },
+                        4 * ProgressPanel::kRefreshMs));
+    // The job's end shows the last at once.
     panel->SetCurrentFile(4, 4, "e.mp4");
     panel->Finish();
     EXPECT_EQ(U(panel->GetFileText()), "File 4 of 4: e.mp4");
