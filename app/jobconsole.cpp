@@ -18,7 +18,7 @@ long Length(const wxString& text)
 }
 
 JobConsole::JobConsole(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 480), wxDEFAULT_FRAME_STYLE, "jobconsole"),
+    : SteadyFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 480), wxDEFAULT_FRAME_STYLE, "jobconsole"),
       m_timer(this)
 {
     SetIcon(LoadResourceIcon("programicon"));

@@ -29,7 +29,8 @@
 // succeeded, and otherwise stays, with a Close button, so the reasons can
 // be read.
 
-#include <wx/frame.h>
+#include "app/steadyframe.h"
+
 #include <wx/timer.h>
 
 #include <deque>
@@ -40,7 +41,7 @@
 class wxButton;
 class wxTextCtrl;
 
-class JobConsole : public wxFrame
+class JobConsole : public SteadyFrame
 {
 public:
     static constexpr int kUpdatesPerSecond = 10;

@@ -1,9 +1,10 @@
 #ifndef QUORVID_MAINFRAME_H
 #define QUORVID_MAINFRAME_H
 
+#include "app/steadyframe.h"
+
 #include <wx/arrstr.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -52,7 +53,7 @@ enum ProcessType
 };
 
 // The one main window: settings, controls and the jobs that run from it.
-class MainFrame : public wxFrame
+class MainFrame : public SteadyFrame
 {
 public:
     MainFrame();

@@ -11,11 +11,13 @@
 #include <wx/notifmsg.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 
 namespace
@@ -234,6 +236,39 @@ TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)
     EXPECT_EQ(keys, std::vector<int>{'A'});  // the letter arrived, Escape did not
     EXPECT_EQ(frame->m_switchesCombo->GetValue(), "-c copya");
     EXPECT_TRUE(frame->IsShown());
+}
+
+// What a frame of no colours of its own has for a background under the
+// current theme.
+wxColour PlainFrameBackground()
+{
+    wxFrame* plain = new wxFrame(nullptr, wxID_ANY, "plain");
+    const wxColour colour = plain->GetBackgroundColour();
+    plain->Destroy();
+    return colour;
+}
+
+TEST_F(MainWindow, DefaultColoursAreTheThemesAndFollowAThemeChange)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+    const std::string original = theme ? theme : "";
+    g_free(theme);
+
+    const wxColour before = PlainFrameBackground();
+    EXPECT_EQ(frame->GetBackgroundColour(), before);
+    EXPECT_EQ(frame->GetFont(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+
+    g_object_set(settings, "gtk-theme-name", "HighContrast", nullptr);
+    PumpEvents(100);
+    const wxColour after = PlainFrameBackground();
+    ASSERT_NE(after, before) << "the theme change changed nothing to compare";
+    EXPECT_EQ(frame->GetBackgroundColour(), after);
+
+    g_object_set(settings, "gtk-theme-name", original.c_str(), nullptr);
+    PumpEvents(100);
+    EXPECT_EQ(frame->GetBackgroundColour(), before);
 }
 
 TEST_F(MainWindow, AboutCommandOpensTheAboutBox)
