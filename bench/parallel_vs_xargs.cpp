@@ -7,11 +7,13 @@
 // dominates). Each round times the three legs in a rotating order, so they
 // meet the same load; the verdict for each batch is the median of the
 // rounds' ratios. Goals for the MP3 batch: Execute within 3 % of xargs -P,
-// and at most 0.6 x the loop on two processors.
+// and at most 0.6 x the loop on two processors. On a shared machine one
+// round's ratio moves by 10 % either way, so the MP3 batch takes 9 rounds.
 //
-// QUORVID_BENCH_ROUNDS (3), QUORVID_BENCH_MP3_FILES (40),
-// QUORVID_BENCH_COPY_FILES (200), QUORVID_BENCH_XARGS_LIMIT (1.03) and
-// QUORVID_BENCH_LOOP_LIMIT (0.6) change the run.
+// QUORVID_BENCH_ROUNDS (9, for the MP3 batch), QUORVID_BENCH_COPY_ROUNDS (3),
+// QUORVID_BENCH_MP3_FILES (40), QUORVID_BENCH_COPY_FILES (200),
+// QUORVID_BENCH_XARGS_LIMIT (1.03) and QUORVID_BENCH_LOOP_LIMIT (0.6) change
+// the run.
 
 #include "tests/gui/jobtest.h"
 
@@ -157,7 +159,8 @@ protected:
 
 TEST_F(Benchmark, SeveralAtOnceVersusXargsAndLoop)
 {
-    const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 3));
+    const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
+    const int copyRounds = static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_ROUNDS", 3));
     const int cores = std::max(1, wxThread::GetCPUCount());
     const Batch mp3 = {"MP3", static_cast<int>(EnvNumber("QUORVID_BENCH_MP3_FILES", 40)), "wav", "_x.mp3",
                        "-c:a libmp3lame"};
@@ -166,6 +169,6 @@ TEST_F(Benchmark, SeveralAtOnceVersusXargsAndLoop)
     // The goals are for the MP3 batch; the copy batch is reported.
     Run(mp3, rounds, cores, EnvNumber("QUORVID_BENCH_XARGS_LIMIT", 1.03),
         cores == 2 ? EnvNumber("QUORVID_BENCH_LOOP_LIMIT", 0.6) : 0);
-    Run(copy, rounds, cores, 0, 0);
+    Run(copy, copyRounds, cores, 0, 0);
 }
 }
