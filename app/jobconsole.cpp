@@ -236,9 +236,6 @@ void JobConsole::UpdateView(bool complete)
         m_text->ShowPosition(m_text->GetLastPosition());
 }
 
-// Brings the section of `run`, which starts at `pos` in the view, up to
-// date: its new lines are added after those shown, or, when it floods or
-// must be shown whole again, its body is written anew.
 // Whether the view of `run` must change: it has news, is not in view yet,
 // or shows only its newest lines where every kept one is wanted.
 bool JobConsole::Outdated(const Run& run, bool complete) const
@@ -246,6 +243,9 @@ bool JobConsole::Outdated(const Run& run, bool complete) const
     return run.changed || !run.inView || ((complete || run.ended) && run.shownFrom > 0);
 }
 
+// Brings the section of `run`, which starts at `pos` in the view, up to
+// date: its new lines are added after those shown, or, when it floods or
+// must be shown whole again, its body is written anew.
 void JobConsole::UpdateRun(Run& run, long pos, bool complete)
 {
     if (!Outdated(run, complete))

@@ -35,8 +35,8 @@ public:
     // A job starts: reads `estimator` (which must outlive Finish()) from now
     // on; `clock` gives the seconds the estimator's times are in.
     void Start(const BatchEstimator* estimator, std::function<double()> clock = std::function<double()>());
-    // "File n of N: name"; n counts from 1. Shown at once, or at the next
-    // refresh when the last name came less than a refresh ago.
+    // "File n of N: name"; n counts from 1. The job's first name shows at
+    // once, later ones with the next refresh (the latest of them).
     void SetCurrentFile(size_t n, size_t count, const wxString& name);
     // The job is over: a last refresh, then the panel stops reading the
     // estimator.

@@ -197,7 +197,7 @@ TEST_F(ProgressPanelTest, IndeterminateUntilADurationIsKnown)
     panel->Finish();
 }
 
-TEST_F(ProgressPanelTest, LaterFilesShowWithTheNextRefreshTheLatestFirst)
+TEST_F(ProgressPanelTest, LaterNamesWaitForTheNextRefreshWhichShowsTheLatest)
 {
     BatchEstimator batch(std::vector<StepShape>(4));
     panel->Start(&batch);
