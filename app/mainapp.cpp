@@ -25,6 +25,13 @@ MainApp::MainApp()
 
 MainApp::~MainApp() = default;
 
+wxArrayString MainApp::ms_commandLineFiles;
+
+void MainApp::SetCommandLineFiles(const wxArrayString& files)
+{
+    ms_commandLineFiles = files;
+}
+
 void MainApp::InitIdentity()
 {
     // Text read without a byte-order mark is UTF-8, never a legacy code page.
@@ -90,13 +97,9 @@ void MainApp::ShowMainFrame()
     // The splash's images and the frame's building are done with: give the
     // freed heap back to the system once the splash is really gone.
     CallAfter([] { malloc_trim(0); });
-    // Files named on the command line (GTK has taken its own options out of
-    // argv already) become the inputs; a warning about names that are no
-    // files shows over the window once it is up.
-    wxArrayString args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    m_frame->OpenCommandLineFiles(args, wxFileName::GetCwd());
+    // Files named on the command line become the inputs; a warning about
+    // names that are no files shows over the window once it is up.
+    m_frame->OpenCommandLineFiles(ms_commandLineFiles, wxFileName::GetCwd());
 }
 
 int MainApp::OnExit()

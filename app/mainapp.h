@@ -2,6 +2,7 @@
 #define QUORVID_MAINAPP_H
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/cursor.h>
 #include <wx/string.h>
 
@@ -18,6 +19,10 @@ public:
     bool OnInit() override;
     int OnExit() override;
     wxAppTraits* CreateTraits() override;
+
+    // The files named on the command line, set before the application
+    // starts: they become the inputs once the main window is up.
+    static void SetCommandLineFiles(const wxArrayString& files);
 
     MainFrame* m_frame;
     wxString m_name;
@@ -42,6 +47,7 @@ private:
     static constexpr int kLatestFrameBuildMs = 250;
     bool m_splashOver = false;
     AboutDialog* m_splash = nullptr;
+    static wxArrayString ms_commandLineFiles;
 };
 
 wxDECLARE_APP(MainApp);

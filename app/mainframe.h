@@ -104,9 +104,9 @@ public:
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
-    // Makes the files named among the program's arguments the inputs;
+    // Makes the files named on the command line the inputs;
     // relative names are taken from `workingFolder`.
-    void OpenCommandLineFiles(const wxArrayString& args, const wxString& workingFolder);
+    void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);
 
     // Controls, in creation order.
     wxPanel* m_panel;

@@ -91,10 +91,10 @@ bool MainFrame::AddDroppedNames(const wxArrayString& names)
     return added > 0;
 }
 
-void MainFrame::OpenCommandLineFiles(const wxArrayString& args, const wxString& workingFolder)
+void MainFrame::OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder)
 {
     wxArrayString names;
-    for (const wxString& name : FileArguments(args))
+    for (const wxString& name : given)
         names.push_back(AbsoluteInputPath(name, workingFolder));
     wxArrayString files, skipped;
     SplitRegularFiles(names, files, skipped);
@@ -102,7 +102,6 @@ void MainFrame::OpenCommandLineFiles(const wxArrayString& args, const wxString& 
         AddInputFiles(files);
     // The names as the user wrote them.
     wxArrayString written;
-    const wxArrayString given = FileArguments(args);
     for (size_t i = 0; i < names.size(); ++i)
         if (skipped.Index(names[i], true) != wxNOT_FOUND)
             written.push_back(given[i]);

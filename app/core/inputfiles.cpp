@@ -73,25 +73,6 @@ Identity IdentityOf(const wxString& path)
 }
 }
 
-wxArrayString FileArguments(const wxArrayString& args)
-{
-    wxArrayString names;
-    bool options = true;
-    for (const wxString& arg : args)
-    {
-        if (options && arg == "--")
-        {
-            options = false;
-            continue;
-        }
-        if (options && arg.length() > 1 && arg[0] == '-')
-            continue;
-        if (!arg.empty())
-            names.push_back(arg);
-    }
-    return names;
-}
-
 wxString AbsoluteInputPath(const wxString& name, const wxString& folder)
 {
     if (name.StartsWith("/"))

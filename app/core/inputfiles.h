@@ -8,11 +8,6 @@
 // line) into entries of the input list. Names are converted to and from the
 // file system with wx's file-name conversion, like every path in Quorvid.
 
-// The names among the program's arguments: everything that does not start
-// with '-' (GTK has already taken its own options out); after "--" every
-// argument is a name. A lone "-" is a name too.
-wxArrayString FileArguments(const wxArrayString& args);
-
 // `name` as an absolute path: a relative one is taken from `folder` (the
 // working folder), without leading "./" parts. Nothing else is rewritten:
 // no "~" or variable expansion, no folding of "..".

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The real program started with files, as a shell and a file manager do:
 
-    quorvid --display <display> a.mp4 "b c.mkv" $'caf\xe9.mp4' missing.mp4 folder
+    quorvid --display <display> a.mp4 "b c.mkv" $'caf\xe9.mp4' missing.mp4 folder -- --x.mp4
 
-GTK takes its own --display option, the two files become the inputs and the
-two other names are reported in one warning. Then the desktop entry is
+GTK takes its own --display option, the files become the inputs (--x.mp4,
+after "--", too) and the two other names are reported in one warning. Then the desktop entry is
 launched with the two files, as "Open With" does, and the program lists them.
 What the window shows is read back through the accessibility interface
 (AT-SPI) that screen readers use.
@@ -132,10 +132,16 @@ def check_list(app, work, names):
     frame = wait_for(lambda: frame_of(app), 30, "the window named Quorvid")
     expected = [name + DASH + work for name in names]
 
+    shown = []
+
     def listed():
-        cells = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
-        return cells if cells == expected else None
-    wait_for(listed, 15, "the list to show %s" % expected)
+        shown[:] = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
+        return shown if shown == expected else None
+    end = time.time() + 15
+    while not listed():
+        if time.time() > end:
+            fail("the list shows %s, not %s" % (shown, expected))
+        pause(0.2)
     labels = [name_of(n) for n in walk(frame)]
     group = "Input Files: (%d selected)" % len(names)
     if group not in labels:
@@ -150,12 +156,13 @@ def stop(pid):
 
 
 def command_line(program, work, display):
-    """quorvid --display D a.mp4 "b c.mkv" missing.mp4 folder"""
+    """quorvid --display D a.mp4 "b c.mkv" missing.mp4 folder -- --x.mp4"""
     env = dict(os.environ)
     # The display comes only from GTK's own option.
     del env["DISPLAY"]
     proc = subprocess.Popen(
-        [program, "--display", display, "a.mp4", "b c.mkv", b"caf\xe9.mp4", "missing.mp4", "folder"],
+        [program, "--display", display, "a.mp4", "b c.mkv", b"caf\xe9.mp4", "missing.mp4", "folder",
+         "--", "--x.mp4"],
         cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         app = application(lambda a: a.get_process_id() == proc.pid, 30)
@@ -171,11 +178,11 @@ def command_line(program, work, display):
         dialog, text = shown[0]
         if "folder" not in text:
             fail("the warning does not name the folder:\n" + text)
-        for name in ("a.mp4", "b c.mkv", "caf"):
+        for name in ("a.mp4", "b c.mkv", "caf", "--x.mp4"):
             if name in text:
                 fail("the warning names %s, which was added:\n%s" % (name, text))
         # A name that is not UTF-8 is listed with its odd byte written out.
-        check_list(app, work, ["a.mp4", "b c.mkv", "caf\\xE9.mp4"])
+        check_list(app, work, ["--x.mp4", "a.mp4", "b c.mkv", "caf\\xE9.mp4"])
         # OK dismisses the warning; the program goes on.
         ok = next((n for n in walk(dialog) if role_of(n) == "push button"), None)
         if ok is None:
@@ -221,7 +228,7 @@ def main():
     if not display:
         fail("no display (run through gui-session.sh)")
     work = tempfile.mkdtemp()
-    for name in ("a.mp4", "b c.mkv"):
+    for name in ("a.mp4", "b c.mkv", "--x.mp4"):
         with open(os.path.join(work, name), "w") as f:
             f.write("x")
     with open(os.path.join(work.encode(), b"caf\xe9.mp4"), "w") as f:

@@ -33,23 +33,6 @@ std::vector<std::string> V(const wxArrayString& array)
     return items;
 }
 
-TEST(InputFiles, ArgumentsThatAreNames)
-{
-    struct Case
-    {
-        std::vector<std::string> args, names;
-    };
-    const Case cases[] = {
-        {{"a.mp4", "b c.mkv", "missing.mp4"}, {"a.mp4", "b c.mkv", "missing.mp4"}},
-        {{"--verbose", "a.mp4", "-x"}, {"a.mp4"}},
-        {{"a.mp4", "--", "-lead.mp4", "--"}, {"a.mp4", "-lead.mp4", "--"}},
-        {{"-", ""}, {"-"}},
-        {{}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(V(FileArguments(A(c.args))), c.names);
-}
-
 TEST(InputFiles, RelativeNamesAreTakenFromTheWorkingFolder)
 {
     struct Case

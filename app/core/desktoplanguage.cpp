@@ -1,0 +1,92 @@
+#include "app/core/desktoplanguage.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
+#include <wx/utils.h>
+
+const char kCatalogDomain[] = "quorvid";
+
+namespace
+{
+wxString CatalogPath(const wxString& folder, const wxString& language, const wxString& domain)
+{
+    return folder + "/" + language + "/LC_MESSAGES/" + domain + ".mo";
+}
+
+// Finds catalogs in a fixed list of folders. wx's own file loader asks
+// wxStandardPaths, which needs the application object, and the help text
+// is translated before that exists.
+class CatalogFolders : public wxTranslationsLoader
+{
+public:
+    explicit CatalogFolders(const wxArrayString& folders) : m_folders(folders) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override
+    {
+        for (const wxString& folder : m_folders)
+        {
+            const wxString path = CatalogPath(folder, language, domain);
+            if (wxFileName::FileExists(path))
+                return wxMsgCatalog::CreateFromFile(path, domain);
+        }
+        return nullptr;
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString& domain) const override
+    {
+        wxArrayString languages;
+        for (const wxString& folder : m_folders)
+        {
+            wxDir dir;
+            if (!wxDir::Exists(folder) || !dir.Open(folder))
+                continue;
+            wxString language;
+            for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&language))
+            {
+                if (languages.Index(language) == wxNOT_FOUND &&
+                    wxFileName::FileExists(CatalogPath(folder, language, domain)))
+                    languages.push_back(language);
+            }
+        }
+        return languages;
+    }
+
+private:
+    wxArrayString m_folders;
+};
+
+void AddOnce(wxArrayString& folders, const wxString& folder)
+{
+    if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
+        folders.push_back(folder);
+}
+}  // namespace
+
+wxArrayString CatalogFoldersFor(const wxString& exePath)
+{
+    wxArrayString folders;
+    const wxFileName exe(exePath);
+    AddOnce(folders, exe.GetPath() + "/locale");
+    const size_t bin = exePath.rfind("/bin/");
+    if (bin != wxString::npos)
+        AddOnce(folders, exePath.Left(bin) + "/share/locale");
+    AddOnce(folders, wxString(wxGetInstallPrefix()) + "/share/locale");
+    return folders;
+}
+
+void UseDesktopLanguage(const wxString& exePath)
+{
+    wxUILocale::UseDefault();
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new CatalogFolders(CatalogFoldersFor(exePath)));
+    wxTranslations::Set(translations);
+    translations->AddStdCatalog();
+    translations->AddCatalog(kCatalogDomain);
+}
+
+void StopUsingTranslations()
+{
+    wxTranslations::Set(nullptr);
+}
