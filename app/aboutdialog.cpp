@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <map>
@@ -58,7 +59,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString appName, wxString nameLine,
       m_okButton(nullptr)
 {
     // The platform as a person names it, e.g. "Linux, GTK 3, wxWidgets 3.2.2".
-    m_buildLine = "  Build: " + BuildPlatform();
+    m_buildLine = "  " + wxString::Format(_("Build: %s"), BuildPlatform());
     if (!buildNote.empty())
         m_buildLine += buildNote;
     m_nameLine = nameLine;
@@ -68,7 +69,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxString appName, wxString nameLine,
 
     CreateControls();
 
-    SetTitle("About " + appName + "...");
+    SetTitle(wxString::Format(_("About %s..."), appName));
     m_splashTimer = new wxTimer(this, ID_ABOUT_TIMER);
 }
 
@@ -118,7 +119,7 @@ void AboutDialog::CreateControls()
     auto* makerColumn = new wxBoxSizer(wxVERTICAL);
     grid->Add(makerColumn, 1, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 15);
     const wxColour makerBlue(0, 128, 255);
-    makerColumn->Add(MakeText(m_imagePanel, "by BRINDLECOT SOFTWARE", 0, 8, wxFONTWEIGHT_NORMAL, makerBlue),
+    makerColumn->Add(MakeText(m_imagePanel, _("by BRINDLECOT SOFTWARE"), 0, 8, wxFONTWEIGHT_NORMAL, makerBlue),
                      0, wxBOTTOM, 5);
     makerColumn->Add(MakeText(m_imagePanel, kWebAddress, 0, 8, wxFONTWEIGHT_NORMAL, makerBlue),
                      0, wxBOTTOM, 5);

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/control.h>
+#include <wx/translation.h>
 
 namespace
 {
@@ -153,10 +154,10 @@ void InputFileList::OnContextMenu(wxContextMenuEvent& event)
         }
     }
     wxMenu menu;
-    menu.Append(wxID_ADD, "Add...");
+    menu.Append(wxID_ADD, _("Add..."));
     menu.AppendSeparator();
-    menu.Append(wxID_REMOVE, "Remove");
-    menu.Append(wxID_CLEAR, "Remove all");
+    menu.Append(wxID_REMOVE, _("Remove"));
+    menu.Append(wxID_CLEAR, _("Remove all"));
     menu.Enable(wxID_REMOVE, !SelectedIndices().empty());
     menu.Enable(wxID_CLEAR, !m_paths.empty());
     PopupMenu(&menu, where);

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 namespace
 {
@@ -32,9 +33,9 @@ JobConsole::JobConsole(wxWindow* parent, const wxString& title)
     m_text->SetFont(wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_TELETYPE)));
     sizer->Add(m_text, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_stopButton = new wxButton(panel, wxID_STOP, "Stop");
-    m_stopButton->SetToolTip("Stop the job (Ctrl+C)");
-    m_closeButton = new wxButton(panel, wxID_CLOSE, "Close");
+    m_stopButton = new wxButton(panel, wxID_STOP, _("Stop"));
+    m_stopButton->SetToolTip(_("Stop the job (Ctrl+C)"));
+    m_closeButton = new wxButton(panel, wxID_CLOSE, _("Close"));
     m_closeButton->Hide();
     buttons->Add(m_stopButton);
     buttons->Add(m_closeButton);

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void RunSink::Finish(RunSlot& slot, int result)
     wxString reason;
     if (result == 0 && !slot.unopened.empty())
     {
-        reason = wxString::Format("Impossible to open '%s'", slot.unopened);
+        reason = wxString::Format(_("Impossible to open '%s'"), slot.unopened);
         result = 1;
     }
     if (result == 0 && slot.temp.IsPending())
@@ -244,9 +245,9 @@ void RunSink::Finish(RunSlot& slot, int result)
     {
         wxString text;
         if (result == 0)
-            text = "Done.";
+            text = _("Done.");
         else if (result == kRunInterrupted)
-            text = "Stopped.";
+            text = _("Stopped.");
         else
             text = FailureReport::Line({slot.name, reason, result});
         m_console->EndRun(slot.id, text, result != 0 && result != kRunInterrupted);

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <malloc.h>
 #include <pango/pangocairo.h>
@@ -17,9 +18,9 @@ MainApp::MainApp()
       m_name("Quorvid"),
       m_vendor("Brindlecot Software"),
       m_nameVersion("Quorvid 2.0"),
-      m_rightsNotice("Copyright (c) 2026 Brindlecot Software. All rights reserved."),
-      m_licence("Quorvid is free to use. FFmpeg is a trademark of Fabrice Bellard;\n"
-                "Quorvid runs the ffmpeg program installed on this computer.")
+      m_rightsNotice(_("Copyright (c) 2026 Brindlecot Software. All rights reserved.")),
+      m_licence(_("Quorvid is free to use. FFmpeg is a trademark of Fabrice Bellard;\n"
+                  "Quorvid runs the ffmpeg program installed on this computer."))
 {
 }
 

@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 // Allocated in this order during static initialisation, before any window.
@@ -56,7 +57,7 @@ MainFrame::MainFrame()
         m_helpButton->Disable();
     // Said at once, without a dialog: the window is still of use for scripts.
     if (FindExecutableOnPath("ffmpeg", path).empty())
-        m_statusBar->SetStatusText("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg");
+        m_statusBar->SetStatusText(_("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg"));
 }
 
 MainFrame::~MainFrame()
@@ -83,9 +84,9 @@ bool MainFrame::Create()
     // The menu bar comes before the controls so that fitting the frame to
     // them accounts for it.
     wxMenu* helpMenu = new wxMenu;
-    helpMenu->Append(ID_ABOUT, "&About " + wxGetApp().m_name + "...");
+    helpMenu->Append(ID_ABOUT, wxString::Format(_("&About %s..."), wxGetApp().m_name));
     wxMenuBar* menuBar = new wxMenuBar;
-    menuBar->Append(helpMenu, "&Help");
+    menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 
     CreateControls();

@@ -13,6 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -46,21 +47,21 @@ void MainFrame::SetUpAccessibility()
     namespace A = Accessibility;
 
     // The two Browse buttons look alike; their names and tips tell them apart.
-    A::SetName(m_browseInButton, "Browse input files");
-    m_browseInButton->SetToolTip("Browse input files");
-    A::SetName(m_browseOutButton, "Browse output folder");
-    m_browseOutButton->SetToolTip("Browse output folder");
-    A::SetName(m_addInButton, "Add input files");
+    A::SetName(m_browseInButton, _("Browse input files"));
+    m_browseInButton->SetToolTip(_("Browse input files"));
+    A::SetName(m_browseOutButton, _("Browse output folder"));
+    m_browseOutButton->SetToolTip(_("Browse output folder"));
+    A::SetName(m_addInButton, _("Add input files"));
 
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
-    A::SetName(m_inputFilesList, "Input Files");
-    A::SetName(m_outputFolderText, "Output Folder");
+    A::SetName(m_inputFilesList, _("Input Files"));
+    A::SetName(m_outputFolderText, _("Output Folder"));
     A::SetName(m_startTimeText, Spoken(m_startTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
     A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
-    A::SetName(m_parallelSpin, "Run up to N files at once", "how many files are converted at the same time");
+    A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
     // again whenever it recomputes the tab order at idle time: the right

@@ -8,6 +8,7 @@
 #include "common/kwxfilecommon.h"
 
 #include <wx/log.h>
+#include <wx/translation.h>
 
 void MainFrame::OnBatch(wxCommandEvent&)
 {
@@ -25,8 +26,8 @@ void MainFrame::OnBatch(wxCommandEvent&)
     m_batchFolder = ksFileCommon::GetStartFolder(m_batchFolder);
 
     wxString ext;
-    if (ksFileCommon::SelectOutputFile(this, m_batchFolder, "Shell Script File (*.sh)|*.sh|All Files (*)|*",
-                                       m_batchFile, ext, "Select Batch Script File Name") != wxID_OK)
+    if (ksFileCommon::SelectOutputFile(this, m_batchFolder, _("Shell Script File (*.sh)|*.sh|All Files (*)|*"),
+                                       m_batchFile, ext, _("Select Batch Script File Name")) != wxID_OK)
         return;
 
     // Writing a script asks nothing and waits for nothing: it is done here.

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
@@ -20,8 +21,8 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*)|*", picked,
-                                       "Select Input Files...", true) == wxID_OK)
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
+                                       _("Select Input Files..."), true) == wxID_OK)
     {
         m_inputFiles.Empty();
         MergeInputFiles(m_inputFiles, picked);
@@ -43,9 +44,9 @@ void MainFrame::ShowInputFiles()
     if (!group)
         return;
     if (!m_inputFiles.empty())
-        group->SetLabel(wxString::Format("Input Files: (%i selected)", static_cast<int>(m_inputFiles.size())));
+        group->SetLabel(wxString::Format(_("Input Files: (%i selected)"), static_cast<int>(m_inputFiles.size())));
     else
-        group->SetLabel("Input Files:");
+        group->SetLabel(_("Input Files:"));
 }
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
@@ -58,7 +59,7 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
         m_outputFolder = wxFileName::GetCwd();
     m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
 
-    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose Output Folder...", false) == wxID_OK)
+    if (ksFileCommon::SelectFolder(this, m_outputFolder, _("Choose Output Folder..."), false) == wxID_OK)
         m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
     wxLogStatus(wxEmptyString);
 }

@@ -28,8 +28,8 @@
 #include <wx/valtext.h>
 
 // The output field's label in each job kind.
-const char* const kOutputSuffixLabel = "&Output Suffix && Extension:";
-const char* const kOutputNameLabel = "&Output File Name && Extension:";
+const char* const kOutputSuffixLabel = wxTRANSLATE("&Output Suffix && Extension:");
+const char* const kOutputNameLabel = wxTRANSLATE("&Output File Name && Extension:");
 
 namespace
 {
@@ -59,7 +59,7 @@ void MainFrame::CreateControls()
     panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 6);
 
     // Input files.
-    wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, "Input Files:", wxDefaultPosition,
+    wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"), wxDefaultPosition,
                                             wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
     contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
@@ -67,10 +67,10 @@ void MainFrame::CreateControls()
     // also be dropped anywhere on the window.
     wxBoxSizer* inputButtons = new wxBoxSizer(wxVERTICAL);
     inputSizer->Add(inputButtons, 0, 0, 0);
-    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, "&Browse...", wxDefaultPosition, wxDefaultSize,
+    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, _("&Browse..."), wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator, "button");
     inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
-    m_addInButton = new wxButton(inputBox, wxID_ADD, "A&dd...", wxDefaultPosition, wxDefaultSize, 0,
+    m_addInButton = new wxButton(inputBox, wxID_ADD, _("A&dd..."), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
     inputButtons->Add(m_addInButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
@@ -85,13 +85,13 @@ void MainFrame::CreateControls()
                 new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
 
     // Output folder.
-    wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, "Output Folder:", wxDefaultPosition,
+    wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, _("Output Folder:"), wxDefaultPosition,
                                              wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* outputSizer = new wxStaticBoxSizer(outputBox, wxVERTICAL);
     contentSizer->Add(outputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
     outputSizer->Add(outputRow, 1, wxEXPAND, 0);
-    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, "B&rowse...", wxDefaultPosition,
+    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, _("B&rowse..."), wxDefaultPosition,
                                      wxDefaultSize, 0, wxDefaultValidator, "button");
     outputRow->Add(m_browseOutButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxEmptyString, wxDefaultPosition,
@@ -99,42 +99,42 @@ void MainFrame::CreateControls()
     outputRow->Add(m_outputFolderText, 1, wxEXPAND | wxALL, 5);
     wxBoxSizer* optionsRow = new wxBoxSizer(wxHORIZONTAL);
     outputSizer->Add(optionsRow, 0, wxEXPAND, 5);
-    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, "&Keep input file 'last modified' date and time",
+    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, _("&Keep input file 'last modified' date and time"),
                                          wxDefaultPosition, wxDefaultSize, 0,
                                          wxGenericValidator(&m_keepFileTime), "check");
     optionsRow->Add(m_keepFileTimeCheck, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, "&Use current Input folder",
+    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, _("&Use current Input folder"),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     outputRow->Add(m_inputFolderButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
 
     // Process type.
-    wxStaticBox* typeBox = new wxStaticBox(m_panel, wxID_ANY, "Process Type:", wxDefaultPosition,
+    wxStaticBox* typeBox = new wxStaticBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
     contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     m_individualRadio = new wxRadioButton(
         typeBox, ID_INDIVIDUAL,
-        "&Process multiple files one at a time, keeping names but changing suffix && extension.",
+        _("&Process multiple files one at a time, keeping names but changing suffix && extension."),
         wxDefaultPosition, wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_individualRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_concatenateRadio = new wxRadioButton(
         typeBox, ID_CONCATENATE,
-        "&Concatenate multiple input files into one output file (in alphanumeric order).",
+        _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_segmentRadio = new wxRadioButton(
-        typeBox, ID_SEGMENT, "Copy a se&gment from each input file and save to each output file.",
+        typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_segmentRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     // The two times side by side, each label before its field: the window
     // then fits a laptop screen.
     wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
     typeSizer->Add(timeGrid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input &Start Time\n(HH:MM:SS.SSS)",
+    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &Start Time\n(HH:MM:SS.SSS)"),
                                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_startTimeLabel->Wrap(-1);
-    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, "Input &End Time\n(HH:MM:SS.SSS)",
+    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &End Time\n(HH:MM:SS.SSS)"),
                                       wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_endTimeLabel->Wrap(-1);
     m_startTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -147,7 +147,7 @@ void MainFrame::CreateControls()
     timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
 
     // Specifications.
-    wxStaticBox* specBox = new wxStaticBox(m_panel, wxID_ANY, "Specifications:", wxDefaultPosition,
+    wxStaticBox* specBox = new wxStaticBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
     contentSizer->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
@@ -156,7 +156,7 @@ void MainFrame::CreateControls()
     specSizer->Add(specGrid, 0, wxEXPAND, 5);
     // Created with the longer of its two labels; its minimum width is fixed
     // below, once the fonts are final, so either label reads whole.
-    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, kOutputNameLabel, wxDefaultPosition,
+    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, wxGetTranslation(kOutputNameLabel), wxDefaultPosition,
                                          wxDefaultSize, 0, "staticText");
     m_outputSpecLabel->Wrap(-1);
     specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -164,7 +164,7 @@ void MainFrame::CreateControls()
                                       wxTE_PROCESS_ENTER,
                                       wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
     specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
-    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, "Command &Line Switches:", wxDefaultPosition,
+    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, _("Command &Line Switches:"), wxDefaultPosition,
                                        wxDefaultSize, 0, "staticText");
     m_switchesLabel->Wrap(-1);
     specGrid->Add(m_switchesLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -179,28 +179,28 @@ void MainFrame::CreateControls()
     specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
 
     // Execution.
-    wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, wxGetTranslation("Execution:"),
+    wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, _("Execution:"),
                                                 wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
     contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("Hide ffmpeg console &windows"),
+    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, _("Hide ffmpeg console &windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
     executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
     m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
-                                       wxGetTranslation("&Notify after each output file is completed."),
+                                       _("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
     executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
     // Several per-file runs at once, up to one per processor; a join is one run.
-    m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("Run up &to"));
+    m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, _("Run up &to"));
     executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
     m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                     1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
     m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
     executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("files at once"));
+    m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, _("files at once"));
     executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
     executionSizer->AddSpacer(20);
 
@@ -209,18 +209,18 @@ void MainFrame::CreateControls()
     contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
     wxBoxSizer* batchColumn = new wxBoxSizer(wxVERTICAL);
     buttonRow->Add(batchColumn, 1, 0, 5);
-    m_batchButton = new wxButton(m_panel, ID_BATCH, wxGetTranslation("Create B&atch File"), wxDefaultPosition,
+    m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
     batchColumn->Add(m_batchButton, 0, wxALL, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
-    m_executeButton = new wxButton(m_panel, wxID_OK, "E&xecute", wxDefaultPosition, wxDefaultSize, 0,
+    m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_executeButton);
-    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "&Quit", wxDefaultPosition, wxDefaultSize, 0,
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, _("&Quit"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_quitButton);
-    m_helpButton = new wxButton(m_panel, wxID_HELP, "&ffmpeg Help", wxDefaultPosition, wxDefaultSize, 0,
+    m_helpButton = new wxButton(m_panel, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_helpButton);
     m_buttonSizer->Realize();
@@ -266,7 +266,7 @@ void MainFrame::CreateControls()
     m_endTimeText->Disable();
     // Wide enough for either of its labels, so neither is ever cut.
     m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
-    m_outputSpecLabel->SetLabel(kOutputSuffixLabel);
+    m_outputSpecLabel->SetLabel(wxGetTranslation(kOutputSuffixLabel));
 
     // The controls show the settings from the start: an update-UI event
     // before the first showing (the splash runs an event loop) copies the

@@ -14,6 +14,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 // clang-format off
@@ -73,7 +74,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     m_endTimeLabel->Disable();
     m_startTimeText->Disable();
     m_endTimeText->Disable();
-    wxString label = kOutputSuffixLabel;
+    wxString label = wxGetTranslation(kOutputSuffixLabel);
     if (id == ID_INDIVIDUAL)
     {
         m_processType = Individual;
@@ -81,7 +82,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     else if (id == ID_CONCATENATE)
     {
         m_processType = Concatenate;
-        label = kOutputNameLabel;
+        label = wxGetTranslation(kOutputNameLabel);
     }
     else if (id == ID_SEGMENT)
     {

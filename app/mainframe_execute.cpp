@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 JobSettings MainFrame::CaptureJobSettings() const
@@ -119,8 +120,8 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     if (!wxDirExists(m_outputFolder))
     {
-        wxLogStatus("Output folder does not exist.");
-        wxLogError("Output folder does not exist:\n%s\n", m_outputFolder);
+        wxLogStatus(_("Output folder does not exist."));
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
         wxEndBusyCursor();
         return;
     }

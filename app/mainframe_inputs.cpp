@@ -8,6 +8,7 @@
 
 #include <wx/log.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void MainFrame::ReportSkippedNames(const wxArrayString& skipped)
 {
     if (skipped.empty())
         return;
-    wxString message = "Not added, not found or not a regular file:\n";
+    wxString message = _("Not added, not found or not a regular file:") + "\n";
     for (const wxString& name : skipped)
         message << name << "\n";
     wxLogWarning("%s", message);
@@ -48,8 +49,8 @@ void MainFrame::OnAddIn(wxCommandEvent&)
         m_inputFolder = wxFileName::GetCwd();
     m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
     wxArrayString picked;
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, "All Files (*.*)|*.*||", picked,
-                                       "Add Input Files...", true) == wxID_OK)
+    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, _("All Files (*.*)|*.*||"), picked,
+                                       _("Add Input Files..."), true) == wxID_OK)
         AddInputFiles(picked);
     wxLogStatus(wxEmptyString);
 }

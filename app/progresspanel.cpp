@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include <cmath>
 
@@ -21,17 +22,17 @@ ProgressPanel::ProgressPanel(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_gauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize,
                           wxGA_HORIZONTAL | wxGA_SMOOTH | wxGA_PROGRESS);
     m_gauge->SetName("Batch progress");
-    Accessibility::SetName(m_gauge, "Batch progress");
+    Accessibility::SetName(m_gauge, _("Batch progress"));
     sizer->Add(m_gauge, 0, wxEXPAND | wxALL, 5);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     // Its sizer gives it the row's width: a new text needs no new layout.
     m_timeText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE);
     row->Add(m_timeText, 1, wxALIGN_CENTER_VERTICAL);
-    m_stopButton = new wxButton(this, wxID_STOP, "Stop");
-    m_stopButton->SetToolTip("Stop the job; press again to stop at once");
+    m_stopButton = new wxButton(this, wxID_STOP, _("Stop"));
+    m_stopButton->SetToolTip(_("Stop the job; press again to stop at once"));
     // No mnemonic: every letter of the window's own is taken already.
-    Accessibility::SetName(m_stopButton, "Stop the job", "Press again to stop at once");
+    Accessibility::SetName(m_stopButton, _("Stop the job"), _("Press again to stop at once"));
     row->Add(m_stopButton, 0, wxLEFT, 5);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetSizer(sizer);
@@ -51,7 +52,7 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
     m_estimator = estimator;
     m_clock = clock ? std::move(clock) : std::function<double()>(SteadySeconds);
     m_stopPresses = 0;
-    m_stopButton->SetLabel("Stop");
+    m_stopButton->SetLabel(_("Stop"));
     m_stopButton->Enable();
     m_fileText->SetLabel(wxEmptyString);
     m_fileTextPending = false;
@@ -64,7 +65,7 @@ void ProgressPanel::Start(const BatchEstimator* estimator, std::function<double(
 void ProgressPanel::SetCurrentFile(size_t n, size_t count, const wxString& name)
 {
     // No mnemonics in a file name.
-    m_pendingFileText = wxString::Format("File %zu of %zu: ", n, count) + name;
+    m_pendingFileText = wxString::Format(_("File %zu of %zu: "), n, count) + name;
     m_pendingFileText.Replace("&", "&&");
     m_pendingFileName = name;
     m_fileTextPending = true;
@@ -107,8 +108,8 @@ void ProgressPanel::ReadEstimator()
     else
         m_gauge->SetValue(static_cast<int>(std::lround(fraction * kGaugeRange)));
     const double left = m_estimator->TimeLeft(now);
-    wxString text = "Elapsed " + FormatSpan(m_estimator->Elapsed(now));
-    text << "   Time left " << (left < 0 ? wxString("unknown") : FormatSpan(left));
+    wxString text = wxString::Format(_("Elapsed %s"), FormatSpan(m_estimator->Elapsed(now)));
+    text << "   " << wxString::Format(_("Time left %s"), left < 0 ? _("unknown") : FormatSpan(left));
     if (!m_indeterminate)
         text << wxString::Format("   (%d %%)", static_cast<int>(std::floor(fraction * 100)));
     if (text != m_timeText->GetLabel())
@@ -124,7 +125,7 @@ void ProgressPanel::PressStop()
     if (force)
         m_stopButton->Disable();
     else
-        m_stopButton->SetLabel("Stopping...");
+        m_stopButton->SetLabel(_("Stopping..."));
     if (m_stop)
         m_stop(force);
 }

@@ -24,8 +24,35 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 install(TARGETS quorvid RUNTIME DESTINATION bin)
 
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/quorvid.desktop
+# The desktop entry and the AppStream metadata share the program's
+# reverse-DNS id, so software centres can tie one to the other.
+set(QUORVID_APP_ID "com.brindlecot.Quorvid")
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${QUORVID_APP_ID}.desktop
         DESTINATION share/applications)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${QUORVID_APP_ID}.metainfo.xml
+        DESTINATION share/metainfo)
+
+# The manual page and the package's changelog go compressed, as Debian
+# wants them; -n keeps the name and time out, so each build is the same.
+find_program(QUORVID_GZIP gzip REQUIRED)
+set(_quorvid_gzipped "")
+foreach(_pair "resources/quorvid.1|quorvid.1.gz" "packaging/changelog|changelog.gz")
+  string(REPLACE "|" ";" _pair "${_pair}")
+  list(GET _pair 0 _source)
+  list(GET _pair 1 _target)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${_target}
+    COMMAND ${QUORVID_GZIP} -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/${_source} > ${_target}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_source}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    COMMENT "Compressing ${_source}")
+  list(APPEND _quorvid_gzipped ${CMAKE_CURRENT_BINARY_DIR}/${_target})
+endforeach()
+add_custom_target(quorvid_compressed_docs ALL DEPENDS ${_quorvid_gzipped})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvid.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+              ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/quorvid)
 
 # The program icon at every size we have drawn. The theme folder comes from
 # the PNG's own header, so a file can never land in a folder of another size.
@@ -72,7 +99,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "each file, join them all into one, or cut the same segment out of each,\n"
     "with ffmpeg switches typed in or picked from presets. It can also save the\n"
     "same commands as a shell script to run later.")
-set(CPACK_PACKAGE_CONTACT "Brindlecot Software")
+set(QUORVID_MAINTAINER "Brindlecot Software <packages@brindlecot.com>"
+    CACHE STRING "The Debian package's maintainer, as \"Name <email>\"")
+set(CPACK_PACKAGE_CONTACT "${QUORVID_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVID_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.brindlecot.com/")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_NAME "quorvid")
@@ -83,6 +114,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The jobs start "ffmpeg" by name; its manual is only offered when present.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg-doc")
+# wx's own translations of its stock buttons and messages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n")
 # The libraries the binary links (wxWidgets GTK 3 and base, the C++ runtime)
 # are read off the binary by dpkg-shlibdeps and appended to Depends.
 find_program(QUORVID_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/xlocale.h>
 
 #include <sys/stat.h>
@@ -106,23 +107,23 @@ bool ksFileCommon::CanWriteFile(wxFileName fileName)
     const wxString fullPath = fileName.GetFullPath();
     if (!fileName.IsOk())
     {
-        wxLogError("Error - invalid filename:\n%s\n", fullPath);
+        wxLogError(_("Error - invalid filename:\n%s\n"), fullPath);
         return false;
     }
     if (!fileName.DirExists())
     {
-        wxLogError("Error - folder does not exist:\n%s\n", fullPath);
+        wxLogError(_("Error - folder does not exist:\n%s\n"), fullPath);
         return false;
     }
     // Both probes are access() checks: nothing is opened, created or touched.
     if (!wxFileName::IsDirWritable(fileName.GetPath(wxPATH_GET_VOLUME)))
     {
-        wxLogError("Error - no write permission on this folder:\n%s\n", fullPath);
+        wxLogError(_("Error - no write permission on this folder:\n%s\n"), fullPath);
         return false;
     }
     if (fileName.FileExists() && !wxFileName::IsFileWritable(fullPath))
     {
-        wxLogError("Error - File is in use, or you do not have write permission:\n%s\n", fullPath);
+        wxLogError(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
         return false;
     }
     return true;
@@ -157,12 +158,12 @@ bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName)
 
 void ksFileCommon::OpenFailedMessage(wxString fileName)
 {
-    wxLogError("Error - Failed to open file:\n%s", fileName);
+    wxLogError(_("Error - Failed to open file:\n%s"), fileName);
 }
 
 void ksFileCommon::FileWriteErrorMessage(wxString fileName)
 {
-    wxLogError("Error Writing to File:\n%s", fileName);
+    wxLogError(_("Error Writing to File:\n%s"), fileName);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
                                bool declineAsCancel, bool offerKeepAll)
@@ -16,11 +17,10 @@ int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyT
     if (applyToAll)
         *applyToAll = false;
 
-    wxString message = "File already exists";
-    message += fileName.empty() ? wxString("!") : ":\n\n" + fileName;
-    message += "\n\nDo you want to Overwrite the file?\n";
+    wxString message = fileName.empty() ? _("File already exists!") : wxString::Format(_("File already exists:\n\n%s"), fileName);
+    message += "\n\n" + _("Do you want to Overwrite the file?") + "\n";
     if (offerKeepAll)
-        message += "\nSelect KEEP ALL to save new files as numbered versions.\n";
+        message += "\n" + _("Select KEEP ALL to save new files as numbered versions.") + "\n";
 
     long style = wxYES_NO | wxICON_WARNING;
     if (offerKeepAll)
@@ -28,13 +28,13 @@ int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyT
     if (applyToAll)
         style |= wxCANCEL;
 
-    wxMessageDialog dialog(parent, message, "Warning", style);
+    wxMessageDialog dialog(parent, message, _("Warning"), style);
     dialog.SetIcon(LoadResourceIcon("programicon"));
     if (applyToAll)
-        dialog.SetYesNoCancelLabels(wxID_YES, "YES TO &ALL",
+        dialog.SetYesNoCancelLabels(wxID_YES, _("YES TO &ALL"),
                                     declineAsCancel ? wxID_CANCEL : wxID_NO);
     if (offerKeepAll)
-        dialog.SetHelpLabel("KEEP ALL");
+        dialog.SetHelpLabel(_("KEEP ALL"));
 
     switch (dialog.ShowModal())
     {
@@ -62,7 +62,7 @@ int ksFileCommon::SelectInputFiles(wxWindow* parent, wxString& rememberedFolder,
                                    wxArrayString& paths, wxString message, bool sort)
 {
     if (message.empty())
-        message = "Select Input Files...";
+        message = _("Select Input Files...");
     PickerFileDialog dialog(parent, message, GetStartFolder(rememberedFolder), wxString(), wildcard,
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE, "filedlg");
     const int result = dialog.ShowModal();
@@ -86,7 +86,7 @@ int ksFileCommon::SelectOutputFile(wxWindow* parent, wxString& rememberedFolder,
 {
     const wxString defaultName = path.empty() ? wxString() : GetFullNamePart(path);
     if (message.empty())
-        message = "Select Output File Name...";
+        message = _("Select Output File Name...");
     PickerFileDialog dialog(parent, message, GetStartFolder(rememberedFolder), defaultName, wildcard,
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "filedlg");
     int result = dialog.ShowModal();

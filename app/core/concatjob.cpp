@@ -5,12 +5,13 @@
 #include "common/kwxfilecommon.h"
 
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 namespace
 {
 const char* const kListFileName = "ffmpegtemplistfile.txt";
 const char* const kNumberedListFileName = "ffmpegtemplistfile(%i).txt";
-const char* const kListFailedStatus = "Execution failed - could not create concatenation list file.\n";
+const char* const kListFailedStatus = wxTRANSLATE("Execution failed - could not create concatenation list file.\n");
 
 // A script's list goes beside the script under the first free numbered
 // name, so an earlier script's list stays intact, and never under the
@@ -39,15 +40,15 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
 
 bool ConcatJob::Prepare()
 {
-    m_host.ShowStatus(wxString::Format("Concatenating %i files to Create: %s\n", InputCount(), m_settings.outputSpec));
+    m_host.ShowStatus(wxString::Format(_("Concatenating %i files to Create: %s\n"), InputCount(), m_settings.outputSpec));
     if (!Job::Prepare())
         return false;
 
     wxString list, unlistable;
     if (!MakeConcatList(m_settings.inputs, list, unlistable))
     {
-        m_host.ShowStatus(kListFailedStatus);
-        m_host.ReportError(wxString::Format("Error - A file name with a line break cannot be joined:\n%s\n", unlistable));
+        m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
+        m_host.ReportError(wxString::Format(_("Error - A file name with a line break cannot be joined:\n%s\n"), unlistable));
         return false;
     }
 
@@ -56,14 +57,14 @@ bool ConcatJob::Prepare()
     m_output.SetFullName(outputName);
     if (outputName.empty() || outputName.StartsWith(".") || !m_output.IsOk() || !m_output.HasExt())
     {
-        m_host.ShowStatus("Invalid output file name.");
-        m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", m_settings.outputSpec));
+        m_host.ShowStatus(_("Invalid output file name."));
+        m_host.ReportError(wxString::Format(_("Invalid output file name:\n%s\n"), m_settings.outputSpec));
         return false;
     }
     m_output.SetPath(m_outputFolder);
     if (RefuseReplacedInput(m_output.GetFullPath()))
     {
-        m_host.ShowStatus("Invalid output file name.");
+        m_host.ShowStatus(_("Invalid output file name."));
         return false;
     }
 
@@ -74,8 +75,8 @@ bool ConcatJob::Prepare()
     {
         if (!ChooseScriptListFile(m_settings.scriptFile, listFile))
         {
-            m_host.ShowStatus(kListFailedStatus);
-            m_host.ReportError(wxString::Format("Error saving to duplicate file name:\n%s", listFile.GetFullPath()));
+            m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
+            m_host.ReportError(wxString::Format(_("Error saving to duplicate file name:\n%s"), listFile.GetFullPath()));
             return false;
         }
     }
@@ -86,7 +87,7 @@ bool ConcatJob::Prepare()
         listFile = wxFileName(m_runFolder->IsOk() ? m_runFolder->GetPath() : temp, kListFileName);
         if (!m_runFolder->IsOk())
         {
-            m_host.ShowStatus(kListFailedStatus);
+            m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
             ksFileCommon::OpenFailedMessage(listFile.GetFullPath());
             return false;
         }
@@ -102,14 +103,14 @@ bool ConcatJob::WriteList(const wxString& list)
     TextFileWriter writer;
     if (!writer.Open(m_listPath, TextFileWriter::CreateNew))
     {
-        m_host.ShowStatus(kListFailedStatus);
+        m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
         ksFileCommon::OpenFailedMessage(m_listPath);
         return false;
     }
     const bool written = writer.Write(list);
     if (!writer.Close() || !written)
     {
-        m_host.ShowStatus(kListFailedStatus);
+        m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
         ksFileCommon::FileWriteErrorMessage(m_listPath);
         return false;
     }
@@ -128,7 +129,7 @@ bool ConcatJob::NextStep(JobStep& step)
         const Existing existing = ResolveExisting(m_output, outputPath, false);
         if (existing == Existing::Stop)
         {
-            m_host.ShowStatus("Execution cancelled.\n");
+            m_host.ShowStatus(_("Execution cancelled.\n"));
             m_stepResult = -1;
             return false;
         }

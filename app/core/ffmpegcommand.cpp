@@ -1,5 +1,7 @@
 #include "app/core/ffmpegcommand.h"
 
+#include <wx/translation.h>
+
 namespace
 {
 bool IsShellSafe(wxUniChar c)
@@ -170,7 +172,7 @@ bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& err
             {
                 if (++it == text.end())
                 {
-                    error = "The switches end with a lone backslash.";
+                    error = _("The switches end with a lone backslash.");
                     arguments.clear();
                     return false;
                 }
@@ -225,8 +227,8 @@ bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& err
     }
     if (state != Plain)
     {
-        error = state == Single ? "The switches have a single quote (') that is not closed."
-                                : "The switches have a double quote (\") that is not closed.";
+        error = state == Single ? _("The switches have a single quote (') that is not closed.")
+                                : _("The switches have a double quote (\") that is not closed.");
         arguments.clear();
         return false;
     }

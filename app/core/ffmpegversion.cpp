@@ -1,5 +1,7 @@
 #include "app/core/ffmpegversion.h"
 
+#include <wx/translation.h>
+
 wxString FfmpegVersionLine(const wxString& output)
 {
     wxString text = output;
@@ -12,7 +14,7 @@ wxString FfmpegVersionLine(const wxString& output)
 wxString FfmpegInUseText(const wxString& path, const wxString& versionLine)
 {
     if (path.empty())
-        return "ffmpeg in use: none found on PATH";
-    return "ffmpeg in use: " + path + "\n" +
-           (versionLine.empty() ? wxString("(its version could not be read)") : versionLine);
+        return _("ffmpeg in use: none found on PATH");
+    return wxString::Format(_("ffmpeg in use: %s"), path) + "\n" +
+           (versionLine.empty() ? wxString(_("(its version could not be read)")) : versionLine);
 }

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include <wx/translation.h>
+
 bool WouldReplaceInput(const wxString& output, const wxString& input)
 {
     if (output.CmpNoCase(input) == 0)
@@ -34,14 +36,14 @@ std::wstring Folded(const wxString& name)
 wxString KindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "a folder";
+        return _("a folder");
     if (S_ISFIFO(mode))
-        return "a named pipe";
+        return _("a named pipe");
     if (S_ISSOCK(mode))
-        return "a socket";
+        return _("a socket");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
+        return _("a device");
+    return _("not a regular file");
 }
 }
 
@@ -55,7 +57,7 @@ InputSet::InputSet(const wxArrayString& inputs)
         struct stat info;
         if (stat(input.fn_str(), &info) != 0)
         {
-            m_unusable.push_back({input, errno == ENOENT || errno == ENOTDIR ? "not found" : "cannot be read"});
+            m_unusable.push_back({input, errno == ENOENT || errno == ENOTDIR ? _("not found") : _("cannot be read")});
             continue;
         }
         if (!S_ISREG(info.st_mode))

@@ -5,13 +5,14 @@
 #include "common/kwxfilecommon.h"
 
 #include <wx/filefn.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
 namespace
 {
-const char* const kStartFailure =
-    "Failed to start FFMPEG.\nffmpeg was not found on the PATH. On Debian install it with: sudo apt install ffmpeg";
+const char* const kStartFailure = wxTRANSLATE(
+    "Failed to start FFMPEG.\nffmpeg was not found on the PATH. On Debian install it with: sudo apt install ffmpeg");
 }
 
 Job::Job(const JobSettings& settings, JobMode mode, JobHost& host)
@@ -32,8 +33,8 @@ bool Job::Prepare()
     wxString error;
     if (!SplitSwitches(m_settings.switches, m_switches, error))
     {
-        m_host.ShowStatus("Execution failed - invalid command line switches.\n");
-        m_host.ReportError(wxString::Format("Error - %s\n\n%s\n", error, m_settings.switches));
+        m_host.ShowStatus(_("Execution failed - invalid command line switches.\n"));
+        m_host.ReportError(wxString::Format(_("Error - %s\n\n%s\n"), error, m_settings.switches));
         return false;
     }
 
@@ -45,9 +46,10 @@ bool Job::Prepare()
         wxString list;
         for (const InputSet::Unusable& input : unusable)
             list << input.path << "  (" << input.reason << ")\n";
-        m_host.ShowStatus("Execution failed - invalid input files.\n");
-        m_host.ReportError("Error - Only regular files can be processed. "
-                           "These inputs are not regular files, or no longer exist:\n\n" + list);
+        m_host.ShowStatus(_("Execution failed - invalid input files.\n"));
+        m_host.ReportError(_("Error - Only regular files can be processed. "
+                             "These inputs are not regular files, or no longer exist:\n\n") +
+                           list);
         return false;
     }
     return true;
@@ -57,7 +59,7 @@ bool Job::RefuseReplacedInput(const wxString& outputPath)
 {
     if (!m_inputSet->WouldReplace(outputPath))
         return false;
-    m_host.ReportError(wxString::Format("Error - Cannot overwrite Input file:\n%s\n", outputPath));
+    m_host.ReportError(wxString::Format(_("Error - Cannot overwrite Input file:\n%s\n"), outputPath));
     return true;
 }
 
@@ -120,7 +122,7 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
         outputPath = output.GetFullPath();
         return Existing::Go;
     }
-    m_host.ReportError(wxString::Format("Error saving to duplicate file name:\n%s", output.GetFullPath()));
+    m_host.ReportError(wxString::Format(_("Error saving to duplicate file name:\n%s"), output.GetFullPath()));
     outputPath.clear();
     return Existing::Skip;
 }
@@ -159,8 +161,8 @@ bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
         if (result == kRunNotStarted)
         {
             // Every run of the job would fail the same way: said once.
-            m_host.ReportError(kStartFailure);
-            m_host.ShowStatus("Execution failed.\n");
+            m_host.ReportError(wxGetTranslation(kStartFailure));
+            m_host.ShowStatus(_("Execution failed.\n"));
         }
         m_stopped = true;
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include <wx/translation.h>
+
 namespace
 {
 wxString Files(int count)
 {
-    return wxString::Format(count == 1 ? "%i file" : "%i files", count);
+    return wxString::Format(wxPLURAL("%i file", "%i files", count), count);
 }
 }
 
@@ -26,13 +28,13 @@ wxString OutcomeStatusText(JobOutcome outcome)
     switch (outcome)
     {
     case JobOutcome::Completed:
-        return "Execution complete.";
+        return _("Execution complete.");
     case JobOutcome::CompletedWithFailures:
-        return "Execution complete with failures.";
+        return _("Execution complete with failures.");
     case JobOutcome::Stopped:
-        return "Execution terminated.";
+        return _("Execution terminated.");
     case JobOutcome::Failed:
-        return "Execution failed.";
+        return _("Execution failed.");
     }
     return wxString();
 }
@@ -41,11 +43,11 @@ wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, 
 {
     wxString text;
     if (outcome == JobOutcome::CompletedWithFailures)
-        text = wxString::Format("Execution complete: %i of %s failed.", failed, Files(processed + failed));
+        text = wxString::Format(_("Execution complete: %i of %s failed."), failed, Files(processed + failed));
     else
         text = OutcomeStatusText(outcome);
     if (perFileSuppressed)
-        text += "\nSuccessfully processed " + Files(processed) + ".";
+        text += "\n" + wxString::Format(_("Successfully processed %s."), Files(processed));
     return text;
 }
 
@@ -72,8 +74,8 @@ wxString FailureReport::Line(const FailedFile& failure)
 {
     wxString reason = failure.reason;
     if (reason.empty())
-        reason = failure.result == -1 ? wxString("ffmpeg could not be started")
-                                      : wxString::Format("ffmpeg exited with code %i", failure.result);
+        reason = failure.result == -1 ? wxString(_("ffmpeg could not be started"))
+                                      : wxString::Format(_("ffmpeg exited with code %i"), failure.result);
     return failure.name + ": " + reason;
 }
 
@@ -84,7 +86,7 @@ wxString FailureReport::Brief(size_t shownInline) const
     for (size_t i = 0; i < shown; ++i)
         text << Line(m_failures[i]) << '\n';
     if (shown < m_failures.size())
-        text << wxString::Format("... and %zu more (see details).\n", m_failures.size() - shown);
+        text << wxString::Format(_("... and %zu more (see details).\n"), m_failures.size() - shown);
     return text;
 }
 

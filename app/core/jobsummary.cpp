@@ -1,29 +1,22 @@
 #include "app/core/jobsummary.h"
 
+#include <wx/translation.h>
+
 wxString JobHeading(int result)
 {
-    return result == 255 ? "Execution terminated." : "Execution complete.";
+    return result == 255 ? _("Execution terminated.") : _("Execution complete.");
 }
 
 wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled)
 {
-    wxString summary = wxString::Format("%s\n\nSuccessfully processed %i file", heading, processed);
-    if (processed != 1)
-        summary += "s";
-    summary += ".\n";
+    wxString summary = heading + "\n\n";
+    summary += wxString::Format(wxPLURAL("Successfully processed %i file.", "Successfully processed %i files.", processed),
+                                processed) +
+               "\n";
     if (failed > 0)
-    {
-        summary += wxString::Format("Failed to process %i file", failed);
-        if (failed > 1)
-            summary += "s";
-        summary += ".  \n";
-    }
+        summary += wxString::Format(wxPLURAL("Failed to process %i file.", "Failed to process %i files.", failed), failed) +
+                   "  \n";
     if (cancelled > 0)
-    {
-        summary += wxString::Format("Cancelled %i file", cancelled);
-        if (cancelled > 1)
-            summary += "s";
-        summary += ".  \n";
-    }
+        summary += wxString::Format(wxPLURAL("Cancelled %i file.", "Cancelled %i files.", cancelled), cancelled) + "  \n";
     return summary;
 }

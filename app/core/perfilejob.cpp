@@ -3,6 +3,8 @@
 #include "app/core/segmenttime.h"
 #include "common/kwxfilecommon.h"
 
+#include <wx/translation.h>
+
 namespace
 {
 // The name and extension of an input file as it is on disk. The shared path
@@ -26,7 +28,7 @@ bool PerFileJob::Prepare()
     if (m_settings.kind == JobKind::Cut &&
         !BuildSegmentSwitches(m_settings.startTime, m_settings.endTime, m_seekSwitch, m_durationSwitch))
     {
-        m_host.ShowStatus("Execution failed - invalid segment times.\n");
+        m_host.ShowStatus(_("Execution failed - invalid segment times.\n"));
         return false;
     }
     return true;
@@ -36,7 +38,7 @@ void PerFileJob::NameError(size_t index)
 {
     RecordResult(index, kNameError);
     if (m_processed == 0)
-        m_host.ShowStatus("Invalid output file name.");
+        m_host.ShowStatus(_("Invalid output file name."));
 }
 
 bool PerFileJob::NextStep(JobStep& step)
@@ -56,7 +58,7 @@ bool PerFileJob::NextStep(JobStep& step)
             ReadInputTime(in, step);
 
         const wxString inName = InputNamePart(in);
-        m_host.ShowStatus(wxString::Format("Processing File %i/%i: %s\n", int(i + 1), int(count),
+        m_host.ShowStatus(wxString::Format(_("Processing File %i/%i: %s\n"), int(i + 1), int(count),
                                            ksFileCommon::DisplayLine(inName)));
 
         const wxString outputName = ksFileCommon::StripExtension(inName) + m_settings.outputSpec;
@@ -65,7 +67,7 @@ bool PerFileJob::NextStep(JobStep& step)
         if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
         {
             const wxString folder = wxFileName::DirName(m_settings.outputFolder).GetPath(wxPATH_GET_SEPARATOR);
-            m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", folder + outputName));
+            m_host.ReportError(wxString::Format(_("Invalid output file name:\n%s\n"), folder + outputName));
             NameError(i);
             continue;
         }
@@ -80,7 +82,7 @@ bool PerFileJob::NextStep(JobStep& step)
         }
         if (!output.IsOk() || !output.HasExt())
         {
-            m_host.ReportError(wxString::Format("Invalid output file name:\n%s\n", outputPath));
+            m_host.ReportError(wxString::Format(_("Invalid output file name:\n%s\n"), outputPath));
             NameError(i);
             continue;
         }
@@ -118,7 +120,7 @@ void PerFileJob::StepFinished(const JobStep& step, int result)
         return;
     }
     if (CountRun(step, result, false) && result == 0 && m_settings.notifyEach)
-        m_host.Notify("Completed " + ksFileCommon::DisplayLine(step.output.GetFullName()));
+        m_host.Notify(wxString::Format(_("Completed %s"), ksFileCommon::DisplayLine(step.output.GetFullName())));
 }
 
 int PerFileJob::Result() const

@@ -2,6 +2,7 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -59,7 +60,7 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
             {
                 // A folder, device, pipe or socket is no file to save into.
                 errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
-                wxLogSysError("can't open file '%s'", path);
+                wxLogSysError(_("can't open file '%s'"), path);
                 return false;
             }
             // A file replaced keeps its permissions.
@@ -83,13 +84,13 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
     }
     if (fd < 0)
     {
-        wxLogSysError("can't open file '%s'", path);
+        wxLogSysError(_("can't open file '%s'"), path);
         return false;
     }
     FILE* stream = fdopen(fd, "w");
     if (!stream)
     {
-        wxLogSysError("can't open file '%s'", path);
+        wxLogSysError(_("can't open file '%s'"), path);
         close(fd);
         RemoveCreated();
         return false;
@@ -122,7 +123,7 @@ bool TextFileWriter::CloseStream()
     FILE* stream = m_file.Detach();
     if (fclose(stream) == 0)
         return true;
-    wxLogSysError("can't close file '%s'", m_path);
+    wxLogSysError(_("can't close file '%s'"), m_path);
     return false;
 }
 
@@ -143,7 +144,7 @@ bool TextFileWriter::Close()
         // rename() replaces the entry at the name, a link included, in one step.
         if (rename(m_createdName.c_str(), m_finalName.c_str()) != 0)
         {
-            wxLogSysError("can't rename file '%s'", m_path);
+            wxLogSysError(_("can't rename file '%s'"), m_path);
             ok = false;
         }
     }

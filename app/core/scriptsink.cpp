@@ -2,9 +2,11 @@
 
 #include "common/kwxfilecommon.h"
 
+#include <wx/translation.h>
+
 namespace
 {
-const char* const kScriptFailedStatus = "Execution failed - could not create batch script file.\n";
+const char* const kScriptFailedStatus = wxTRANSLATE("Execution failed - could not create batch script file.\n");
 }
 
 bool ScriptSink::Open()
@@ -12,7 +14,7 @@ bool ScriptSink::Open()
     const ScriptWriter::OpenResult opened = m_script.Open(m_path);
     if (opened == ScriptWriter::Opened)
         return true;
-    m_host.ShowStatus(kScriptFailedStatus);
+    m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     if (opened == ScriptWriter::OpenFailed)
         ksFileCommon::OpenFailedMessage(m_path);
     else
@@ -23,7 +25,7 @@ bool ScriptSink::Open()
 
 void ScriptSink::ReportWriteFailure()
 {
-    m_host.ShowStatus(kScriptFailedStatus);
+    m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     ksFileCommon::FileWriteErrorMessage(m_path);
 }
 
@@ -51,7 +53,7 @@ int ScriptSink::Close(int lastResult)
     if (lastResult == 0 && !m_incomplete)
     {
         m_host.ShowStatus(wxEmptyString);
-        m_host.Notify("Batch File saved.");
+        m_host.Notify(_("Batch File saved."));
     }
     return lastResult;
 }

@@ -1,6 +1,7 @@
 #include "app/core/segmenttime.h"
 
 #include <wx/log.h>
+#include <wx/translation.h>
 
 namespace
 {
@@ -27,15 +28,15 @@ bool ReadDigits(const wxString& text, size_t& pos, size_t maxDigits, long long& 
     return count > 0;
 }
 
-const char* FieldName(bool start)
+wxString FieldName(bool start)
 {
-    return start ? "Input Start Time" : "Input End Time";
+    return start ? _("Input Start Time") : _("Input End Time");
 }
 
 void LogNotATime(bool start, const wxString& text)
 {
-    wxLogError("%s \"%s\" is not a time.\nEnter [[HH:]MM:]SS[.fraction] with minutes and seconds below 60, "
-               "for example 00:01:30.5 or 1:30.5, or a number of seconds such as 90.5.",
+    wxLogError(_("%s \"%s\" is not a time.\nEnter [[HH:]MM:]SS[.fraction] with minutes and seconds below 60, "
+                 "for example 00:01:30.5 or 1:30.5, or a number of seconds such as 90.5."),
                FieldName(start), text);
 }
 } // namespace
@@ -145,7 +146,7 @@ bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
     }
     if (!end.empty() && endMicro <= startMicro)
     {
-        wxLogError("End time must be later than Start time!");
+        wxLogError(_("End time must be later than Start time!"));
         return false;
     }
     // ffmpeg reads the start exactly as it was checked here; a start of zero
