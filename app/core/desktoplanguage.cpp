@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
+#include <wx/arrstr.h>
 #include <wx/utils.h>
 
 const char kCatalogDomain[] = "quorvid";
@@ -57,6 +58,35 @@ private:
     wxArrayString m_folders;
 };
 
+// The first language of the GNU "LANGUAGE" list (e.g. "fr_CA:fr:en") that
+// has a catalog, as gettext would choose it (wx 3.2 ranks the locale first).
+// Under the "C" locale gettext ignores the list: English then. Empty when
+// the list is unset or names no language we have.
+const char kTextsLanguage[] = "en_US";  // the texts' own: no catalog needed
+
+wxString LanguageFromList(const wxArrayString& available)
+{
+    wxString list, messagesLocale;
+    if (!wxGetEnv("LANGUAGE", &list) || list.empty())
+        return wxString();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (wxGetEnv(name, &messagesLocale) && !messagesLocale.empty())
+            break;
+    if (messagesLocale.empty() || messagesLocale == "C" || messagesLocale.StartsWith("C.") || messagesLocale == "POSIX")
+        return kTextsLanguage;  // wx would follow the list even then
+    for (const wxString& wanted : wxSplit(list, ':', '\0'))
+    {
+        if (wanted.StartsWith("en"))
+            return kTextsLanguage;
+        if (available.Index(wanted) != wxNOT_FOUND)
+            return wanted;
+        const wxString base = wanted.BeforeFirst('_');
+        if (available.Index(base) != wxNOT_FOUND)
+            return base;
+    }
+    return wxString();
+}
+
 void AddOnce(wxArrayString& folders, const wxString& folder)
 {
     if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
@@ -80,7 +110,11 @@ void UseDesktopLanguage(const wxString& exePath)
 {
     wxUILocale::UseDefault();
     auto* translations = new wxTranslations;
-    translations->SetLoader(new CatalogFolders(CatalogFoldersFor(exePath)));
+    auto* loader = new CatalogFolders(CatalogFoldersFor(exePath));
+    const wxString listed = LanguageFromList(loader->GetAvailableTranslations(kCatalogDomain));
+    translations->SetLoader(loader);
+    if (!listed.empty())
+        translations->SetLanguage(listed);
     wxTranslations::Set(translations);
     translations->AddStdCatalog();
     translations->AddCatalog(kCatalogDomain);

@@ -56,7 +56,7 @@ TEST(CommandLine, FilesBecomeTheInputsInTheirOrder)
 
 TEST(CommandLine, HelpDescribesTheFilesAndOptions)
 {
-    for (const wxString& option : {"--help", "-h"})
+    for (const char* option : {"--help", "-h"})
     {
         const CommandLineRequest request = Parse({"a.mp4", option});
         EXPECT_EQ(request.action, CommandLineRequest::Action::Help) << option;
