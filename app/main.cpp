@@ -6,10 +6,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <gtk/gtk.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -25,23 +22,20 @@ wxString OwnExecutable()
     return error ? wxString() : wxString(exe.c_str(), *wxConvFileName);
 }
 
-// Takes GTK's own options (--display, ...) out of the arguments as GTK
-// would at start-up, without opening a display, so --help works without
-// one. Only the part before "--" is GTK's: GLib would drop the "--" itself
-// and so turn a file named "--x" after it into an option.
-std::vector<char*> WithoutGtkOptions(int argc, char** argv)
+// Starts the application: the files are handed over directly, GTK gets
+// its own options and nothing else.
+int RunWindow(wxChar* programName, const CommandLineRequest& request)
 {
-    int end = 1;
-    while (end < argc && std::strcmp(argv[end], "--") != 0)
-        ++end;
-    std::vector<char*> before(argv, argv + end);
-    before.push_back(nullptr);
-    int gtkArgc = end;
-    char** gtkArgv = before.data();
-    gtk_parse_args(&gtkArgc, &gtkArgv);
-    std::vector<char*> args(gtkArgv, gtkArgv + gtkArgc);
-    args.insert(args.end(), argv + end, argv + argc);
-    return args;
+    MainApp::SetCommandLineFiles(request.files);
+    std::vector<wxWCharBuffer> buffers;
+    std::vector<wxChar*> appArgv{programName};
+    for (const wxString& option : request.toolkitOptions)
+        buffers.push_back(option.wc_str());
+    for (wxWCharBuffer& buffer : buffers)
+        appArgv.push_back(buffer.data());
+    int appArgc = int(appArgv.size());
+    appArgv.push_back(nullptr);
+    return wxEntry(appArgc, appArgv.data());
 }
 
 void Print(FILE* stream, const wxString& text)
@@ -65,19 +59,16 @@ int main(int argc, char** argv)
     static wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     wxConvFileName = &fileNames;
     UseDesktopLanguage(OwnExecutable());
-    // The locale is ours to set (just done), as wx would have it.
-    gtk_disable_setlocale();
-    const std::vector<char*> args = WithoutGtkOptions(argc, argv);
-
     std::vector<wxWCharBuffer> converted;
     std::vector<wxChar*> wideArgv;
-    for (char* arg : args)
-        converted.push_back(fileNames.cMB2WC(arg));
+    for (int i = 0; i < argc; ++i)
+        converted.push_back(fileNames.cMB2WC(argv[i]));
     for (wxWCharBuffer& arg : converted)
         wideArgv.push_back(arg.data());
     wideArgv.push_back(nullptr);
 
-    const CommandLineRequest request = ParseCommandLine(int(args.size()), wideArgv.data(), QUORVID_VERSION);
+    // Answered before wx starts GTK, which needs a display.
+    const CommandLineRequest request = ParseCommandLine(argc, wideArgv.data(), QUORVID_VERSION);
     int status = 0;
     switch (request.action)
     {
@@ -90,10 +81,7 @@ int main(int argc, char** argv)
         status = kMisusedCommandLineStatus;
         break;
     case CommandLineRequest::Action::Run:
-        MainApp::SetCommandLineFiles(request.files);
-        // The files are handed over above; wx gets the program's name only.
-        int appArgc = 1;
-        status = wxEntry(appArgc, wideArgv.data());
+        status = RunWindow(wideArgv[0], request);
         break;
     }
     StopUsingTranslations();

@@ -30,6 +30,27 @@ private:
     wxMessageOutput* m_previous;
 };
 
+// The options every GTK 3 program takes; GTK reads them when the window
+// starts, which is after the command line has been answered.
+// Only --display is listed in the help; the others are for developers.
+struct ToolkitOption
+{
+    const char* name;
+    const char* description;
+    bool takesValue;
+};
+const ToolkitOption kToolkitOptions[] = {
+    {"display", wxTRANSLATE("X display to use"), true},
+    {"class", nullptr, true},
+    {"name", nullptr, true},
+    {"gtk-module", nullptr, true},
+    {"g-fatal-warnings", nullptr, false},
+    {"gdk-debug", nullptr, true},
+    {"gdk-no-debug", nullptr, true},
+    {"gtk-debug", nullptr, true},
+    {"gtk-no-debug", nullptr, true},
+};
+
 void DescribeOptions(wxCmdLineParser& parser)
 {
     parser.SetSwitchChars("-");
@@ -38,6 +59,15 @@ void DescribeOptions(wxCmdLineParser& parser)
                      "The files named here start as the window's list of input files.\n"));
     parser.AddSwitch("h", "help", _("show this help and exit"), wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", _("show the program's version and exit"));
+    for (const ToolkitOption& option : kToolkitOptions)
+    {
+        const wxString description = option.description ? wxGetTranslation(option.description) : wxString();
+        const int flags = option.description ? 0 : wxCMD_LINE_HIDDEN;
+        if (option.takesValue)
+            parser.AddLongOption(option.name, description, wxCMD_LINE_VAL_STRING, flags);
+        else
+            parser.AddLongSwitch(option.name, description, flags);
+    }
     parser.AddParam(_("file"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
 
@@ -81,6 +111,14 @@ CommandLineRequest ParseCommandLine(int argc, wxChar** argv, const wxString& ver
         request.action = CommandLineRequest::Action::Version;
         request.text = "Quorvid " + version + "\n";
         return request;
+    }
+    for (const ToolkitOption& option : kToolkitOptions)
+    {
+        wxString value;
+        if (option.takesValue && parser.Found(option.name, &value))
+            request.toolkitOptions.push_back("--" + wxString(option.name) + "=" + value);
+        else if (!option.takesValue && parser.Found(option.name))
+            request.toolkitOptions.push_back("--" + wxString(option.name));
     }
     // An empty argument names no file.
     for (size_t i = 0; i < parser.GetParamCount(); ++i)

@@ -16,6 +16,9 @@ struct CommandLineRequest
     };
     Action action = Action::Run;
     wxArrayString files;
+    // GTK's own options as given ("--display=:1"), for GTK to read when
+    // the window starts.
+    wxArrayString toolkitOptions;
     wxString text;
 };
 
@@ -24,8 +27,9 @@ struct CommandLineRequest
 constexpr int kMisusedCommandLineStatus = 2;
 
 // Reads the arguments (argv[0] is the program's name) with wx's parser:
-// -h/--help, --version and any number of files; "--" ends the options, so
-// a file whose name starts with "-" can follow it. Writes nothing itself.
+// -h/--help, --version, GTK's own options (--display and the like) and any
+// number of files; "--" ends the options, so a file whose name starts with
+// "-" can follow it. Writes nothing itself.
 CommandLineRequest ParseCommandLine(int argc, wxChar** argv, const wxString& version);
 
 #endif

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=/usr
 DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
-entry="$work/stage$prefix/share/applications/quorvid.desktop"
+entry="$work/stage$prefix/share/applications/com.brindlecot.Quorvid.desktop"
 [ -f "$entry" ] || fail "no desktop entry installed"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 
@@ -23,6 +23,12 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(key Name)" = Quorvid ] || fail "Name is '$(key Name)'"
 [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
 [ -n "$(key Comment)" ] || fail "no Comment"
+# The name and comment in German and French, the comment really translated.
+for language in de fr; do
+  [ "$(key "Name\\[$language\\]")" = Quorvid ] || fail "Name[$language] is '$(key "Name\\[$language\\]")'"
+  comment=$(key "Comment\\[$language\\]")
+  [ -n "$comment" ] && [ "$comment" != "$(key Comment)" ] || fail "Comment[$language] is '$comment'"
+done
 for category in AudioVideo Video AudioVideoEditing; do
   case ";$(key Categories)" in
     *";$category;"*) ;;

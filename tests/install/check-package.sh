@@ -48,6 +48,15 @@ while read -r name; do
     || fail "Depends names $name, which is not installed here although Quorvid runs"
 done <"$work/depends"
 
+# --- lintian: no errors. The warnings it may still give are listed in
+# README.md ("Installing") with the reason each stays.
+[ "$(field Maintainer)" = "$(field Maintainer | sed -n '/^[^<>]* <[^<> ]*@[^<> ]*>$/p')" ] \
+  || fail "Maintainer '$(field Maintainer)' is not 'Name <email>'"
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+sed 's/^/lintian: /' "$work/lintian.log"
+field Recommends | grep -q 'wx3.2-i18n' || fail "Recommends lacks wx3.2-i18n (wx's own translations)"
+
 # --- contents: path, mode and owner of each entry
 dpkg-deb -c "$deb" | awk '{ path = $6; for (i = 7; i <= NF; i++) path = path " " $i;
                             sub(/^\./, "", path); sub(/\/$/, "", path);

@@ -6,13 +6,23 @@ fail() {
 }
 
 # The files an installation at PREFIX must hold (one per line, sorted):
-# the program, its desktop entry, the presets folder's note and one theme
-# icon per programicon PNG of SOURCE/resources, in the folder of its size.
+# the program, its desktop entry and AppStream metadata, its manual page,
+# copyright and changelog, one catalog per SOURCE/po/LL.po, the presets
+# folder's note and one theme icon per programicon PNG of SOURCE/resources,
+# in the folder of its size.
 expected_files() {
-  local source=$1 prefix=$2 png size
+  local source=$1 prefix=$2 png size po lang
   {
     echo "$prefix/bin/quorvid"
-    echo "$prefix/share/applications/quorvid.desktop"
+    echo "$prefix/share/applications/com.brindlecot.Quorvid.desktop"
+    echo "$prefix/share/metainfo/com.brindlecot.Quorvid.metainfo.xml"
+    echo "$prefix/share/man/man1/quorvid.1.gz"
+    echo "$prefix/share/doc/quorvid/copyright"
+    echo "$prefix/share/doc/quorvid/changelog.gz"
+    for po in "$source"/po/*.po; do
+      lang=${po##*/}
+      echo "$prefix/share/locale/${lang%.po}/LC_MESSAGES/quorvid.mo"
+    done
     echo "$prefix/share/Quorvid/README"
     for png in "$source"/resources/programicon.png "$source"/resources/programicon_*.png; do
       [ -f "$png" ] || continue

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,34 @@ TEST(CommandLine, FilesBecomeTheInputsInTheirOrder)
     }
 }
 
+TEST(CommandLine, GtkOptionsAreKeptForGtk)
+{
+    const struct
+    {
+        std::vector<wxString> args;
+        std::vector<std::string> toolkit, files;
+    } cases[] = {
+        {{"--display", ":7", "a.mp4"}, {"--display=:7"}, {"a.mp4"}},
+        {{"a.mp4", "--display=:7", "--g-fatal-warnings", "--class", "Q"},
+         {"--display=:7", "--class=Q", "--g-fatal-warnings"},
+         {"a.mp4"}},
+        {{"--", "--display=:7"}, {}, {"--display=:7"}},
+    };
+    for (const auto& c : cases)
+    {
+        const CommandLineRequest request = Parse(c.args);
+        EXPECT_EQ(request.action, CommandLineRequest::Action::Run);
+        std::vector<std::string> toolkit;
+        for (const wxString& option : request.toolkitOptions)
+            toolkit.push_back(option.utf8_string());
+        std::sort(toolkit.begin(), toolkit.end());
+        std::vector<std::string> expected = c.toolkit;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(toolkit, expected);
+        EXPECT_EQ(Files(request), c.files);
+    }
+}
+
 TEST(CommandLine, HelpDescribesTheFilesAndOptions)
 {
     for (const char* option : {"--help", "-h"})
@@ -61,10 +90,11 @@ TEST(CommandLine, HelpDescribesTheFilesAndOptions)
         const CommandLineRequest request = Parse({"a.mp4", option});
         EXPECT_EQ(request.action, CommandLineRequest::Action::Help) << option;
         EXPECT_TRUE(request.files.empty());
-        EXPECT_TRUE(request.text.Contains("Usage: quorvid [-h] [--version] [file...]")) << request.text;
+        EXPECT_TRUE(request.text.Contains("Usage: quorvid [-h] [--version] [--display <str>] [file...]")) << request.text;
         EXPECT_TRUE(request.text.Contains("--help")) << request.text;
         EXPECT_TRUE(request.text.Contains("--version")) << request.text;
         EXPECT_TRUE(request.text.Contains("input files")) << request.text;
+        EXPECT_TRUE(request.text.Contains("--display")) << request.text;
     }
 }
 
