@@ -49,6 +49,8 @@ foreach(_pair "resources/quorvid.1|quorvid.1.gz" "packaging/changelog|changelog.
   list(APPEND _quorvid_gzipped ${CMAKE_CURRENT_BINARY_DIR}/${_target})
 endforeach()
 add_custom_target(quorvid_compressed_docs ALL DEPENDS ${_quorvid_gzipped})
+# Building the program alone is enough for an install.
+add_dependencies(quorvid quorvid_compressed_docs)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvid.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
               ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
