@@ -43,10 +43,14 @@ void MainFrame::ShowInputFiles()
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
     if (!group)
         return;
-    if (!m_inputFiles.empty())
-        group->SetLabel(wxString::Format(_("Input Files: (%i selected)"), static_cast<int>(m_inputFiles.size())));
-    else
+    if (m_inputFiles.empty())
+    {
         group->SetLabel(_("Input Files:"));
+        return;
+    }
+    // The same English for one and many; other languages may differ.
+    const int count = static_cast<int>(m_inputFiles.size());
+    group->SetLabel(wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
 }
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
