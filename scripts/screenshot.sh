@@ -12,7 +12,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 xvfb=$!
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
-build/quorvid 2>/dev/null &
+LC_ALL=C.UTF-8 LANGUAGE= build/quorvid 2>/dev/null &
 app=$!
 sleep 3
 window=$(xdotool search --sync --name '^Quorvid$' | tail -1)

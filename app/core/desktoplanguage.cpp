@@ -58,22 +58,29 @@ private:
     wxArrayString m_folders;
 };
 
-// The first language of the GNU "LANGUAGE" list (e.g. "fr_CA:fr:en") that
-// has a catalog, as gettext would choose it (wx 3.2 ranks the locale first).
-// Under the "C" locale gettext ignores the list: English then. Empty when
-// the list is unset or names no language we have.
 const char kTextsLanguage[] = "en_US";  // the texts' own: no catalog needed
 
-wxString LanguageFromList(const wxArrayString& available)
+bool IsCLocale(const wxString& locale)
 {
-    wxString list, messagesLocale;
-    if (!wxGetEnv("LANGUAGE", &list) || list.empty())
-        return wxString();
+    return locale.empty() || locale == "C" || locale.StartsWith("C.") || locale == "POSIX";
+}
+
+// The language to use where wx 3.2 would choose otherwise than gettext:
+// under the "C" locale (LC_ALL=C.UTF-8 wins over LANG) the texts stay
+// English, and the GNU "LANGUAGE" list (e.g. "fr_CA:fr:en") comes before
+// the locale, its first language with a catalog winning. Empty: the
+// locale's own language, as wx finds it.
+wxString LanguageAsGettextWould(const wxArrayString& available)
+{
+    wxString messagesLocale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (wxGetEnv(name, &messagesLocale) && !messagesLocale.empty())
             break;
-    if (messagesLocale.empty() || messagesLocale == "C" || messagesLocale.StartsWith("C.") || messagesLocale == "POSIX")
-        return kTextsLanguage;  // wx would follow the list even then
+    if (IsCLocale(messagesLocale))
+        return kTextsLanguage;
+    wxString list;
+    if (!wxGetEnv("LANGUAGE", &list))
+        return wxString();
     for (const wxString& wanted : wxSplit(list, ':', '\0'))
     {
         if (wanted.StartsWith("en"))
@@ -111,10 +118,10 @@ void UseDesktopLanguage(const wxString& exePath)
     wxUILocale::UseDefault();
     auto* translations = new wxTranslations;
     auto* loader = new CatalogFolders(CatalogFoldersFor(exePath));
-    const wxString listed = LanguageFromList(loader->GetAvailableTranslations(kCatalogDomain));
+    const wxString chosen = LanguageAsGettextWould(loader->GetAvailableTranslations(kCatalogDomain));
     translations->SetLoader(loader);
-    if (!listed.empty())
-        translations->SetLanguage(listed);
+    if (!chosen.empty())
+        translations->SetLanguage(chosen);
     wxTranslations::Set(translations);
     translations->AddStdCatalog();
     translations->AddCatalog(kCatalogDomain);

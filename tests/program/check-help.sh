@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 # No display of any kind: the answers must not need GTK.
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 "$program" "$@" >"$work/out" 2>"$work/err"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL=C.UTF-8 "$program" "$@" >"$work/out" 2>"$work/err"
   status=$?
 }
 

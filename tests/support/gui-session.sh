@@ -27,6 +27,11 @@ if [ "${1:-}" != "--inside" ]; then
   exit $rc
 fi
 shift
+# The program speaks the desktop's language; the tests read its English
+# texts, whatever the developer's desktop speaks. A test for another
+# language sets its own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 work=$(mktemp -d)
 dunst_pid=""
 xvfb_pid=""

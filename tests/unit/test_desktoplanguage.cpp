@@ -41,6 +41,8 @@ public:
         if (language)
             setenv("LANGUAGE", language, 1);
         setenv("LC_ALL", lcAll, 1);
+        // LC_ALL wins over LANG, whatever LANG says.
+        setenv("LANG", "de_DE.UTF-8", 1);
     }
     ~LanguageEnvironment()
     {
@@ -109,6 +111,7 @@ TEST(DesktopLanguage, TextsFollowTheLocaleWithTheirPluralRules)
     const LanguageCase cases[] = {
         {nullptr, "de_DE.UTF-8", "Ausführung abgeschlossen.", "%i Datei", "%i Dateien", "Abbrechen"},
         {nullptr, "fr_FR.UTF-8", "Exécution terminée.", "%i fichier", "%i fichier", "Annuler"},
+        {nullptr, "en_US.UTF-8", "Execution complete.", "%i file", "%i files", "Cancel"},
         // The desktop's list of languages comes first, as for gettext...
         {"fr_CA:fr:de", "de_DE.UTF-8", "Exécution terminée.", "%i fichier", "%i fichier", "Annuler"},
         {"es:de", "fr_FR.UTF-8", "Ausführung abgeschlossen.", "%i Datei", "%i Dateien", "Abbrechen"},
