@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace
 {
 // However short the run so far, a stopped ffmpeg gets this long to finish
@@ -23,6 +25,9 @@ namespace
 // more queued frames to flush).
 const int kMinStopGraceMs = 30000;
 const int kMaxStopGraceMs = 300000;
+// A stopped run whose output is a temporary file (removed anyway) gets
+// this long to end on SIGINT before it is killed.
+const int kDiscardedStopGraceMs = 2000;
 
 std::vector<StepShape> ShapesOf(const JobSettings& settings)
 {
@@ -125,6 +130,18 @@ RunSink::~RunSink()
     *m_alive = false;
 }
 
+namespace
+{
+// Where an output goes, nothing but a regular file may be in the way: a
+// folder, a device or a pipe there would only be found after the whole
+// encode, or be written into.
+bool BlockedByNonFile(const wxString& outputPath)
+{
+    struct stat info;
+    return stat(outputPath.fn_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+}
+
 void RunSink::Take(const JobStep& step, JobDriver& driver)
 {
     std::unique_ptr<RunSlot> owned(new RunSlot);
@@ -142,14 +159,19 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
     // Only the launched command writes to the temporary name: the console
     // heading and any script show the real one.
     FfmpegCommand launched = step.command;
-    wxString error;
-    if (TemporaryOutput::Suits(launched.output))
+    const wxString outputPath = launched.output;
+    if (BlockedByNonFile(outputPath))
     {
-        if (!slot.temp.Create(launched.output, error))
+        Refuse(slot, wxString::Format(_("Cannot replace %s: it is not a regular file"), outputPath));
+        return;
+    }
+    if (TemporaryOutput::Suits(outputPath))
+    {
+        ClearLeftovers(outputPath);
+        wxString error;
+        if (!slot.temp.Create(outputPath, error))
         {
-            m_failures.Add({slot.name, error, kRunNotStarted});
-            wxLogError("%s", error);
-            driver.StepDone(step, kRunNotStarted);
+            Refuse(slot, DescribeRun(RunResult::OutputNotPrepared(slot.temp.LastError(), outputPath)));
             return;
         }
         launched.output = slot.temp.Path();
@@ -169,7 +191,22 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
         onStepStarted(slot.join ? 1 : step.index + 1, count, slot.name);
     }
     if (!started)
-        Finish(slot, kRunNotStarted);
+        Finish(slot, slot.runner.StartFailure());
+}
+
+void RunSink::ClearLeftovers(const wxString& outputPath)
+{
+    const wxString folder = wxFileName(outputPath).GetPath();
+    if (m_clearedFolders.insert(folder).second)
+        TemporaryOutput::RemoveLeftovers(folder);
+}
+
+void RunSink::Refuse(RunSlot& slot, const wxString& reason)
+{
+    // Told in the summary as this file's failure; the job goes on.
+    m_failures.Add({slot.name, reason, kRunFailed});
+    const JobStep step = slot.step;
+    slot.driver->StepDone(step, StepResultCode(StepOutcome::Failed));
 }
 
 void RunSink::RunSlot::OnRunOutput(const char* data, size_t size)
@@ -200,12 +237,12 @@ void RunSink::RunSlot::OnRunProgress(const char* data, size_t size)
     watch->OnProgress(data, size);
 }
 
-void RunSink::RunSlot::OnRunEnded(int result)
+void RunSink::RunSlot::OnRunEnded(const RunResult& result)
 {
     sink->Finish(*this, result);
 }
 
-void RunSink::Finish(RunSlot& slot, int result)
+void RunSink::Finish(RunSlot& slot, const RunResult& result)
 {
     if (slot.join && !slot.pendingLine.empty())
     {
@@ -214,50 +251,49 @@ void RunSink::Finish(RunSlot& slot, int result)
             slot.unopened = input;
     }
     slot.watch->Finished();
+    StepOutcome outcome = OutcomeOfRun(result);
     wxString reason;
-    if (result == 0 && !slot.unopened.empty())
+    if (outcome == StepOutcome::Done && !slot.unopened.empty())
     {
         reason = wxString::Format(_("Impossible to open '%s'"), slot.unopened);
-        result = 1;
+        outcome = StepOutcome::Failed;
     }
-    if (result == 0 && slot.temp.IsPending())
+    if (outcome == StepOutcome::Done && slot.temp.IsPending())
     {
         wxString error;
         if (!slot.temp.Commit(error))
         {
             reason = error;
-            result = 1;
+            outcome = StepOutcome::Failed;
         }
     }
-    if (result != 0)
-    {
+    if (outcome != StepOutcome::Done)
         slot.temp.Discard();
-        // 255 is ffmpeg's answer to an interrupt (ours or anyone's): the
-        // job counts the file cancelled, not failed.
-        if (result != kRunInterrupted)
-        {
-            if (reason.empty())
-                reason = slot.watch->ErrorLine();
-            m_failures.Add({slot.name, reason, result});
-        }
+    if (outcome == StepOutcome::Failed)
+    {
+        if (reason.empty())
+            reason = slot.watch->ErrorLine();
+        if (reason.empty())
+            reason = DescribeRun(result);
+        m_failures.Add({slot.name, reason, result.code});
     }
     if (m_console)
     {
         wxString text;
-        if (result == 0)
+        if (outcome == StepOutcome::Done)
             text = _("Done.");
-        else if (result == kRunInterrupted)
+        else if (outcome == StepOutcome::Interrupted)
             text = _("Stopped.");
         else
-            text = FailureReport::Line({slot.name, reason, result});
-        m_console->EndRun(slot.id, text, result != 0 && result != kRunInterrupted);
+            text = FailureReport::Line({slot.name, reason, result.code});
+        m_console->EndRun(slot.id, text, outcome == StepOutcome::Failed || outcome == StepOutcome::NoProgram);
     }
 
     JobDriver* driver = slot.driver;
     const JobStep step = slot.step;
     Bury(slot.id);
     m_host.ShowStatus(wxEmptyString);
-    driver->StepDone(step, result);
+    driver->StepDone(step, StepResultCode(outcome));
 }
 
 void RunSink::Bury(int id)
@@ -282,8 +318,17 @@ void RunSink::Stop(bool force)
     for (auto& entry : m_slots)
     {
         RunSlot& slot = *entry.second;
-        const int ranMs = static_cast<int>(std::min(1e9, (now - slot.started) * 1000));
-        slot.runner.m_interruptGraceMs = std::max(kMinStopGraceMs, std::min(kMaxStopGraceMs, ranMs / 2));
+        if (slot.temp.IsPending())
+        {
+            // Its output is thrown away once stopped: nothing to wait for.
+            slot.runner.m_interruptGraceMs = kDiscardedStopGraceMs;
+            slot.runner.m_killAfterInterrupt = true;
+        }
+        else
+        {
+            const int ranMs = static_cast<int>(std::min(1e9, (now - slot.started) * 1000));
+            slot.runner.m_interruptGraceMs = std::max(kMinStopGraceMs, std::min(kMaxStopGraceMs, ranMs / 2));
+        }
         slot.runner.Stop();
         // A second request escalates; forcing goes straight to the end.
         if (force)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -104,10 +105,15 @@ private:
 
         void OnRunOutput(const char* data, size_t size) override;
         void OnRunProgress(const char* data, size_t size) override;
-        void OnRunEnded(int result) override;
+        void OnRunEnded(const RunResult& result) override;
     };
 
-    void Finish(RunSlot& slot, int result);
+    void Finish(RunSlot& slot, const RunResult& result);
+    // Ends a step before its run, as that file's failure.
+    void Refuse(RunSlot& slot, const wxString& reason);
+    // Once per output folder and job: temporary files of runs that died
+    // with their program.
+    void ClearLeftovers(const wxString& outputPath);
     void Bury(int id);
 
     const JobSettings m_settings;  // a copy: the job's settings are taken once
@@ -118,6 +124,7 @@ private:
     std::map<int, std::unique_ptr<RunSlot>> m_slots;
     // Slots whose run has ended; freed once the runner's report returned.
     std::vector<std::unique_ptr<RunSlot>> m_ended;
+    std::set<wxString> m_clearedFolders;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_stopped = false;
 };

@@ -11,7 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,20 +21,19 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace
 {
-const size_t kReadChunk = 16384;
-// Per wake-up, so a chatty run cannot starve the window.
+const size_t kReadChunk = 65536;
+const int kPipeSize = 1 << 20;
+// Per wake-up, so a chatty run cannot starve the window. Output is read as
+// it comes, so ffmpeg never waits on a full pipe; what is drawn of it is
+// batched by whoever draws.
 const size_t kMaxPerDrain = 1 << 20;
-// Output is read at most this often: a chatty ffmpeg writes each log line
-// on its own, thousands a second, and waking for each costs the window more
-// than anything it does with them. The pipe holds far more than ffmpeg
-// writes in the meantime, and what is left when the child ends is read then.
-const int kOutputPauseMs = 50;
 // What is still in the pipe when the child has ended is read up to this.
 const size_t kMaxAfterExit = 8 << 20;
 const int kGroupPollMs = 20;
@@ -104,6 +103,109 @@ int OpenPidFd(pid_t pid)
     (void)pid;
     return -1;
 #endif
+}
+
+// What the child is to become, all prepared before it exists: between fork
+// and exec only system calls run.
+struct SpawnPlan
+{
+    char* const* argv = nullptr;
+    const char* folder = nullptr;  // null: ours
+    int outputFd = -1;             // becomes standard output and error
+    int progressFd = -1;           // the pipe's end the child writes progress to
+    int progressTarget = -1;       // the descriptor it gets there
+};
+
+// dup2 that also works when `from` is `to` already (it then only clears
+// close-on-exec, which dup2 leaves set).
+bool MoveFd(int from, int to)
+{
+    if (from == to)
+        return fcntl(to, F_SETFD, 0) == 0;
+    return dup2(from, to) == to;
+}
+
+// Starts the child with vfork, like posix_spawn does, so that it can ask
+// for SIGKILL when we die (a parent-death signal), which posix_spawn has no
+// way to set: a crashed or killed Quorvid never leaves its ffmpeg running.
+// 0 and the child's pid, or the errno of what failed.
+// `execFailed` tells whether the program itself was refused, rather than
+// what was to be ready for it.
+int SpawnChild(const SpawnPlan& plan, pid_t& pid, bool& execFailed)
+{
+    // No handler of ours may run in the child while it shares our memory.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t parent = getpid();
+    volatile int childError = 0;
+    volatile bool childExecFailed = false;
+    const pid_t child = vfork();
+    if (child == 0)
+    {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &byDefault, nullptr);
+        // Its own process group: Stop reaches the child and all it started.
+        setpgid(0, 0);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        bool ok = nullFd >= 0 && MoveFd(nullFd, 0) && MoveFd(plan.outputFd, 1) && MoveFd(plan.outputFd, 2);
+        if (ok && plan.progressFd >= 0)
+            ok = MoveFd(plan.progressFd, plan.progressTarget);
+        if (!ok)
+        {
+            childError = errno;
+            _exit(127);
+        }
+        // Nothing else of ours leaks into the child.
+        const unsigned firstClosed = plan.progressFd >= 0 ? unsigned(plan.progressTarget) + 1 : 3;
+        if (plan.progressFd >= 0 && plan.progressTarget > 3)
+            syscall(SYS_close_range, 3u, unsigned(plan.progressTarget) - 1, 0u);
+        syscall(SYS_close_range, firstClosed, ~0u, 0u);
+        if (plan.folder && chdir(plan.folder) != 0)
+        {
+            childError = errno;
+            _exit(127);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(plan.argv[0], plan.argv, environ);
+        childError = errno;
+        childExecFailed = true;
+        _exit(127);
+    }
+    const int forkError = child < 0 ? errno : 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (child < 0)
+        return forkError;
+    execFailed = childExecFailed;
+    if (childError != 0)
+    {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        return childError;
+    }
+    pid = child;
+    return 0;
+}
+
+// Children that could not be reaped when their runner went (stuck in the
+// kernel, as on a hung network mount) are waited for here, for the
+// program's life, so that no exit or destructor ever waits on one.
+void HandToReaper(pid_t pid)
+{
+    std::thread([pid] {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
 }
 }
 
@@ -186,9 +288,8 @@ ProcessRunner::ProcessRunner()
     : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
       m_progressHandler(new FdHandler(this, &ProcessRunner::OnProgressReady)),
       m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
-      m_outputPauseTimer(this), m_alive(std::make_shared<bool>(true))
+      m_alive(std::make_shared<bool>(true))
 {
-    Bind(wxEVT_TIMER, &ProcessRunner::OnOutputPauseTimer, this, m_outputPauseTimer.GetId());
     Bind(wxEVT_TIMER, &ProcessRunner::OnEscalateTimer, this, m_escalateTimer.GetId());
     Bind(wxEVT_TIMER, &ProcessRunner::OnGroupTimer, this, m_groupTimer.GetId());
 }
@@ -201,9 +302,12 @@ ProcessRunner::~ProcessRunner()
     if (m_pid > 0 && !m_reaped)
     {
         int status;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR)
+        pid_t got;
+        while ((got = waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR)
         {
         }
+        if (got == 0)
+            HandToReaper(m_pid);
     }
     CloseOutput();
     CloseProgress();
@@ -213,13 +317,17 @@ ProcessRunner::~ProcessRunner()
 bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
                           int progressFd)
 {
+    m_startFailure = RunResult::OutputNotPrepared(EBUSY, wxString());
     if (IsRunning() || arguments.empty())
         return false;
     wxString path;
     wxGetEnv("PATH", &path);
     const wxString program = FindExecutableOnPath(arguments[0], path);
     if (program.empty())
+    {
+        m_startFailure = RunResult::NotFound();
         return false;
+    }
 
     // The program found is the one started; its name stays the first argument.
     std::vector<wxCharBuffer> buffers;
@@ -234,59 +342,46 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     const bool selfPipe = s_useSelfPipe;
     MakeChildrenWaitable();
     if (selfPipe && !WatchChildrenThroughPipe())
+    {
+        m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
         return false;
+    }
 
     // Standard output and error share one pipe; standard input reads nothing.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
+    {
+        m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
         return false;
+    }
+    // A bigger pipe than the default 64 KiB: a chatty ffmpeg runs on while
+    // the window is busy drawing. Only a hint; the default still works.
+    fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
     int progress[2] = {-1, -1};
     if (progressFd >= 3 && pipe2(progress, O_CLOEXEC) != 0)
     {
+        m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
         close(fds[0]);
         close(fds[1]);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    // Nothing else of ours leaks into the child.
-    if (progress[1] >= 0)
-    {
-        // glibc clears close-on-exec when both descriptors are the same.
-        posix_spawn_file_actions_adddup2(&actions, progress[1], progressFd);
-        for (int fd = 3; fd < progressFd; ++fd)
-            posix_spawn_file_actions_addclose(&actions, fd);
-        posix_spawn_file_actions_addclosefrom_np(&actions, progressFd + 1);
-    }
-    else
-    {
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    }
     const wxCharBuffer folder = workingFolder.fn_str();
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.data());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    // Its own process group: Stop reaches the child and all it started.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    SpawnPlan plan;
+    plan.argv = argv.data();
+    plan.folder = workingFolder.empty() ? nullptr : folder.data();
+    plan.outputFd = fds[1];
+    plan.progressFd = progress[1];
+    plan.progressTarget = progressFd;
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    bool execFailed = false;
+    const int failed = SpawnChild(plan, pid, execFailed);
     close(fds[1]);
     if (progress[1] >= 0)
         close(progress[1]);
     if (failed != 0)
     {
+        m_startFailure = execFailed ? RunResult::NotStarted(failed)
+                                    : RunResult::OutputNotPrepared(failed, workingFolder);
         close(fds[0]);
         if (progress[0] >= 0)
             close(progress[0]);
@@ -307,7 +402,7 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     m_stopRequested = false;
     m_terminateSent = false;
     m_killSent = false;
-    m_result = 0;
+    m_result = RunResult();
 
     m_outputFd = fds[0];
     fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
@@ -334,9 +429,10 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
             // Without either no end could ever be seen; never wait for it.
             kill(-pid, SIGKILL);
             int status;
-            waitpid(pid, &status, 0);
+            if (waitpid(pid, &status, WNOHANG) == 0)
+                HandToReaper(pid);
             m_reaped = true;
-            Ended(kRunLost);
+            Ended(RunResult::Lost());
             return true;
         }
         g_runners.insert(this);
@@ -355,18 +451,6 @@ void ProcessRunner::WatchOutput()
 void ProcessRunner::OnOutputReady()
 {
     Drain(kMaxPerDrain);
-    if (m_outputFd < 0)
-        return;
-    // Whatever comes next is read in one go a little later.
-    delete m_outputSource;
-    m_outputSource = nullptr;
-    m_outputPauseTimer.StartOnce(kOutputPauseMs);
-}
-
-void ProcessRunner::OnOutputPauseTimer(wxTimerEvent&)
-{
-    if (m_outputFd >= 0 && !m_outputSource)
-        WatchOutput();
 }
 
 void ProcessRunner::Drain(size_t limit)
@@ -432,7 +516,6 @@ void ProcessRunner::CloseProgress()
 
 void ProcessRunner::CloseOutput()
 {
-    m_outputPauseTimer.Stop();
     delete m_outputSource;
     m_outputSource = nullptr;
     if (m_outputFd >= 0)
@@ -467,18 +550,20 @@ void ProcessRunner::CheckChild()
     {
         // Someone else reaped it (ECHILD): how it ended is lost. A failed
         // run, never a wait without end.
-        Ended(kRunLost);
+        Ended(RunResult::Lost());
         return;
     }
-    if (WIFEXITED(status))
-        Ended(WEXITSTATUS(status));
+    // A run that finished cleanly keeps its output even when Stop came
+    // too late; any other end after Stop is the Stop's.
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || !m_stopRequested))
+        Ended(RunResult::Exited(WEXITSTATUS(status)));
     else if (m_stopRequested)
-        Ended(kRunInterrupted);
+        Ended(RunResult::Stopped());
     else
-        Ended(128 + WTERMSIG(status));
+        Ended(RunResult::Signalled(WTERMSIG(status)));
 }
 
-void ProcessRunner::Ended(int result)
+void ProcessRunner::Ended(const RunResult& result)
 {
     m_result = result;
     // What the child wrote before it ended is still shown; a grandchild
@@ -552,7 +637,7 @@ void ProcessRunner::Report()
     m_escalateTimer.Stop();
     m_groupTimer.Stop();
     m_pid = 0;
-    const int result = m_result;
+    const RunResult result = m_result;
     if (!m_inStart)
     {
         // Straight from the event that showed the end: the observer may
@@ -591,7 +676,7 @@ void ProcessRunner::Escalate()
 {
     if (m_pid <= 0)
         return;
-    if (!m_terminateSent)
+    if (!m_terminateSent && !m_killAfterInterrupt)
     {
         m_terminateSent = true;
         kill(-m_pid, SIGTERM);

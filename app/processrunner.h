@@ -1,6 +1,8 @@
 #ifndef QUORVID_PROCESSRUNNER_H
 #define QUORVID_PROCESSRUNNER_H
 
+#include "app/core/runresult.h"
+
 #include <wx/arrstr.h>
 #include <wx/event.h>
 #include <wx/string.h>
@@ -24,10 +26,9 @@ public:
     // progressFd), raw bytes.
     virtual void OnRunProgress(const char* /*data*/, size_t /*size*/) {}
     // Once per started run, from the event loop, never from inside Start or
-    // Stop. It may start the next run, but must not destroy the runner. `result`: the exit status 0..255; 255 also after Stop; a death
-    // by a signal nobody asked for is 128 + the signal, a failed run; a
-    // child that cannot be waited for is kRunLost, failed as well.
-    virtual void OnRunEnded(int result) = 0;
+    // Stop. It may start the next run, but must not destroy the runner.
+    // After Stop any end but a clean exit 0 is Stopped.
+    virtual void OnRunEnded(const RunResult& result) = 0;
 };
 
 // Runs one program at a time without a shell and without ever waiting: the
@@ -37,18 +38,18 @@ public:
 class ProcessRunner : public wxEvtHandler
 {
 public:
-    // A run whose child could not be waited for.
-    static constexpr int kRunLost = 128;
-
     ProcessRunner();
-    // A child still running is killed with its group and reaped.
+    // A child still running is killed with its group; one that cannot be
+    // reaped at once (stuck in the kernel) is left to a reaper, never waited
+    // for here.
     ~ProcessRunner() override;
     ProcessRunner(const ProcessRunner&) = delete;
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
     // Starts `arguments` (the first is the program, looked up on PATH) in
     // `workingFolder` (empty: ours), standard input from /dev/null. False,
-    // with nothing reported later, when it could not be started.
+    // with nothing reported later, when it could not be started; then
+    // StartFailure() says why. The child dies with this program.
     // With `progressFd` >= 3 the child also gets a pipe of its own on that
     // descriptor, whose bytes go to the observer's OnRunProgress.
     bool Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
@@ -59,6 +60,7 @@ public:
     void Stop();
     // From Start until the end has been reported.
     bool IsRunning() const { return m_pid > 0 || m_endPending; }
+    const RunResult& StartFailure() const { return m_startFailure; }
     pid_t GetPid() const { return m_pid; }
 
     // Looks whether the child has ended; the event loop calls it when the
@@ -72,6 +74,9 @@ public:
     // Grace times of Stop, changeable for tests.
     int m_interruptGraceMs = 30000;
     int m_terminateGraceMs = 3000;
+    // After the interrupt's grace, SIGKILL at once rather than SIGTERM
+    // first: for a run whose output is thrown away when stopped.
+    bool m_killAfterInterrupt = false;
 
 private:
     class FdHandler;
@@ -79,14 +84,13 @@ private:
 
     void WatchOutput();
     void OnOutputReady();
-    void OnOutputPauseTimer(wxTimerEvent& event);
     void OnProgressReady();
     void Drain(size_t limit);
     void DrainProgress(size_t limit);
     void CloseOutput();
     void CloseProgress();
     void CloseExitWatch();
-    void Ended(int result);
+    void Ended(const RunResult& result);
     bool GroupAlive() const;
     void Escalate();
     void OnEscalateTimer(wxTimerEvent& event);
@@ -106,7 +110,6 @@ private:
     std::unique_ptr<FdHandler> m_exitHandler;
     wxTimer m_escalateTimer;
     wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone
-    wxTimer m_outputPauseTimer;  // output is read in batches, not per write
     bool m_reaped = false;
     bool m_endPending = false;
     bool m_inStart = false;
@@ -114,7 +117,8 @@ private:
     bool m_stopRequested = false;
     bool m_terminateSent = false;
     bool m_killSent = false;
-    int m_result = 0;
+    RunResult m_result;
+    RunResult m_startFailure;
     std::string m_buffer;
     // Lets a queued end report notice that its runner went away.
     std::shared_ptr<bool> m_alive;

@@ -224,9 +224,28 @@ void BatchEstimator::StepStarted(size_t step, double now)
         if (!m_steps[i].running)
             m_steps[i].finished = true;
     m_steps[step].finished = false;
+    if (!m_steps[step].running)
+        RunBegins(now);
     m_steps[step].running = true;
     m_steps[step].outTime = 0;
     m_current = step;
+}
+
+void BatchEstimator::RunBegins(double now)
+{
+    if (m_running++ == 0)
+        m_runSince = now;
+}
+
+void BatchEstimator::RunEnds(double now)
+{
+    if (m_running > 0 && --m_running == 0)
+        m_runTime += std::max(0.0, now - m_runSince);
+}
+
+double BatchEstimator::RunTime(double now) const
+{
+    return m_runTime + (m_running > 0 ? std::max(0.0, now - m_runSince) : 0);
 }
 
 void BatchEstimator::StepProgress(size_t step, double outTime, double /*now*/)
@@ -235,10 +254,12 @@ void BatchEstimator::StepProgress(size_t step, double outTime, double /*now*/)
         m_steps[step].outTime = outTime;
 }
 
-void BatchEstimator::StepFinished(size_t step, double /*now*/)
+void BatchEstimator::StepFinished(size_t step, double now)
 {
     if (step < m_steps.size())
     {
+        if (m_steps[step].running)
+            RunEnds(now);
         m_steps[step].finished = true;
         m_steps[step].running = false;
     }
@@ -347,13 +368,15 @@ double BatchEstimator::Elapsed(double now) const
 
 double BatchEstimator::TimeLeft(double now) const
 {
+    // The pace is that of the runs alone: time spent on questions between
+    // them says nothing about how long the rest will take.
     const double fraction = BatchFraction();
-    const double elapsed = Elapsed(now);
+    const double ran = RunTime(now);
     if (fraction >= 1)
         return 0;
-    if (fraction <= 0 || elapsed < 1)
+    if (fraction <= 0 || ran < 1)
         return -1;
-    return elapsed * (1 - fraction) / fraction;
+    return ran * (1 - fraction) / fraction;
 }
 
 // ---------------------------------------------------------------------------

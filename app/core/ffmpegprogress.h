@@ -137,8 +137,11 @@ public:
     size_t CurrentStep() const { return m_current; }
 
     double Elapsed(double now) const;
-    // Seconds left for the batch, from the pace so far; -1 until it can be
-    // told (some progress and at least a second run).
+    // Seconds during which at least one step was running.
+    double RunTime(double now) const;
+    // Seconds left for the batch, from the pace of the runs so far (time
+    // between runs, as spent on questions, does not count); -1 until it can
+    // be told (some progress and at least a second of running).
     double TimeLeft(double now) const;
 
 private:
@@ -151,12 +154,17 @@ private:
         bool running = false;  // started, not finished: several may be
     };
     double Weight(size_t step, double averageKnown) const;
+    void RunBegins(double now);
+    void RunEnds(double now);
 
     std::vector<Step> m_steps;
     size_t m_current;
     mutable double m_reported = 0;
     double m_start = 0;
     bool m_started = false;
+    int m_running = 0;       // steps running now
+    double m_runSince = 0;   // since when one has been
+    double m_runTime = 0;    // before that
 };
 
 // The launched form of a command: `arguments` ("ffmpeg", ..., "-y", out)

@@ -62,6 +62,7 @@ enum : int
 {
     kRunNotStarted = -1,    // ffmpeg could not be started
     kRunInterrupted = 255,  // stopped by the user (ffmpeg's own exit status then)
+    kRunFailed = 1,         // this file failed (its reason is in the failure report)
     kScriptLineWritten = 0,
     kScriptLineFailed = -1
 };

@@ -17,7 +17,10 @@
 // and keeps the extension (ffmpeg picks the container from it):
 // "clip_out.mp4" -> ".clip_out.q-3kf9Zx.mp4". It is reserved by creating an
 // empty file with O_CREAT|O_EXCL|O_NOFOLLOW, so it is ours and no link
-// planted under it can redirect the write.
+// planted under it can redirect the write. It stays locked (flock) while
+// the run writes it, so that the next job into the folder can tell a
+// leftover of a run that died with its program from one still being
+// written, and remove only the former.
 
 #include <wx/string.h>
 
@@ -33,8 +36,12 @@ public:
     // Reserves a free temporary name beside `outputPath`; false, with
     // `error` set to the system's reason, when the folder does not allow it.
     bool Create(const wxString& outputPath, wxString& error);
-    // Renames the temporary file to the output path, replacing what is
-    // there; false (the temporary file then removed) when that fails.
+    // The errno of the last failed Create.
+    int LastError() const { return m_error; }
+    // Puts the temporary file in place of the output: on disk first
+    // (fsync), with the replaced file's permissions, then renamed. False
+    // (the temporary file then removed) when that fails, or when the run
+    // left it empty: "ffmpeg wrote nothing".
     bool Commit(wxString& error);
     // Removes the temporary file; nothing happens after a commit.
     void Discard();
@@ -51,10 +58,20 @@ public:
     // The temporary name for `outputPath` with `tag` in it (no folder
     // checks); exposed for tests.
     static wxString NameFor(const wxString& outputPath, const wxString& tag);
+    // Whether `name` (no folder) has the form NameFor gives.
+    static bool IsTemporaryName(const wxString& name);
+    // Removes from `folder` the temporary files that no run is writing
+    // (unlocked: left by a program that died); returns how many.
+    static int RemoveLeftovers(const wxString& folder);
 
 private:
+    void Unlock();
+
     wxString m_outputPath;
     wxString m_path;  // empty once committed or discarded
+    int m_lockFd = -1;
+    int m_folderFd = -1;
+    int m_error = 0;
 };
 
 #endif

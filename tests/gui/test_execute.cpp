@@ -55,13 +55,22 @@ protected:
     // real ffmpeg.
     std::unique_ptr<ScopedPath> RecordLaunches(const TempDir& where, const std::string& name = "", int exitFor = 0)
     {
+        return RecordLaunchesDoing(where, name, "exit " + std::to_string(exitFor));
+    }
+
+    // The same, running the shell command `action` (with $last, the
+    // launched output) before an input named `name` goes on.
+    std::unique_ptr<ScopedPath> RecordLaunchesDoing(const TempDir& where, const std::string& name,
+                                                    const std::string& action)
+    {
         const std::string folder = where / "wrapper";
         MakeFolder(folder);
         launches = where / "launches.txt";
         // The input is the argument after -i, wherever the launched command puts it.
-        std::string script = "#!/bin/sh\nfor a; do [ \"$prev\" = -i ] && in=$a; prev=$a; done\nprintf '%s\\n' \"$in\" >> '" + launches + "'\n";
+        std::string script = "#!/bin/sh\nfor a; do [ \"$prev\" = -i ] && in=$a; prev=$a; last=$a; done\n"
+                             "printf '%s\\n' \"$in\" >> '" + launches + "'\n";
         if (!name.empty())
-            script += "case \"$in\" in */" + name + ") exit " + std::to_string(exitFor) + ";; esac\n";
+            script += "case \"$in\" in */" + name + ") " + action + ";; esac\n";
         script += "exec '" + RealFfmpeg() + "' \"$@\"\n";
         WriteFile(folder + "/ffmpeg", script);
         EXPECT_EQ(chmod((folder + "/ffmpeg").c_str(), 0755), 0);
@@ -101,9 +110,9 @@ TEST_F(ExecuteJob, ConvertsEachFileAndReportsTheOutcome)
     EXPECT_TRUE(frame->IsEnabled());
 }
 
-// A run that fails is counted and the job goes on; an interrupted run
-// (exit 255) ends the job and leaves the rest cancelled.
-TEST_F(ExecuteJob, FailedAndInterruptedRuns)
+// A run that fails is counted and the job goes on, also one that exits
+// 255 by itself: only the user's Stop ends a job early.
+TEST_F(ExecuteJob, FailedRunsLetTheJobGoOn)
 {
     const struct
     {
@@ -118,9 +127,10 @@ TEST_F(ExecuteJob, FailedAndInterruptedRuns)
          "Execution complete with failures.\n\nSuccessfully processed 2 files.\nFailed to process 1 file.  \n\n"
          "b.mp4: $IN/b.mp4: Invalid data found when processing input\n",
          {"a_x.mkv", "c_x.mkv"}, {"a.mp4", "b.mp4", "c.mp4"}},
-        {"interrupted run", false, 255,
-         "Execution terminated.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n",
-         {"a_x.mkv"}, {"a.mp4", "b.mp4"}},
+        {"exit 255 without Stop", false, 255,
+         "Execution complete with failures.\n\nSuccessfully processed 2 files.\nFailed to process 1 file.  \n\n"
+         "b.mp4: ffmpeg exited with code 255\n",
+         {"a_x.mkv", "c_x.mkv"}, {"a.mp4", "b.mp4", "c.mp4"}},
     };
     for (const auto& c : cases)
     {
@@ -153,6 +163,54 @@ TEST_F(ExecuteJob, FailedAndInterruptedRuns)
         EXPECT_EQ(StatusText(), W(c.summary).BeforeFirst('\n'));
         EXPECT_FALSE(wxIsBusy());
     }
+}
+
+// Anything but a regular file where an output goes is refused before its
+// run, as that file's failure; the other files are made.
+TEST_F(ExecuteJob, NonFileWhereAnOutputGoesIsRefusedBeforeItsRun)
+{
+    MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+    MakeFolder(out + "/b_x.mkv");
+    ASSERT_EQ(mkfifo((out + "/c_x.mkv").c_str(), 0644), 0);
+    std::unique_ptr<ScopedPath> path = RecordLaunches(tmp);
+    Settings("_x.mkv", "-c copy");
+    Execute();
+    path.reset();
+
+    EXPECT_EQ(ListFolder(out), (std::vector<std::string>{"a_x.mkv", "b_x.mkv", "c_x.mkv"}));
+    EXPECT_EQ(Launches(), std::vector<std::string>{in + "/a.mp4"}) << "b and c never ran";
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Execution complete with failures.\n\nSuccessfully processed 1 file.\n"
+                              "Failed to process 2 files.  \n\n"
+                              "b.mp4: Cannot replace " + out + "/b_x.mkv: it is not a regular file\n"
+                              "c.mp4: Cannot replace " + out + "/c_x.mkv: it is not a regular file\n"});
+    EXPECT_TRUE(Errors().empty());
+}
+
+// An output that cannot be prepared (here its folder went away during the
+// job) is that file's failure with its path and the system's words; the
+// job goes on, and no temporary file stays behind anywhere.
+TEST_F(ExecuteJob, OutputThatCannotBePreparedFailsThatFileOnly)
+{
+    MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
+    // While a.mp4 runs, the output folder is moved away.
+    std::unique_ptr<ScopedPath> path =
+        RecordLaunchesDoing(tmp, "a.mp4", "d=$(dirname \"$last\"); mv \"$d\" \"$d.gone\"");
+    Settings("_x.mkv", "-c copy");
+    Execute();
+    path.reset();
+
+    EXPECT_EQ(Launches(), std::vector<std::string>{in + "/a.mp4"});
+    EXPECT_EQ(ListFolder(out + ".gone"), std::vector<std::string>{}) << "no stray temporary file";
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string summary = Messages()[0];
+    EXPECT_NE(summary.find("Failed to process 3 files."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("b.mp4: Cannot write " + out + "/b_x.mkv: No such file or directory\n"),
+              std::string::npos) << summary;
+    EXPECT_NE(summary.find("c.mp4: Cannot write " + out + "/c_x.mkv: No such file or directory\n"),
+              std::string::npos) << summary;
+    EXPECT_EQ(summary.find("not found on the PATH"), std::string::npos) << summary;
+    EXPECT_TRUE(Errors().empty());
 }
 
 // ffmpeg that cannot be started: none on PATH, one without execute

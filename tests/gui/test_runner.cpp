@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,11 @@
 
 namespace
 {
+wxString W(const std::string& s)
+{
+    return wxString::FromUTF8(s);
+}
+
 struct Recorder : RunObserver
 {
     void OnRunOutput(const char* data, size_t size) override
@@ -34,7 +40,7 @@ struct Recorder : RunObserver
         ++reads;
     }
     void OnRunProgress(const char* data, size_t size) override { progress.append(data, size); }
-    void OnRunEnded(int r) override
+    void OnRunEnded(const RunResult& r) override
     {
         result = r;
         ++ends;
@@ -43,7 +49,7 @@ struct Recorder : RunObserver
     std::string progress;
     int reads = 0;
     wxLongLong firstOutputMs = 0;
-    int result = INT_MIN;
+    RunResult result = RunResult::Lost();
     int ends = 0;
 };
 
@@ -99,17 +105,18 @@ TEST_P(RunnerTest, ExitStatusesAndSignals)
     const struct
     {
         const char* script;
-        int result;
+        RunResult result;
         const char* output;
     } cases[] = {
-        {"exit 0", 0, ""},
-        {"printf 'hello\\n'; echo oops >&2; exit 3", 3, "hello\noops\n"},
-        {"exit 255", 255, ""},
+        {"exit 0", RunResult::Exited(0), ""},
+        {"printf 'hello\\n'; echo oops >&2; exit 3", RunResult::Exited(3), "hello\noops\n"},
+        // Without Stop, 255 is an exit status like any other.
+        {"exit 255", RunResult::Exited(255), ""},
         // Deaths nobody asked for are failures, never "interrupted".
-        {"kill -TERM $$", 128 + SIGTERM, ""},
-        {"kill -HUP $$", 128 + SIGHUP, ""},
-        {"kill -KILL $$", 128 + SIGKILL, ""},
-        {"kill -INT $$", 128 + SIGINT, ""},
+        {"kill -TERM $$", RunResult::Signalled(SIGTERM), ""},
+        {"kill -HUP $$", RunResult::Signalled(SIGHUP), ""},
+        {"kill -KILL $$", RunResult::Signalled(SIGKILL), ""},
+        {"kill -INT $$", RunResult::Signalled(SIGINT), ""},
     };
     // The SIGCHLD pipe, once made, stays for the program's life.
     Recorder warmUp;
@@ -174,7 +181,7 @@ TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
         Recorder recorder;
         ASSERT_TRUE(runner.Start(Sh(c.script), wxString(), &recorder, c.fd));
         ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 10000));
-        EXPECT_EQ(recorder.result, 0);
+        EXPECT_EQ(recorder.result, RunResult::Exited(0));
         // ls lists its own handle on the folder (3, or the first free one).
         EXPECT_EQ(recorder.output, c.output);
         if (c.progress)
@@ -187,13 +194,66 @@ TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
 
 TEST_P(RunnerTest, NotStarted)
 {
-    Recorder recorder;
-    wxArrayString args;
-    args.push_back("quorvid-no-such-program");
-    EXPECT_FALSE(runner.Start(args, wxString(), &recorder));
-    PumpEvents(20);
-    EXPECT_EQ(recorder.ends, 0);
-    EXPECT_FALSE(runner.IsRunning());
+    // A program on PATH the system refuses to run: its interpreter is missing.
+    const std::string bin = tmp / "bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    WriteFile(bin + "/quorvid-broken", "#!/nonexistent/interpreter\n");
+    ASSERT_EQ(chmod((bin + "/quorvid-broken").c_str(), 0755), 0);
+    const std::string oldPath = getenv("PATH");
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    const struct
+    {
+        const char* what;
+        std::string program;
+        std::string folder;
+        RunResult result;
+    } cases[] = {
+        {"not on PATH", "quorvid-no-such-program", "", RunResult::NotFound()},
+        {"exec refused", "quorvid-broken", "", RunResult::NotStarted(ENOENT)},
+        {"working folder gone", "sh", tmp / "gone", RunResult::OutputNotPrepared(ENOENT, W(tmp / "gone"))},
+    };
+    const size_t before = OpenDescriptors();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Recorder recorder;
+        wxArrayString args;
+        args.push_back(wxString::FromUTF8(c.program));
+        EXPECT_FALSE(runner.Start(args, wxString::FromUTF8(c.folder), &recorder));
+        EXPECT_EQ(runner.StartFailure(), c.result) << DescribeRun(runner.StartFailure());
+        PumpEvents(20);
+        EXPECT_EQ(recorder.ends, 0);
+        EXPECT_FALSE(runner.IsRunning());
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Where a stopped run's output is thrown away anyway, a run that ignores
+// the interrupt is killed after its grace, without a SIGTERM first.
+TEST_P(RunnerTest, KillAfterInterrupt)
+{
+    for (bool killAfterInterrupt : {false, true})
+    {
+        SCOPED_TRACE(killAfterInterrupt);
+        const std::string note = tmp / ("term-" + std::to_string(killAfterInterrupt));
+        const std::string ready = note + ".ready";
+        wxArrayString args = Sh("trap '' INT; trap 'echo term >> \"$0\"' TERM; : > \"$1\"; "
+                                "while :; do sleep 0.05; done");
+        args.push_back(wxString::FromUTF8(note));
+        args.push_back(wxString::FromUTF8(ready));
+        runner.m_interruptGraceMs = 200;
+        runner.m_terminateGraceMs = 500;
+        runner.m_killAfterInterrupt = killAfterInterrupt;
+        Recorder recorder;
+        ASSERT_TRUE(runner.Start(args, wxString(), &recorder));
+        ASSERT_TRUE(WaitFor([&] { return access(ready.c_str(), F_OK) == 0; }, 5000));
+        runner.Stop();
+        ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 10000));
+        EXPECT_EQ(recorder.result, RunResult::Stopped());
+        EXPECT_EQ(ReadFile(note), killAfterInterrupt ? "" : "term\n");
+    }
+    runner.m_killAfterInterrupt = false;
 }
 
 TEST_P(RunnerTest, StopReachesTheWholeGroup)
@@ -222,7 +282,7 @@ TEST_P(RunnerTest, StopReachesTheWholeGroup)
         ASSERT_GT(grandchild, 0);
         runner.Stop();
         ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 10000));
-        EXPECT_EQ(recorder.result, kRunInterrupted);
+        EXPECT_EQ(recorder.result, RunResult::Stopped());
         // By the time the end is reported, nothing of the run is left.
         EXPECT_FALSE(ProcessExists(grandchild));
     }
@@ -233,7 +293,7 @@ TEST_P(RunnerTest, OutputAndEndAreIndependent)
     // Output closed long before the exit: the exit status still counts.
     Recorder early;
     ASSERT_TRUE(Run(Sh("echo bye; exec >/dev/null 2>&1; sleep 0.5; exit 4"), early));
-    EXPECT_EQ(early.result, 4);
+    EXPECT_EQ(early.result, RunResult::Exited(4));
     EXPECT_EQ(early.output, "bye\n");
 
     // A grandchild keeps the pipe open after the child has ended: the end
@@ -242,14 +302,14 @@ TEST_P(RunnerTest, OutputAndEndAreIndependent)
     const wxLongLong start = wxGetLocalTimeMillis();
     ASSERT_TRUE(Run(Sh("(sleep 3; echo late) & echo early; exit 2"), late));
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2500);
-    EXPECT_EQ(late.result, 2);
+    EXPECT_EQ(late.result, RunResult::Exited(2));
     EXPECT_EQ(late.output, "early\n");
 }
 
-TEST_P(RunnerTest, OutputWrittenLineByLineIsReadInBatchesAsItComes)
+TEST_P(RunnerTest, OutputWrittenLineByLineArrivesInOrderAsItComes)
 {
     // 300 separate writes over about a second, as a chatty ffmpeg makes:
-    // all of it arrives, in order, from early on, but not one read per write.
+    // all of it arrives, in order, from early on.
     Recorder recorder;
     const wxLongLong start = wxGetLocalTimeMillis();
     ASSERT_TRUE(Run(Sh("i=0; while [ $i -lt 300 ]; do echo \"line $i\"; i=$((i+1)); sleep 0.003; done"), recorder));
@@ -258,9 +318,8 @@ TEST_P(RunnerTest, OutputWrittenLineByLineIsReadInBatchesAsItComes)
     for (int i = 0; i < 300; ++i)
         expected += "line " + std::to_string(i) + "\n";
     EXPECT_EQ(recorder.output, expected);
-    EXPECT_EQ(recorder.result, 0);
+    EXPECT_EQ(recorder.result, RunResult::Exited(0));
     EXPECT_LT((recorder.firstOutputMs - start).ToLong(), 400) << "after " << ms << " ms in all";
-    EXPECT_LE(recorder.reads, ms / 50 + 4) << "in " << ms << " ms";
 }
 
 TEST_P(RunnerTest, SigchldInheritedAsIgnored)
@@ -273,7 +332,7 @@ TEST_P(RunnerTest, SigchldInheritedAsIgnored)
     const bool ended = Run(Sh("sleep 0.1; exit 7"), recorder);
     sigaction(SIGCHLD, &previous, nullptr);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(recorder.result, 7);
+    EXPECT_EQ(recorder.result, RunResult::Exited(7));
 }
 
 TEST_P(RunnerTest, ChildReapedBySomeoneElseIsAFailedRun)
@@ -283,7 +342,7 @@ TEST_P(RunnerTest, ChildReapedBySomeoneElseIsAFailedRun)
     int status = 0;
     ASSERT_EQ(waitpid(runner.GetPid(), &status, 0), runner.GetPid());
     ASSERT_TRUE(WaitFor([&] { return recorder.ends > 0; }, 5000)) << "never a wait without end";
-    EXPECT_EQ(recorder.result, ProcessRunner::kRunLost);
+    EXPECT_EQ(recorder.result, RunResult::Lost());
 }
 
 // A modal box of the program's own log target runs its own loop: the
@@ -322,7 +381,7 @@ TEST_P(RunnerTest, EndArrivesWhileTheLogBoxIsOpen)
     delete target;
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(endedWhileOpen);
-    EXPECT_EQ(recorder.result, 6);
+    EXPECT_EQ(recorder.result, RunResult::Exited(6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Watch, RunnerTest, ::testing::Values(false, true),

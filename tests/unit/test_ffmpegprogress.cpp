@@ -506,3 +506,31 @@ TEST(BatchEstimator, StepsRunningAtOnceEachCountTheirPart)
     skipping.StepProgress(2, 5, 1);
     EXPECT_NEAR(skipping.BatchFraction(), 25.0 / 30, 1e-9);
 }
+
+// Time spent answering questions before and between runs says nothing about
+// the pace: a minute of dialogs, then two 10 s files, half done after the
+// first is 10 s left, not 70.
+TEST(BatchEstimator, TimeLeftCountsRunTimeOnly)
+{
+    BatchEstimator batch(std::vector<StepShape>(2));
+    batch.Start(0);
+    batch.SetInputDuration(0, 0, 10);
+    batch.SetInputDuration(1, 0, 10);
+    batch.StepStarted(0, 60);
+    batch.StepProgress(0, 10, 70);
+    batch.StepFinished(0, 70);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 0.5);
+    EXPECT_DOUBLE_EQ(batch.RunTime(70), 10);
+    EXPECT_DOUBLE_EQ(batch.TimeLeft(70), 10);
+    // Another question between the runs: still 10 s.
+    batch.StepStarted(1, 100);
+    EXPECT_DOUBLE_EQ(batch.TimeLeft(100), 10);
+    EXPECT_DOUBLE_EQ(batch.Elapsed(100), 100) << "the elapsed time stays the wall clock's";
+    // Two at once count their shared time once.
+    BatchEstimator twice(std::vector<StepShape>(2));
+    twice.StepStarted(0, 0);
+    twice.StepStarted(1, 2);
+    twice.StepFinished(0, 4);
+    twice.StepFinished(1, 6);
+    EXPECT_DOUBLE_EQ(twice.RunTime(50), 6);
+}

@@ -206,3 +206,121 @@ TEST(TemporaryOutput, DestructorAndFailedCommitLeaveNothing)
     EXPECT_EQ(ReadFile(tmp / "b.mp4/keep"), "x");
 }
 }
+
+namespace
+{
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+}
+
+// A run that exited 0 but wrote nothing never leaves an empty file under the
+// output's name, nor removes the older one there.
+TEST(TemporaryOutput, NothingWrittenIsNeverCommitted)
+{
+    TempDir tmp;
+    const std::string output = tmp / "out.mkv";
+    WriteFile(output, "older");
+    TemporaryOutput temp;
+    wxString error;
+    ASSERT_TRUE(temp.Create(wxString::FromUTF8(output), error));
+    EXPECT_FALSE(temp.Commit(error));
+    EXPECT_EQ(U(error), "ffmpeg wrote nothing");
+    EXPECT_EQ(ListFolder(tmp.path()), std::vector<std::string>{"out.mkv"});
+    EXPECT_EQ(ReadFile(output), "older");
+}
+
+// The replaced file's permissions stay; a new output gets the usual ones.
+TEST(TemporaryOutput, ReplacedOutputKeepsItsPermissions)
+{
+    TempDir tmp;
+    const std::string replaced = tmp / "replaced.mkv";
+    WriteFile(replaced, "older");
+    ASSERT_EQ(chmod(replaced.c_str(), 0640), 0);
+    const mode_t mask = umask(022);
+    for (const std::string& output : {replaced, tmp / "new.mkv"})
+    {
+        TemporaryOutput temp;
+        wxString error;
+        ASSERT_TRUE(temp.Create(wxString::FromUTF8(output), error));
+        WriteFile(U(temp.Path()), "newer");
+        ASSERT_TRUE(temp.Commit(error)) << error;
+        EXPECT_EQ(ReadFile(output), "newer");
+    }
+    umask(mask);
+    EXPECT_EQ(ModeOf(replaced), 0640u);
+    EXPECT_EQ(ModeOf(tmp / "new.mkv"), 0644u);
+}
+
+TEST(TemporaryOutput, TemporaryNames)
+{
+    const struct
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".clip_out.q-3kf9Zx.mp4", true},
+        {".noext.q-AAAAAA", true},
+        {".a.b.q-abc123.mkv", true},
+        {".clip.q-3kf9Z.mp4", false},       // a tag of five
+        {".clip.q-3kf9Z_.mp4", false},      // not a tag character
+        {"clip.q-3kf9Zx.mp4", false},       // not hidden
+        {".clip.q-3kf9Zx.mp4.part", false}, // more after the extension
+        {".clip_out.mp4", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TemporaryOutput::IsTemporaryName(c.name), c.temporary) << c.name;
+    EXPECT_TRUE(TemporaryOutput::IsTemporaryName(
+        TemporaryOutput::NameFor("/out/clip_out.mp4", "Ab12Cd").AfterLast('/')));
+}
+
+// What a program killed in the middle of a run left behind is removed by
+// the next job into the folder; a temporary file still being written, and
+// anything not of that form, stay.
+TEST(TemporaryOutput, LeftoversOfDeadRunsAreRemoved)
+{
+    TempDir tmp;
+    wxString error;
+    // A program that dies (SIGKILL) while its temporary output is open.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        TemporaryOutput dying;
+        if (!dying.Create(wxString::FromUTF8(tmp / "dead.mkv"), error))
+            _exit(1);
+        WriteFile(U(dying.Path()), "half an encode");
+        if (write(ready[1], "x", 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    TemporaryOutput running;
+    ASSERT_TRUE(running.Create(wxString::FromUTF8(tmp / "running.mkv"), error));
+    WriteFile(tmp / ".clip.q-3kf9Z.mp4", "not ours");
+    WriteFile(tmp / "clip.q-3kf9Zx.mp4", "not ours");
+    WriteFile(tmp / "clip.mkv", "the user's");
+    ASSERT_EQ(mkdir((tmp / ".folder.q-AAAAAA.mkv").c_str(), 0755), 0);
+    std::vector<std::string> before = ListFolder(tmp.path());
+    ASSERT_EQ(before.size(), 6u);
+
+    EXPECT_EQ(TemporaryOutput::RemoveLeftovers(wxString::FromUTF8(tmp.path())), 1);
+    std::vector<std::string> after = ListFolder(tmp.path());
+    EXPECT_EQ(after.size(), 5u);
+    for (const std::string& name : after)
+        EXPECT_EQ(name.rfind(".dead.", 0), std::string::npos) << name;
+    EXPECT_TRUE(FileExists(U(running.Path())));
+    EXPECT_EQ(TemporaryOutput::RemoveLeftovers(wxString::FromUTF8(tmp.path())), 0);
+}
