@@ -9,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -181,28 +182,42 @@ void MainFrame::CreateControls()
     // Execution.
     wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, wxGetTranslation("Execution:"),
                                                 wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
+    // Two rows: the options of each run, then how runs go and what follows
+    // the job.
+    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxVERTICAL);
     contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("Hide ffmpeg console &windows"),
+    wxBoxSizer* optionsLine = new wxBoxSizer(wxHORIZONTAL);
+    executionSizer->Add(optionsLine, 0, wxEXPAND, 0);
+    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    optionsLine->Add(m_hideConsoleCheck, 0, wxALL, 5);
     m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
                                        wxGetTranslation("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    optionsLine->Add(m_notifyEachCheck, 0, wxALL, 5);
+    wxBoxSizer* runsLine = new wxBoxSizer(wxHORIZONTAL);
+    executionSizer->Add(runsLine, 0, wxEXPAND, 0);
     // Several per-file runs at once, up to one per processor; a join is one run.
     m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("Run up &to"));
-    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    runsLine->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
     m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                     1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
     m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
-    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    runsLine->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("files at once"));
-    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    executionSizer->AddSpacer(20);
+    runsLine->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
+    runsLine->AddStretchSpacer(1);
+    // What follows a job that ran to its end; "Do nothing" at every start.
+    // Suspend and Power off join once logind says they are possible.
+    m_whenDoneLabel = new wxStaticText(executionBox, wxID_ANY, _("&When done:"));
+    runsLine->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    m_whenDoneChoice = new wxChoice(executionBox, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                    wxDefaultValidator, "whenDone");
+    runsLine->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    OfferWhenDone(OfferedActions(false, false));
 
     // Button row: Create Batch File on the left, the standard buttons on the right.
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
