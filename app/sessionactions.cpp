@@ -86,11 +86,13 @@ void OnQueryBus(GObject*, GAsyncResult* result, void* data)
     Query* query = static_cast<Query*>(data);
     GError* error = nullptr;
     query->connection = g_bus_get_finish(result, &error);
-    const bool cancelled = Cancelled(error);
+    const bool cancelled = g_cancellable_is_cancelled(query->cancellable);
     if (error)
         g_error_free(error);
-    if (!query->connection)
+    if (!query->connection || cancelled)
     {
+        if (query->connection)
+            g_object_unref(query->connection);
         // No system bus: nothing beyond quitting is offered.
         if (!cancelled)
             query->answer(false, false);
@@ -129,10 +131,14 @@ void OnActionBus(GObject*, GAsyncResult* result, void* data)
     Action* action = static_cast<Action*>(data);
     GError* error = nullptr;
     GDBusConnection* connection = g_bus_get_finish(result, &error);
-    if (!connection)
+    if (!connection || g_cancellable_is_cancelled(action->cancellable))
     {
-        Refuse(action, error);
-        g_error_free(error);
+        if (connection)
+            g_object_unref(connection);
+        else if (!g_cancellable_is_cancelled(action->cancellable))
+            Refuse(action, error);
+        if (error)
+            g_error_free(error);
         g_object_unref(action->cancellable);
         delete action;
         return;
@@ -159,7 +165,9 @@ void SessionActions::QueryCapabilities(std::function<void(bool canSuspend, bool 
 {
     Query* query = new Query{G_CANCELLABLE(g_object_ref(m_cancellable)), nullptr, {}, false, false};
     query->answer = std::move(answer);
-    g_bus_get(G_BUS_TYPE_SYSTEM, m_cancellable, &OnQueryBus, query);
+    // Without the cancellable: cancelling a g_bus_get spoils GLib's shared
+    // connection for every later caller. The answer checks it instead.
+    g_bus_get(G_BUS_TYPE_SYSTEM, nullptr, &OnQueryBus, query);
 }
 
 void SessionActions::Perform(WhenDoneAction action, std::function<void(const wxString& error)> refused)
@@ -170,5 +178,5 @@ void SessionActions::Perform(WhenDoneAction action, std::function<void(const wxS
     if (!method)
         return;
     Action* call = new Action{G_CANCELLABLE(g_object_ref(m_cancellable)), method, std::move(refused)};
-    g_bus_get(G_BUS_TYPE_SYSTEM, m_cancellable, &OnActionBus, call);
+    g_bus_get(G_BUS_TYPE_SYSTEM, nullptr, &OnActionBus, call);
 }

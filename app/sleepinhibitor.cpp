@@ -41,6 +41,18 @@ guint32 X11WindowId(wxWindow* window)
 #endif
     return 0;
 }
+
+// The answer to letting go, only taken: the call holds the connection until
+// it comes, so the message is not lost with the last reference to it.
+void OnLetGo(GObject* source, GAsyncResult* result, void*)
+{
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (reply)
+        g_variant_unref(reply);
+    if (error)
+        g_error_free(error);
+}
 }
 
 // One request to stay awake, from the first call to the release. It owns
@@ -211,7 +223,7 @@ void SleepInhibitor::Request::Held()
 
 void SleepInhibitor::Request::LetGo()
 {
-    // Sent without waiting for an answer; the service also lets go by
+    // Sent without waiting for the answer; the service also lets go by
     // itself when our connection to the bus closes.
     switch (service)
     {
@@ -219,13 +231,13 @@ void SleepInhibitor::Request::LetGo()
         if (connection && !portalHandle.empty())
             g_dbus_connection_call(connection, kPortalName, portalHandle.c_str(), "org.freedesktop.portal.Request",
                                    "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                                   nullptr, nullptr);
+                                   &OnLetGo, nullptr);
         break;
     case InhibitService::SessionManager:
         if (connection)
             g_dbus_connection_call(connection, kSessionManagerName, kSessionManagerPath, "org.gnome.SessionManager",
                                    "Uninhibit", g_variant_new("(u)", cookie), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                   kCallTimeoutMs, nullptr, nullptr, nullptr);
+                                   kCallTimeoutMs, nullptr, &OnLetGo, nullptr);
         break;
     case InhibitService::Logind:
         if (fd >= 0)
