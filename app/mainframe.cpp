@@ -64,6 +64,8 @@ MainFrame::MainFrame()
 
 MainFrame::~MainFrame()
 {
+    // Nothing follows a job once the window has gone.
+    CancelWhenDone();
     // A job still running ends with the window: no further step, and its
     // ffmpeg and whatever that started are stopped.
     if (m_job)

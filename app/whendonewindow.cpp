@@ -14,10 +14,14 @@ namespace
 const int kTickMs = 1000;
 }
 
-WhenDoneWindow::WhenDoneWindow(wxWindow* parent, WhenDoneAction action, const wxString& summary, int seconds,
+WhenDoneWindow::WhenDoneWindow(wxWindow* over, WhenDoneAction action, const wxString& summary, int seconds,
                                std::function<void()> due)
-    : wxFrame(parent, wxID_ANY, _("When done"), wxDefaultPosition, wxDefaultSize,
-              wxCAPTION | wxCLOSE_BOX | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT, "whendone"),
+    // No parent: a window that belongs to another is never raised above
+    // the program the user is working in. Above every window instead, so
+    // the count is seen wherever the user is; in the taskbar, so it can be
+    // found again.
+    : wxFrame(nullptr, wxID_ANY, _("When done"), wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxCLOSE_BOX | wxSTAY_ON_TOP, "whendone"),
       m_action(action), m_left(seconds), m_due(std::move(due)), m_summaryText(summary), m_timer(this)
 {
     SetIcon(LoadResourceIcon("programicon"));
@@ -46,10 +50,16 @@ WhenDoneWindow::WhenDoneWindow(wxWindow* parent, WhenDoneAction action, const wx
     m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
     Bind(wxEVT_TIMER, &WhenDoneWindow::OnTick, this);
-    if (parent)
-        CentreOnParent();
+    if (over)
+    {
+        const wxRect area = over->GetScreenRect();
+        const wxSize size = GetSize();
+        Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    }
     else
+    {
         Centre();
+    }
 }
 
 void WhenDoneWindow::Start()

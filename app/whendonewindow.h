@@ -12,14 +12,15 @@ class wxButton;
 class wxStaticText;
 
 // After a job that ran to its end: the job's summary and a countdown to the
-// chosen action, with Cancel. It shows without taking the focus from what
-// the user is typing elsewhere, and stays out of the taskbar. When the
-// count reaches zero it closes and calls `due`; Cancel (or closing it)
-// only closes it.
+// chosen action, with Cancel. It shows over every window, centred over
+// `over`, without taking the focus from what the user is typing elsewhere.
+// When the count reaches zero it closes and
+// calls `due`; Cancel (or closing it) only closes it. It has no parent:
+// whoever starts it cancels it when going away.
 class WhenDoneWindow : public wxFrame
 {
 public:
-    WhenDoneWindow(wxWindow* parent, WhenDoneAction action, const wxString& summary, int seconds,
+    WhenDoneWindow(wxWindow* over, WhenDoneAction action, const wxString& summary, int seconds,
                    std::function<void()> due);
 
     // Shows the window, without activating it, and starts counting.

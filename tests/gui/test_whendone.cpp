@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -61,9 +62,18 @@ TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)
         ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
     }
     OneClip(0.5, "_copy.mkv", "-c copy");
+    // The user types (real key presses, which the window manager weighs
+    // when a window asks for the focus), then starts the job.
+    frame->m_switchesCombo->SetFocus();
+    frame->m_switchesCombo->SetInsertionPointEnd();
+    PumpEvents(100);
+    wxUIActionSimulator typist;
+    typist.Text(" ");
+    PumpEvents(200);
+    EXPECT_EQ(frame->m_switchesCombo->GetValue(), "-c copy ");
     StartExecute();
     ASSERT_TRUE(WaitForJobEnd());
-    // The user types on elsewhere in the window while the count runs.
+    // ...and types on elsewhere in the window while the count runs.
     frame->m_outputSpecText->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return Countdown() && Countdown()->IsShownOnScreen(); }));
     WhenDoneWindow* countdown = Countdown();
