@@ -182,42 +182,28 @@ void MainFrame::CreateControls()
     // Execution.
     wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, wxGetTranslation("Execution:"),
                                                 wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    // Two rows: the options of each run, then how runs go and what follows
-    // the job.
-    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxVERTICAL);
+    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
     contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxBoxSizer* optionsLine = new wxBoxSizer(wxHORIZONTAL);
-    executionSizer->Add(optionsLine, 0, wxEXPAND, 0);
     m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, wxGetTranslation("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    optionsLine->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
     m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
                                        wxGetTranslation("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    optionsLine->Add(m_notifyEachCheck, 0, wxALL, 5);
-    wxBoxSizer* runsLine = new wxBoxSizer(wxHORIZONTAL);
-    executionSizer->Add(runsLine, 0, wxEXPAND, 0);
+    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
     // Several per-file runs at once, up to one per processor; a join is one run.
     m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("Run up &to"));
-    runsLine->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
     m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                     1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
     m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
-    runsLine->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, wxGetTranslation("files at once"));
-    runsLine->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    runsLine->AddStretchSpacer(1);
-    // What follows a job that ran to its end; "Do nothing" at every start.
-    // Suspend and Power off join once logind says they are possible.
-    m_whenDoneLabel = new wxStaticText(executionBox, wxID_ANY, _("&When done:"));
-    runsLine->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
-    m_whenDoneChoice = new wxChoice(executionBox, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                    wxDefaultValidator, "whenDone");
-    runsLine->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    OfferWhenDone(OfferedActions(false, false));
+    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
+    executionSizer->AddSpacer(20);
 
     // Button row: Create Batch File on the left, the standard buttons on the right.
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -227,6 +213,16 @@ void MainFrame::CreateControls()
     m_batchButton = new wxButton(m_panel, ID_BATCH, wxGetTranslation("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
     batchColumn->Add(m_batchButton, 0, wxALL, 5);
+    // What follows a job that ran to its end, beside Execute: the Execution
+    // group has no room left for it in a window that fits a laptop screen,
+    // in width or in height. "Do nothing" at every start; Suspend and Power
+    // off join once logind says they are possible.
+    m_whenDoneLabel = new wxStaticText(m_panel, wxID_ANY, _("&When done:"));
+    buttonRow->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    m_whenDoneChoice = new wxChoice(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                    wxDefaultValidator, "whenDone");
+    buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    OfferWhenDone(OfferedActions(false, false));
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(m_panel, wxID_OK, "E&xecute", wxDefaultPosition, wxDefaultSize, 0,
