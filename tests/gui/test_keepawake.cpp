@@ -9,6 +9,8 @@
 #include "app/progresspanel.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include <cstdio>
 
@@ -94,6 +96,53 @@ TEST_F(KeepAwake, LetGoAfterStopAndNothingFollows)
     PumpEvents(500);
     EXPECT_EQ(frame->GetWhenDoneWindow(), nullptr);
     EXPECT_TRUE(services->Calls("logind\tPowerOff").empty());
+}
+
+TEST_F(KeepAwake, LetGoWhenTheWindowClosesDuringAJob)
+{
+    Begin({"--portal"});
+    OneClip(30, "_closed.mp4", "-vf realtime -c:v mpeg4 -c:a copy");
+    StartExecute();
+    ASSERT_TRUE(WaitFor([&] { return !InhibitCalls().empty(); }, 10000));
+    wxWeakRef<MainFrame> window(frame);
+    frame->Close(true);
+    ASSERT_TRUE(WaitFor([&] { return !window; })) << "the window stayed";
+    frame = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return InhibitCalls().size() == 2; }));
+    EXPECT_EQ(InhibitCalls().back(), std::string("portal\tClose\t") + kRequest);
+}
+
+TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
+{
+    Begin({"--session-manager"});
+    Choose(WhenDoneAction::Quit);
+    frame->m_whenDoneSeconds = 1;
+    for (const char* name : {"a.mp4", "b.mp4"})
+        MakeClip(tmp / name, 0.5);
+    WriteFile(out + "/b_copy.mkv", "older");
+    SetInputs({tmp / "a.mp4", tmp / "b.mp4"});
+    Settings("_copy.mkv", "-c copy");
+    // The first file runs; the second's output exists, and the user cancels.
+    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_TRUE(FileExists(out + "/a_copy.mkv"));
+    EXPECT_EQ(ReadFile(out + "/b_copy.mkv"), "older");
+    EXPECT_TRUE(WaitFor([&] { return InhibitCalls().size() == 2; }));
+    EXPECT_EQ(InhibitCalls(),
+              (std::vector<std::string>{"session-manager\tInhibit\tquorvid\txid\tConverting 2 files\t12\t101",
+                                        "session-manager\tUninhibit\t101"}));
+    // Cancelled: Quorvid stays.
+    PumpEvents(1500);
+    EXPECT_EQ(frame->GetWhenDoneWindow(), nullptr);
+    ASSERT_NE(wxTheApp->GetTopWindow(), nullptr);
+
+    // Asked before any run and cancelled: nothing ran, nobody was asked.
+    services.reset();
+    services.reset(new DesktopServices(QUORVID_DESKTOP_SERVICES, {"--session-manager"}));
+    ASSERT_TRUE(services->IsReady());
+    SetInputs({tmp / "b.mp4"});
+    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    PumpEvents(500);
+    EXPECT_TRUE(InhibitCalls().empty()) << ::testing::PrintToString(InhibitCalls());
 }
 
 TEST_F(KeepAwake, AsksTheFirstServiceTheSessionHas)
