@@ -11,12 +11,15 @@ namespace
 {
 // The widget inside a wx control that takes the keyboard focus: wx wraps
 // lists and multi-line texts in a scrolled window, and a combo box holds
-// an entry.
+// an entry. A choice (a combo box without one) takes the focus itself: its
+// child only draws the chosen entry.
 GtkWidget* FocusWidget(wxWindow* control)
 {
     GtkWidget* widget = control ? control->GetHandle() : nullptr;
     while (widget && GTK_IS_BIN(widget) && !GTK_IS_BUTTON(widget))
     {
+        if (GTK_IS_COMBO_BOX(widget) && !gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget)))
+            break;
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
         if (!child)
             break;

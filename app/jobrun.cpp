@@ -1,11 +1,13 @@
 #include "app/jobrun.h"
 
 #include "app/core/concatcheck.h"
+#include "app/core/keepawake.h"
 #include "app/core/segmenttime.h"
 #include "app/jobconsole.h"
 #include "app/mainapp.h"
 #include "app/mainframe.h"
 #include "app/progresspanel.h"
+#include "app/sleepinhibitor.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/app.h>
@@ -348,12 +350,15 @@ JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settin
     if (m_console)
         m_console->SetStopHandler([this] { Cancel(m_stopRequested); });
     if (m_panel)
-    {
         m_panel->SetStopHandler([this](bool force) { Cancel(force); });
-        m_sink.onStepStarted = [this](size_t n, size_t count, const wxString& name) {
+    m_awakeReason = InhibitReason(settings.kind, settings.inputs.size());
+    m_sink.onStepStarted = [this](size_t n, size_t count, const wxString& name) {
+        // Not while the job only asks its questions: from the first run on.
+        if (!m_awake)
+            m_awake.reset(new SleepInhibitor(&m_frame, m_awakeReason));
+        if (m_panel)
             m_panel->SetCurrentFile(n, count, name);
-        };
-    }
+    };
 }
 
 JobRun::~JobRun()
@@ -406,6 +411,8 @@ void JobRun::ReleaseWindow()
 
 void JobRun::OnEnded(int result)
 {
+    // The computer may sleep again as soon as the work is over.
+    m_awake.reset();
     m_host.FlushNotifications();
     if (m_panel)
     {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class JobConsole;
+class SleepInhibitor;
 class MainFrame;
 class ProgressPanel;
 class wxWindowDisabler;
@@ -170,6 +171,9 @@ private:
     std::unique_ptr<wxWindowDisabler> m_disabler;
     bool m_logSuspended = false;
     bool m_stopRequested = false;
+    // Keeps the computer awake from the first run to the job's end.
+    wxString m_awakeReason;
+    std::unique_ptr<SleepInhibitor> m_awake;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/notifier.h"
+#include "app/sessionactions.h"
 #include "app/resources.h"
 #include "app/statusbar.h"
 
@@ -36,7 +37,8 @@ MainFrame::MainFrame()
       m_startTimeText(nullptr), m_endTimeText(nullptr), m_outputSpecLabel(nullptr),
       m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
       m_hideConsoleCheck(nullptr), m_notifyEachCheck(nullptr), m_parallelLabel(nullptr),
-      m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_batchButton(nullptr),
+      m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_whenDoneLabel(nullptr),
+      m_whenDoneChoice(nullptr), m_batchButton(nullptr),
       m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
       m_helpButton(nullptr), m_statusBar(nullptr), m_processType(Individual),
       m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
@@ -47,6 +49,7 @@ MainFrame::MainFrame()
     SetIcon(LoadResourceIcon("programicon"));
     SetTitle(wxGetApp().m_name);
     m_notifier.reset(new Notifier(this, wxGetApp().m_name));
+    SetUpWhenDone();
 
     // The path at which ffmpeg was found only serves to find its manual;
     // jobs start ffmpeg through the system's own program search.
@@ -62,6 +65,8 @@ MainFrame::MainFrame()
 
 MainFrame::~MainFrame()
 {
+    // Nothing follows a job once the window has gone.
+    CancelWhenDone();
     // A job still running ends with the window: no further step, and its
     // ffmpeg and whatever that started are stopped.
     if (m_job)

@@ -1,11 +1,13 @@
 #ifndef QUORVID_MAINFRAME_H
 #define QUORVID_MAINFRAME_H
 
+#include "app/core/whendone.h"
 #include "app/steadyframe.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <vector>
@@ -13,9 +15,12 @@
 class FocusKeeper;
 class JobRun;
 class ProgressPanel;
+class SessionActions;
+class WhenDoneWindow;
 struct JobSettings;
 class wxButton;
 class wxCheckBox;
+class wxChoice;
 class wxComboBox;
 class wxPanel;
 class wxRadioButton;
@@ -93,6 +98,11 @@ public:
     // Every notification of the program goes through here.
     void DoNotify(wxString message, int flags, int timeout);
 
+    // The action chosen under "When done:".
+    WhenDoneAction ChosenWhenDone() const;
+    // The countdown after a job, while it shows; null otherwise.
+    WhenDoneWindow* GetWhenDoneWindow() const;
+
     // True when a job has everything it needs to run.
     bool CanRun() const;
 
@@ -133,6 +143,8 @@ public:
     wxStaticText* m_parallelLabel;
     wxSpinCtrl* m_parallelSpin;
     wxStaticText* m_parallelUnitLabel;
+    wxStaticText* m_whenDoneLabel;
+    wxChoice* m_whenDoneChoice;
     wxButton* m_batchButton;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_executeButton;
@@ -156,6 +168,9 @@ public:
     bool m_notifyEach;
     int m_maxParallel;  // files run at once
     wxFileName m_helpFile;
+    // How long the countdown before the "When done:" action lasts, in
+    // seconds; tests shorten it.
+    int m_whenDoneSeconds = 60;
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
 
@@ -167,12 +182,23 @@ private:
     std::vector<int> m_disabledMenus;
     // Where the focus goes back to when the running job ends.
     std::unique_ptr<FocusKeeper> m_jobFocus;
+    // Suspending and powering off through logind, and what it permits.
+    std::unique_ptr<SessionActions> m_sessionActions;
+    std::vector<WhenDoneAction> m_whenDoneOffered;
+    wxWeakRef<wxWindow> m_whenDoneWindow;
 
     void FillPresets();
     void ShowInputFiles();
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(const JobRun& run, int result);
     void ShowProgressPanel(bool show);
+    // Asks logind what the session may do, and offers that when it answers.
+    void SetUpWhenDone();
+    void OfferWhenDone(const std::vector<WhenDoneAction>& actions);
+    // The countdown to `action`, showing the job's summary.
+    void StartWhenDone(WhenDoneAction action, const wxString& summary);
+    void CancelWhenDone();
+    void DoWhenDone(WhenDoneAction action);
     // Merges regular files into m_inputFiles and shows the list; with no
     // output folder yet, the output folder becomes the first input's.
     // Returns how many were added.

@@ -7,6 +7,7 @@
 
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
@@ -62,6 +63,7 @@ void MainFrame::SetUpAccessibility()
     A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
     A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
     A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
+    A::SetName(m_whenDoneChoice, _("When done"), _("what Quorvid does after a job has run to its end"));
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
     // again whenever it recomputes the tab order at idle time: the right
@@ -72,6 +74,7 @@ void MainFrame::SetUpAccessibility()
         changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
         changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);
+        changed |= A::LinkLabel(m_whenDoneLabel, m_whenDoneChoice);
         std::vector<wxStaticBox*> boxes;
         AllGroups(m_panel, boxes);
         for (wxStaticBox* box : boxes)

@@ -9,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -183,7 +184,7 @@ void MainFrame::CreateControls()
                                                 wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
     contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, _("Hide ffmpeg console &windows"),
+    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, _("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
     executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
@@ -212,6 +213,16 @@ void MainFrame::CreateControls()
     m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
     batchColumn->Add(m_batchButton, 0, wxALL, 5);
+    // What follows a job that ran to its end, beside Execute: the Execution
+    // group has no room left for it in a window that fits a laptop screen,
+    // in width or in height. "Do nothing" at every start; Suspend and Power
+    // off join once logind says they are possible.
+    m_whenDoneLabel = new wxStaticText(m_panel, wxID_ANY, _("&When done:"));
+    buttonRow->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    m_whenDoneChoice = new wxChoice(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                    wxDefaultValidator, "whenDone");
+    buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    OfferWhenDone(OfferedActions(false, false));
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,

@@ -112,6 +112,8 @@ void MainFrame::OnOK(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
+    // A new job: whatever was to follow the last one does not.
+    CancelWhenDone();
     // The window is disabled while the job runs: the focus comes back when it ends.
     auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
     TransferDataFromWindow();
@@ -142,6 +144,8 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
     const FailureReport& failures = run.Failures();
     // 255: stopped, or the user declined to go on at a question.
     const JobOutcome outcome = OutcomeOf(processed, failed, run.WasStopped() || result == 255, result == -1);
+    const WhenDoneAction whenDone = ChosenWhenDone();
+    const bool countdown = ActionFollows(whenDone, outcome, processed, failed);
     if (result != -1)
     {
         const wxString heading = OutcomeStatusText(outcome);
@@ -150,7 +154,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
         {
             // A long list goes to the details of the log's dialog, each
             // file a line there; the message holds the first few.
-            if (!failures.FitsInline())
+            if (!failures.FitsInline() && !countdown)
             {
                 wxArrayString lines = wxSplit(failures.Detail(), '\n', '\0');
                 for (const wxString& line : lines)
@@ -160,7 +164,12 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
             summary += "\n" + failures.Brief();
         }
         wxLogStatus("%s", heading);
-        wxLogMessage("%s", summary);
+        // With an action to follow, the countdown shows the summary: a
+        // message box would take the focus, and hold up a quit.
+        if (countdown)
+            StartWhenDone(whenDone, summary.Strip(wxString::both));
+        else
+            wxLogMessage("%s", summary);
     }
     // A refused job has said why in the status bar already.
     DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut()),

@@ -8,6 +8,7 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -298,7 +299,8 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (wxWindow* control : Controls(frame))
     {
         if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control) ||
-            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxSpinCtrl*>(control))
+            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxSpinCtrl*>(control) ||
+            dynamic_cast<wxChoice*>(control))
             continue;  // labelled by a text or a group instead
         if (control == frame->m_parallelUnitLabel)
             continue;  // the end of "Run up to N files at once", whose key is on its start
@@ -451,6 +453,7 @@ TEST_F(Access, ScreenReaderHearsEveryControlByName)
         {"combo box", "Command Line Switches"},
         {"check box", "Hide ffmpeg console windows"},
         {"check box", "Notify after each output file is completed."},
+        {"combo box", "When done"},
         {"push button", "Create Batch File"},
         {"push button", "Execute"},
         {"push button", "Quit"},

@@ -6,6 +6,7 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/jobconsole.h"
+#include "tests/support/windowmanager.h"
 
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -287,38 +288,6 @@ TEST_F(JobConsoleTest, AChattyWriterIsShownAtMostTenTimesASecondAndStaysBounded)
     EXPECT_NE(At(shown, wxString::Format("Done.\n\n$ ffmpeg run %d\nx\nDone.\n\n$ ffmpeg run %d\n", firstKept, firstKept + 1).utf8_string()), std::string::npos) << U(shown.Left(300));
     EXPECT_TRUE(shown.EndsWith(wxString::Format("$ ffmpeg run %d\nx\nDone.\n\n", lastId)));
 }
-
-// A window manager decides who gets the focus; without one nobody does, so
-// this test runs one (openbox) on the test's own X server.
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        if (access("/usr/bin/openbox", X_OK) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        wxMilliSleep(700);
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Running() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 TEST_F(JobConsoleTest, DoesNotTakeTheFocusAtEachRun)
 {

@@ -4,7 +4,7 @@
 # desktop notifications and never touch the developer's desktop.
 # QUORVID_SCREEN sets the screen size (default 1600x1200x24).
 # QUORVID_NOTIFICATION_SERVICE names a program to run as the notification
-# service instead of dunst.
+# service instead of dunst. The system bus points nowhere.
 set -u
 if [ "${1:-}" != "--inside" ]; then
   # A runtime folder of the session's own: the accessibility bus that GTK
@@ -45,6 +45,10 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# No system bus unless a test brings its own: a job must never take an
+# inhibitor from, or ask about power of, the machine's real logind.
+DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
+export DBUS_SYSTEM_BUS_ADDRESS
 if [ -n "${QUORVID_NOTIFICATION_SERVICE:-}" ]; then
   "$QUORVID_NOTIFICATION_SERVICE" >"$work/dunst.log" 2>&1 &
 else

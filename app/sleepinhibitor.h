@@ -1,0 +1,32 @@
+#ifndef QUORVID_SLEEPINHIBITOR_H
+#define QUORVID_SLEEPINHIBITOR_H
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Asks the desktop not to suspend or blank for idleness while it lives,
+// and lets go when it is destroyed. The desktop portal is asked first, then
+// GNOME's session manager, then logind on the system bus (whose answer, a
+// file descriptor, is held open); a service that is absent or refuses
+// passes the request on to the next, silently. Every call is asynchronous:
+// creating and destroying one never waits for the bus, and an answer that
+// arrives after the destruction is let go of at once.
+class SleepInhibitor
+{
+public:
+    // `window`: the window the desktop may name as asking; `reason`: what
+    // the desktop may show ("Converting 12 files").
+    SleepInhibitor(wxWindow* window, const wxString& reason);
+    ~SleepInhibitor();
+    SleepInhibitor(const SleepInhibitor&) = delete;
+    SleepInhibitor& operator=(const SleepInhibitor&) = delete;
+
+    struct Request;
+
+private:
+    // Outlives the inhibitor while a call is on its way.
+    Request* m_request;
+};
+
+#endif
