@@ -130,6 +130,9 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     // The job goes on from the event loop; OnJobEnded finishes it.
     ShowProgressPanel(true);
+    // The last job goes before the new one is built: its clean-up would
+    // undo what the new one sets up (the Stop handlers).
+    m_job.reset();
     m_job.reset(new JobRun(*this, m_progressPanel, CaptureJobSettings(),
                            [this](const JobRun& run, int result) { OnJobEnded(run, result); }));
     m_jobFocus = std::move(keepFocus);

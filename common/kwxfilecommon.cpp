@@ -140,14 +140,22 @@ bool ksFileCommon::NameTaken(const wxFileName& fileName)
 
 bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName)
 {
-    if (!NameTaken(fileName))
+    return MakeNumberedVersion(fileName, nullptr);
+}
+
+bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName, const std::function<bool(const wxFileName&)>& alsoTaken)
+{
+    const auto taken = [&](const wxFileName& candidate) {
+        return NameTaken(candidate) || (alsoTaken && alsoTaken(candidate));
+    };
+    if (!taken(fileName))
         return true;
     const wxString name = fileName.GetName();
     for (int n = 1; n <= 9999; ++n)
     {
         wxFileName candidate(fileName);
         candidate.SetName(wxString::Format("%s(%i)", name, n));
-        if (!NameTaken(candidate))
+        if (!taken(candidate))
         {
             fileName = candidate;
             return true;

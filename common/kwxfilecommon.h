@@ -2,6 +2,8 @@
 #define QUORVID_KWXFILECOMMON_H
 
 #include <wx/arrstr.h>
+
+#include <functional>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -29,6 +31,9 @@ public:
     // Leaves fileName alone when nothing holds its name, else moves it to
     // the first free "name(n).ext"; false when none up to 9999 is free.
     static bool MakeNumberedVersion(wxFileName& fileName);
+    // The same, where a name also counts as taken when `alsoTaken` says so
+    // (a name another step of the job is about to write).
+    static bool MakeNumberedVersion(wxFileName& fileName, const std::function<bool(const wxFileName&)>& alsoTaken);
     // True when any directory entry (a dangling link too) holds the name.
     static bool NameTaken(const wxFileName& fileName);
     static void OpenFailedMessage(wxString fileName);

@@ -76,31 +76,10 @@ void Job::Reserve(const wxFileName& output)
 
 bool Job::NumberedName(wxFileName& output) const
 {
-    if (!ksFileCommon::MakeNumberedVersion(output))
-        return false;
-    if (!m_reserved.count(output.GetFullPath()))
-        return true;
-    // Free on disk but taken by an earlier step of this job: the numbering
-    // goes on past it. A name is free on disk when the numbering keeps it.
-    const wxString name = output.GetName();
-    const wxString base = name.BeforeLast('(');
-    long n = 0;
-    if (base.empty() || !name.EndsWith(")") || !name.Mid(base.size() + 1).BeforeLast(')').ToLong(&n))
-        return false;
-    for (++n; n <= 9999; ++n)
-    {
-        wxFileName candidate(output);
-        candidate.SetName(wxString::Format("%s(%i)", base, int(n)));
-        if (m_reserved.count(candidate.GetFullPath()))
-            continue;
-        wxFileName probe(candidate);
-        if (ksFileCommon::MakeNumberedVersion(probe) && probe == candidate)
-        {
-            output = candidate;
-            return true;
-        }
-    }
-    return false;
+    // A name an earlier step of this job will write is as taken as one on
+    // disk, whether that step has run yet or not.
+    return ksFileCommon::MakeNumberedVersion(
+        output, [this](const wxFileName& candidate) { return m_reserved.count(candidate.GetFullPath()) > 0; });
 }
 
 Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll)

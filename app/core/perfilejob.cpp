@@ -116,7 +116,10 @@ void PerFileJob::StepFinished(const JobStep& step, int result)
         // A line that could not be written has been reported; the next goes on.
         RecordResult(step.index, result);
         if (result == kScriptLineWritten)
+        {
+            m_processed += step.inputs;  // a written line is the file's work done
             m_host.ShowStatus(wxEmptyString);
+        }
         return;
     }
     if (CountRun(step, result, false) && result == 0 && m_settings.notifyEach)

@@ -33,6 +33,7 @@ void ScriptSink::Take(const JobStep& step, JobDriver& driver)
 {
     if (m_script.WriteLine(step.command.ScriptLine()))
     {
+        ++m_lines;
         driver.StepDone(step, kScriptLineWritten);
         return;
     }
@@ -41,21 +42,32 @@ void ScriptSink::Take(const JobStep& step, JobDriver& driver)
     driver.StepDone(step, kScriptLineFailed);
 }
 
-int ScriptSink::Close(int lastResult)
+int ScriptSink::Close(int /*lastResult*/)
 {
-    if (!m_script.Close() && lastResult == 0)
+    if (m_lines == 0)
+    {
+        // Every step was refused: a script without a command would only
+        // replace what the user had there.
+        m_script.Discard();
+        if (!m_incomplete)
+            m_host.ShowStatus(_("Batch File not saved: no command could be written.\n"));
+        return -1;
+    }
+    if (!m_script.Close())
     {
         // The last lines never reached the disk.
-        ReportWriteFailure();
-        lastResult = -1;
+        if (!m_incomplete)
+            ReportWriteFailure();
+        return -1;
     }
-    // A script that lost a line is never announced as saved.
-    if (lastResult == 0 && !m_incomplete)
+    // Every line written is in the script, also when some steps were
+    // refused (each has been reported): what was saved is announced.
+    if (!m_incomplete)
     {
         m_host.ShowStatus(wxEmptyString);
         m_host.Notify(_("Batch File saved."));
     }
-    return lastResult;
+    return m_incomplete ? -1 : 0;
 }
 
 int WriteJobScript(const JobSettings& settings, JobHost& host)

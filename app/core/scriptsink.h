@@ -5,7 +5,8 @@
 #include "app/core/scriptfile.h"
 
 // Writes each step of a job as one line of a sh script, at once; the
-// script is announced as saved only when every line reached it.
+// script is announced as saved only when every line reached it, and saved
+// at all only when it holds at least one command.
 class ScriptSink : public StepSink
 {
 public:
@@ -23,6 +24,7 @@ private:
     JobHost& m_host;
     ScriptWriter m_script;
     bool m_incomplete = false;
+    int m_lines = 0;  // commands written
 };
 
 // Writes the whole job into the script at settings.scriptFile; returns the

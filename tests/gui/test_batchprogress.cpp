@@ -305,7 +305,7 @@ TEST_F(BatchTest, AnOutputReplacesAnOlderFileOnlyWhenFfmpegSucceeded)
         {"Stop", Stop, kRealTime, "Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"},
         {"SIGKILL", Kill, kRealTime,
          "Execution failed.\n\nSuccessfully processed 0 files.\nFailed to process 1 file.  \n\n"
-         "a.mp4: ffmpeg exited with code 137\n"},
+         "a.mp4: ffmpeg was ended by signal 9 (Killed)\n"},
     };
     MakeInputs({"a.mp4"}, 20);
     SetModificationTime(tmp / "a.mp4", 1000000000);
@@ -361,4 +361,32 @@ TEST_F(BatchTest, AnOutputReplacesAnOlderFileOnlyWhenFfmpegSucceeded)
         }
     }
 }
+}
+
+// Execute pressed again before the last job's deferred clean-up: the new
+// job is built after the old one is gone, so its Stop still works.
+TEST_F(BatchTest, ExecuteBeforeTheLastJobsCleanUpKeepsStopWorking)
+{
+    MakeInputs({"a.mp4"}, 20);
+    // Refused at once (an unbalanced quote): it ends inside the press and
+    // leaves its clean-up queued.
+    Settings("_out.mp4", "-c 'copy");
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(frame->FindWindow(wxID_OK));
+    frame->FindWindow(wxID_OK)->ProcessWindowEvent(press);
+    ASSERT_FALSE(frame->IsJobRunning());
+
+    Settings("_out.mp4", kRealTime);
+    bool pressed = false;
+    Every watch([&] {
+        if (pressed || !RunningFfmpeg())
+            return;
+        pressed = true;
+        frame->GetProgressPanel()->PressStop();
+    });
+    Execute();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"});
+    EXPECT_TRUE(ListFolder(tmp / "out").empty());
 }

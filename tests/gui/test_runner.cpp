@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,36 @@ TEST_P(RunnerTest, NotStarted)
     }
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A program killed outright (SIGKILL, or a crash) takes its ffmpeg with
+// it: nothing keeps writing into a folder nobody watches any more.
+TEST_P(RunnerTest, ChildDiesWithItsProgram)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t maker = fork();
+    ASSERT_GE(maker, 0);
+    if (maker == 0)
+    {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(QUORVID_ORPHAN_MAKER, QUORVID_ORPHAN_MAKER, "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char text[32] = {};
+    ASSERT_GT(read(out[0], text, sizeof text - 1), 0);
+    close(out[0]);
+    const pid_t child = static_cast<pid_t>(std::atol(text));
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(ProcessExists(child));
+    kill(maker, SIGKILL);
+    int status;
+    ASSERT_EQ(waitpid(maker, &status, 0), maker);
+    EXPECT_TRUE(WaitFor([&] { return !ProcessExists(child); }, 3000)) << "the child outlived its program";
+    kill(child, SIGKILL);
 }
 
 // Where a stopped run's output is thrown away anyway, a run that ignores

@@ -494,12 +494,20 @@ TEST(ScriptJob, LinesWithoutQuestions)
         std::string script;  // $L: the list file
         Lines notes;
         int result;
+        const char* before = nullptr;  // the script file's content before
+        const char* lastInOutput = nullptr;  // a last input in the output folder
     } cases[] = {
         {"per file", JobKind::Convert, {"a.mp4", "b.mp4"}, ".mkv", {"a.mkv"},
          "#!/bin/sh\nffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"\nffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\"\n",
          {"Batch File saved."}, 0},
-        {"per file, last name refused", JobKind::Convert, {"a.mp4", "b"}, "_x", {},
-         "#!/bin/sh\n", {}, -1},
+        // No command at all: an older script stays as it was.
+        {"per file, every name refused", JobKind::Convert, {"a.mp4", "b"}, "_x", {}, "", {}, -1},
+        {"per file, every name refused, older script", JobKind::Convert, {"a.mp4", "b"}, "_x", {},
+         "older script\n", {}, -1, "older script\n"},
+        // The lines written are saved and said to be, the refusal reported.
+        {"per file, last name refused", JobKind::Convert, {"b.mp4"}, ".mkv", {},
+         "#!/bin/sh\nffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\"\n", {"Batch File saved."}, 0,
+         "older script\n", "c.mkv"},
         {"join", JobKind::Join, {"a.mp4", "b.mp4"}, "j.mkv", {"j.mkv"},
          "#!/bin/sh\nffmpeg -safe 0 -f concat -i \"$S/ffmpegtemplistfile.txt\" -c copy -y \"$O/j.mkv\"\n",
          {"Batch File saved."}, 0},
@@ -516,6 +524,14 @@ TEST(ScriptJob, LinesWithoutQuestions)
             WriteFile(folders.out + "/" + name, "earlier");
         JobSettings settings = folders.Settings(c.inputs, c.spec, c.kind);
         settings.scriptFile = W(scripts + "/job.sh");
+        if (c.before)
+            WriteFile(scripts + "/job.sh", c.before);
+        if (c.lastInOutput)
+        {
+            // Its output would replace it: refused.
+            WriteFile(folders.out + "/" + c.lastInOutput, "an input");
+            settings.inputs.push_back(W(folders.out + "/" + c.lastInOutput));
+        }
         FakeHost host;
         EXPECT_EQ(WriteJobScript(settings, host), c.result);
         std::string expected = folders.SubOne(c.script);
@@ -1046,3 +1062,85 @@ TEST(ParallelJob, JoinsAndScriptsTakeOneStepAtATime)
     EXPECT_LT(text.find("b.mp4"), text.find("c.mp4"));
 }
 }  // namespace
+
+namespace
+{
+// Every file below `folder` with its content, "name=content" sorted.
+Lines FolderContents(const std::string& folder)
+{
+    Lines out;
+    for (const std::string& name : ListFolder(folder))
+        out.push_back(name + "=" + ReadFile(folder + "/" + name));
+    return out;
+}
+}
+
+// One at a time and four at once make the same files, counts and messages,
+// whatever the inputs' names, the outputs already there and the answers.
+TEST(ParallelJob, SameOutcomeOneAtATimeAndFourAtOnce)
+{
+    using A = JobHost::Answer;
+    const struct
+    {
+        const char* what;
+        Lines inputs;
+        Lines existing;
+        std::deque<A> answers;
+        Lines made;  // the output folder's names afterwards
+    } cases[] = {
+        {"KEEP ALL, colliding names, empty folder", {"a.mkv", "a.mp4"}, {}, {JobHost::KeepAll},
+         {"a_out(1).mka", "a_out.mka"}},
+        {"KEEP ALL, colliding names, one there", {"a.mkv", "a.mp4", "b.mp4"}, {"a_out.mka"}, {JobHost::KeepAll},
+         {"a_out(1).mka", "a_out(2).mka", "a_out.mka", "b_out.mka"}},
+        {"KEEP ALL, numbered one there", {"a.mkv", "a.mp4"}, {"a_out.mka", "a_out(2).mka"}, {JobHost::KeepAll},
+         {"a_out(1).mka", "a_out(2).mka", "a_out(3).mka", "a_out.mka"}},
+        {"Yes, colliding names", {"a.mkv", "a.mp4", "b.mp4"}, {}, {JobHost::Replace},
+         {"a_out.mka", "b_out.mka"}},
+        {"YES TO ALL", {"a.mp4", "b.mp4", "c.mp4"}, {"a_out.mka", "c_out.mka"}, {JobHost::ReplaceAll},
+         {"a_out.mka", "b_out.mka", "c_out.mka"}},
+        {"Cancel at the first", {"a.mp4", "b.mp4"}, {"a_out.mka"}, {JobHost::Decline}, {"a_out.mka"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        struct Result
+        {
+            Outcome outcome;
+            Lines contents;
+            Lines errors;
+            Lines notes;
+        } results[2];
+        const int atOnce[] = {1, 4};
+        for (int k = 0; k < 2; ++k)
+        {
+            Folders folders;
+            JobSettings settings = folders.Settings(c.inputs, "_out.mka");
+            settings.notifyEach = true;
+            for (const std::string& name : c.existing)
+                WriteFile(folders.out + "/" + name, "old " + name);
+            FakeHost host;
+            host.answers = c.answers;
+            ParallelSink sink(host);
+            results[k].outcome = DriveParallel(settings, atOnce[k], host, sink);
+            results[k].contents = FolderContents(folders.out);
+            // Each run has folders of its own: the input's is named alike.
+            for (std::string& line : results[k].contents)
+                if (line.find(folders.in) != std::string::npos)
+                    line.replace(line.find(folders.in), folders.in.size(), "$I");
+            results[k].errors = host.Only("error: ");
+            results[k].notes = host.Only("notify: ");
+            std::sort(results[k].notes.begin(), results[k].notes.end());
+            Lines names;
+            for (const std::string& line : results[k].contents)
+                names.push_back(line.substr(0, line.find('=')));
+            EXPECT_EQ(names, c.made) << atOnce[k] << " at once";
+        }
+        EXPECT_EQ(results[0].contents, results[1].contents);
+        EXPECT_EQ(results[0].outcome.result, results[1].outcome.result);
+        EXPECT_EQ(results[0].outcome.processed, results[1].outcome.processed);
+        EXPECT_EQ(results[0].outcome.failed, results[1].outcome.failed);
+        EXPECT_EQ(results[0].errors, results[1].errors);
+        EXPECT_EQ(results[0].notes, results[1].notes);
+        EXPECT_EQ(results[1].errors, Lines{});
+    }
+}
