@@ -70,7 +70,9 @@ MainFrame::~MainFrame()
 
 bool MainFrame::Create()
 {
-    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
+    // Resizable and maximisable: what the window gains goes to the input list.
+    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                       wxCLIP_CHILDREN;
     if (!wxFrame::Create(nullptr, wxID_ANY, wxGetApp().m_name, wxDefaultPosition, wxDefaultSize,
                          style, "frame"))
         return false;

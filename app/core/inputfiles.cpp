@@ -6,6 +6,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -159,19 +160,26 @@ void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArra
     }
 }
 
-wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions)
+wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append,
+                              std::vector<DuplicateName>* duplicates)
 {
-    std::set<Identity> seen;
+    std::map<Identity, wxString> seen;
     for (const wxString& path : list)
-        seen.insert(IdentityOf(path));
+        seen.emplace(IdentityOf(path), path);
     wxArrayString added;
     for (const wxString& path : additions)
     {
-        if (!seen.insert(IdentityOf(path)).second)
+        const auto inserted = seen.emplace(IdentityOf(path), path);
+        if (!inserted.second)
+        {
+            if (duplicates && inserted.first->second != path)
+                duplicates->push_back({path, inserted.first->second});
             continue;
+        }
         list.push_back(path);
         added.push_back(path);
     }
-    NaturalSort(list);
+    if (!append)
+        NaturalSort(list);
     return added;
 }

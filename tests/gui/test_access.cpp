@@ -190,9 +190,10 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
 
     if (Expected() == "fixed")
     {
-        // At its natural size on a 1366 x 768 screen's ~700 usable pixels.
-        EXPECT_FALSE(resizable);
-        EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+        // At its natural size on a 1366 x 768 screen's ~700 usable pixels,
+        // and free to grow from there.
+        EXPECT_TRUE(resizable);
+        EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
         EXPECT_LE(window.height, 700);
         // Room left for a title bar of 40 pixels.
         EXPECT_LE(window.height + 40, area.height);
