@@ -5,6 +5,7 @@
 #include "common/kwxfilecommon.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -350,9 +351,16 @@ void InputFileList::OnSelectionChanged(wxDataViewEvent& event)
     event.Skip();
 }
 
+int InputFileList::RowUnderMouse() const
+{
+    // GTK reports the tree's mouse events relative to its rows' area, below
+    // the column headers: the pointer itself says where it is.
+    return HitRow(ScreenToClient(wxGetMousePosition()));
+}
+
 void InputFileList::OnMotion(wxMouseEvent& event)
 {
-    const int row = HitRow(event.GetPosition());
+    const int row = RowUnderMouse();
     if (row != m_tipRow)
     {
         m_tipRow = row;
@@ -370,7 +378,7 @@ void InputFileList::OnMotion(wxMouseEvent& event)
 
 void InputFileList::OnLeftDown(wxMouseEvent& event)
 {
-    const int row = HitRow(event.GetPosition());
+    const int row = RowUnderMouse();
     m_dragFrom = wxNOT_FOUND;
     m_dragging = false;
     if (row != wxNOT_FOUND && event.GetModifiers() == wxMOD_NONE)
@@ -380,7 +388,7 @@ void InputFileList::OnLeftDown(wxMouseEvent& event)
 
 void InputFileList::OnLeftUp(wxMouseEvent& event)
 {
-    const int row = HitRow(event.GetPosition());
+    const int row = RowUnderMouse();
     const bool moved = m_dragging && row != wxNOT_FOUND && row != m_dragFrom;
     const int from = m_dragFrom;
     m_dragFrom = wxNOT_FOUND;

@@ -81,6 +81,7 @@ public:
 
 private:
     void SendCommand(int id, int value = 0);
+    int RowUnderMouse() const;
     // The full path; for a done row also the output it made.
     wxString ToolTipFor(size_t row) const;
     void RequestDurations();

@@ -24,7 +24,18 @@ const int ID_CONCATENATE = wxNewId();
 const int ID_SEGMENT = wxNewId();
 const int ID_INPUT_GROUP = wxNewId();
 const int ID_LAST = wxNewId();
-const int ID_ABOUT = (ID_LAST + 16) / 16 * 16;
+namespace
+{
+// The next multiple of 16, kept from every later wxNewId() (the list's
+// commands are allocated in another file, perhaps after these).
+int ReserveAboutId()
+{
+    const int id = (ID_LAST + 16) / 16 * 16;
+    wxRegisterId(id);
+    return id;
+}
+}
+const int ID_ABOUT = ReserveAboutId();
 
 MainFrame::MainFrame()
     : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),

@@ -17,6 +17,9 @@
 #include <wx/statbox.h>
 #include <wx/uiaction.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -329,5 +332,99 @@ TEST_F(BatchList, ANameLeftOutAsASecondNameOfAListedFileIsTold)
     const std::vector<wxString> warnings = log->Texts(wxLOG_Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].Find(W(in + "/link to a.mp4 (listed as " + a + ")")), wxNOT_FOUND) << warnings[0];
+}
+} // namespace
+
+namespace
+{
+// The desktop's default program for videos and folders, found by the real
+// xdg-open through a desktop entry of the test's own: it writes down what
+// it was asked to open.
+class DefaultProgram
+{
+public:
+    explicit DefaultProgram(const TempDir& tmp) : m_record(tmp / "opened.txt")
+    {
+        const std::string data = tmp / "data", config = tmp / "config";
+        MakeFolder(data);
+        MakeFolder(data + "/applications");
+        MakeFolder(config);
+        const std::string recorder = tmp / "recorder.sh";
+        WriteFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + m_record + "'\n");
+        chmod(recorder.c_str(), 0755);
+        WriteFile(data + "/applications/quorvid-recorder.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder +
+                      " %f\nMimeType=video/x-matroska;inode/directory;\n");
+        WriteFile(config + "/mimeapps.list",
+                  "[Default Applications]\nvideo/x-matroska=quorvid-recorder.desktop\n"
+                  "inode/directory=quorvid-recorder.desktop\n");
+        Set("XDG_DATA_HOME", data);
+        Set("XDG_CONFIG_HOME", config);
+        Set("XDG_CURRENT_DESKTOP", "");
+    }
+    ~DefaultProgram()
+    {
+        for (const auto& saved : m_saved)
+            if (saved.second.first)
+                setenv(saved.first.c_str(), saved.second.second.c_str(), 1);
+            else
+                unsetenv(saved.first.c_str());
+    }
+    std::string Opened() const { return FileExists(m_record) ? ReadFile(m_record) : std::string(); }
+
+private:
+    void Set(const std::string& name, const std::string& value)
+    {
+        const char* old = getenv(name.c_str());
+        m_saved.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : std::string()));
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::string m_record;
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
+};
+
+TEST_F(BatchList, ADoneRowOpensItsOutputAndShowsItInItsFolder)
+{
+    MakeClip(in + "/a.mp4", 1.0);
+    ASSERT_TRUE(frame->AddDroppedNames(A({in + "/a.mp4"})));
+    Settings("_x.mkv", "-c copy");
+    Execute();
+    ASSERT_EQ(Cell(0, InputFileList::StatusColumn), "Done");
+    const DefaultProgram program(tmp);
+
+    // Enter on the done row opens its output in the default program.
+    frame->Raise();
+    List()->SetFocus();
+    List()->SelectIndices({0});
+    PumpEvents(200);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !program.Opened().empty(); }, 15000));
+    EXPECT_EQ(program.Opened(), out + "/a_x.mkv\n");
+
+    // Show in folder: without a file manager on the bus, the folder opens.
+    wxCommandEvent show(wxEVT_MENU, ID_SHOW_IN_FOLDER);
+    frame->ProcessWindowEvent(show);
+    ASSERT_TRUE(WaitFor([&] { return program.Opened().find('\n') != program.Opened().rfind('\n'); }, 15000));
+    EXPECT_EQ(program.Opened(), out + "/a_x.mkv\n" + out + "\n");
+
+    // With one, it is asked to show the output itself.
+    const std::string record = tmp / "shown.txt";
+    const pid_t service = fork();
+    ASSERT_GE(service, 0);
+    if (service == 0)
+    {
+        execl(QUORVID_FILE_MANAGER, QUORVID_FILE_MANAGER, record.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    EXPECT_TRUE(WaitFor([&] { return FileExists(record + ".ready"); }, 15000));
+    frame->ProcessWindowEvent(show);
+    EXPECT_TRUE(WaitFor([&] { return FileExists(record); }, 15000));
+    kill(service, SIGTERM);
+    waitpid(service, nullptr, 0);
+    EXPECT_EQ(ReadFile(record), "ShowItems file://" + out + "/a_x.mkv\n");
 }
 } // namespace

@@ -130,12 +130,15 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
                                                 W(tmp / "missing.mp4") + "\n"});
 
     // The same files again, through the folder, a link and a second
-    // spelling, add nothing and the drop is refused.
+    // spelling, add nothing and the drop is refused; the two other names
+    // are told, each with the name it is listed under.
     ASSERT_EQ(symlink(parts[2].c_str(), (tmp / "other/alias.mp4").c_str()), 0);
     log->Clear();
     EXPECT_FALSE(Drop({tmp / "season/", tmp / "other/alias.mp4", tmp / "other/./intro.mp4"}));
     EXPECT_EQ(Inputs(), expected);
-    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(Warnings(), std::vector<wxString>{"Not added, the same file is listed already under another name:\n" +
+                                                W(tmp / "other/alias.mp4") + " (listed as " + W(parts[2]) + ")\n" +
+                                                W(tmp / "other/./intro.mp4") + " (listed as " + W(intro) + ")\n"});
 
     // A second folder's files join the same list, and an output folder
     // already chosen stays.
@@ -365,8 +368,12 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 2; }, 10000));
 
+    // Open output waits for a job that made one; b is in the middle, so
+    // it can move either way.
     const std::vector<std::pair<wxString, bool>> expected = {
-        {"Add...", true}, {"", true}, {"Remove", true}, {"Remove all", true}};
+        {"Add...", true},        {"", true},          {"Remove", true},         {"Remove all", true},
+        {"", true},              {"Open output", false}, {"Show in folder", true}, {"", true},
+        {"Move up", true},       {"Move down", true},  {"Sort by name", true}};
     EXPECT_EQ(items, expected);
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c}));
     EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");
