@@ -93,17 +93,18 @@ void MainFrame::CreateControls()
     inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
     // The order is the job's order (a join's above all): the selected rows
     // move with these, with Alt+Up and Alt+Down, or by dragging them.
-    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("Move up"), wxDefaultPosition, wxDefaultSize, 0,
+    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("&Move up"), wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, "button");
     inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Move down"), wxDefaultPosition, wxDefaultSize, 0,
+    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Mo&ve down"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
-    // Four rows show at once; more scroll. Its width comes from the rest of
-    // the window: no name, however long, widens it.
+    // As tall as the buttons beside it, so that the window still fits a
+    // laptop's screen; it grows with the window. Its width comes from the
+    // rest of the window: no name, however long, widens it.
     m_inputFilesList->SetMinSize(wxSize(m_inputFilesList->GetCharWidth() * 40,
-                                        4 * (m_inputFilesList->GetCharHeight() + 8) + 4));
+                                        4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
     // The client area covers every control; the menu and status bars are
     // windows of their own.
@@ -245,7 +246,7 @@ void MainFrame::CreateControls()
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
     batchColumn->Add(m_batchButton, 0, wxALL, 5);
     // Shown after a job in which some files failed.
-    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run failed again"), wxDefaultPosition, wxDefaultSize, 0,
+    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run fa&iled again"), wxDefaultPosition, wxDefaultSize, 0,
                                      wxDefaultValidator, "button");
     m_runFailedButton->Hide();
     batchColumn->Add(m_runFailedButton, 0, wxALL, 5);

@@ -8,6 +8,7 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -299,7 +300,8 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (wxWindow* control : Controls(frame))
     {
         if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control) ||
-            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxSpinCtrl*>(control))
+            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxDataViewCtrl*>(control) ||
+            dynamic_cast<wxSpinCtrl*>(control))
             continue;  // labelled by a text or a group instead
         if (control == frame->m_parallelUnitLabel)
             continue;  // the end of "Run up to N files at once", whose key is on its start
