@@ -84,7 +84,6 @@ InputFileList::InputFileList(wxWindow* parent, wxWindowID id, const wxString& na
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &InputFileList::OnActivated, this);
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &InputFileList::OnSelectionChanged, this);
     Bind(wxEVT_MOTION, &InputFileList::OnMotion, this);
-    Bind(wxEVT_LEFT_DOWN, &InputFileList::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &InputFileList::OnLeftUp, this);
     Bind(wxEVT_LEAVE_WINDOW, &InputFileList::OnLeave, this);
     Bind(wxEVT_SIZE, &InputFileList::OnSize, this);
@@ -369,46 +368,31 @@ void InputFileList::OnMotion(wxMouseEvent& event)
         else
             UnsetToolTip();
     }
-    // A press on a selected row that moves to another row drags the
-    // selection there.
-    if (event.LeftIsDown() && m_dragFrom != wxNOT_FOUND && row != wxNOT_FOUND && row != m_dragFrom)
-        m_dragging = true;
-    event.Skip();
-}
-
-void InputFileList::OnLeftDown(wxMouseEvent& event)
-{
-    const int row = RowUnderMouse();
-    m_dragFrom = wxNOT_FOUND;
-    m_dragging = false;
-    if (row != wxNOT_FOUND && event.GetModifiers() == wxMOD_NONE)
-        m_dragFrom = row;
     event.Skip();
 }
 
 void InputFileList::OnLeftUp(wxMouseEvent& event)
 {
-    const int row = RowUnderMouse();
-    const bool moved = m_dragging && row != wxNOT_FOUND && row != m_dragFrom;
-    const int from = m_dragFrom;
-    m_dragFrom = wxNOT_FOUND;
-    m_dragging = false;
     event.Skip();
-    if (!moved)
+    // GTK keeps the press to itself: it made the row pressed the current
+    // one. Released over another row, the press was a drag of that row.
+    const int to = RowUnderMouse();
+    const wxDataViewItem pressed = GetCurrentItem();
+    if (to == wxNOT_FOUND || !pressed.IsOk() || event.GetModifiers() != wxMOD_NONE)
         return;
-    // GTK selected the row pressed; the dragged rows are the selection as
-    // it stood, which the press left alone when it was on a selected row.
-    if (SelectedIndices().Index(from) == wxNOT_FOUND)
-        SetSelection(from);
+    const int from = static_cast<int>(m_model->GetRow(pressed));
+    if (from == to || static_cast<size_t>(from) >= m_paths.size())
+        return;
+    if (!IsSelected(pressed))
+        return;
     // Dropped on a row below: the rows go after it; above: before it.
-    const int target = row > from ? row + 1 : row;
+    const int target = to > from ? to + 1 : to;
     CallAfter([this, target] { SendCommand(ID_MOVE_TO, target); });
 }
 
 void InputFileList::OnLeave(wxMouseEvent& event)
 {
     m_tipRow = wxNOT_FOUND;
-    m_dragging = false;
     event.Skip();
 }
 

@@ -91,7 +91,6 @@ private:
     void OnActivated(wxDataViewEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
     void OnMotion(wxMouseEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     // Shares the list's width among the columns, so that no column reaches
@@ -103,9 +102,6 @@ private:
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_rowOf;
     const BatchRows* m_rows = nullptr;
     int m_tipRow = wxNOT_FOUND;
-    // A drag of the selected rows within the list.
-    int m_dragFrom = wxNOT_FOUND;
-    bool m_dragging = false;
 
     std::unordered_map<wxString, double, wxStringHash, wxStringEqual> m_durations;
     // Read on the reader's threads, handed over here.

@@ -428,3 +428,50 @@ TEST_F(BatchList, ADoneRowOpensItsOutputAndShowsItInItsFolder)
     EXPECT_EQ(ReadFile(record), "ShowItems file://" + out + "/a_x.mkv\n");
 }
 } // namespace
+
+namespace
+{
+// Where on the screen row `row` of the list is, a little inside its top.
+wxPoint OnRow(InputFileList* list, int row)
+{
+    const wxRect rect = list->GetScreenRect();
+    for (int y = 2; y < rect.height; ++y)
+        if (list->HitRow(wxPoint(30, y)) == row)
+            return rect.GetTopLeft() + wxPoint(30, y + 4);
+    return wxPoint();
+}
+
+TEST_F(BatchList, DraggingARowMovesItWithinTheList)
+{
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4"})
+        WriteFile(in + "/" + name, "x");
+    ASSERT_TRUE(frame->AddDroppedNames(A({in})));
+    frame->Raise();
+    PumpEvents(200);
+    const wxPoint first = OnRow(List(), 0), third = OnRow(List(), 2);
+    ASSERT_NE(first, wxPoint());
+    ASSERT_NE(third, wxPoint());
+
+    // a, pressed and carried down onto c, lands after it.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(first);
+    PumpEvents(100);
+    mouse.MouseDown();
+    PumpEvents(100);
+    for (int step = 1; step <= 4; ++step)
+    {
+        mouse.MouseMove(first + (third - first) * step / 4);
+        PumpEvents(50);
+    }
+    mouse.MouseUp();
+    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[0] == W(in + "/b.mp4"); }));
+    EXPECT_EQ(Inputs(), (std::vector<std::string>{in + "/b.mp4", in + "/c.mp4", in + "/a.mp4", in + "/d.mp4"}));
+    EXPECT_EQ(List()->SelectedIndices(), wxArrayInt(1, 2));
+    // A plain click moves nothing.
+    mouse.MouseMove(OnRow(List(), 3));
+    PumpEvents(100);
+    mouse.MouseClick();
+    PumpEvents(300);
+    EXPECT_EQ(Inputs(), (std::vector<std::string>{in + "/b.mp4", in + "/c.mp4", in + "/a.mp4", in + "/d.mp4"}));
+}
+} // namespace
