@@ -77,7 +77,8 @@ InputFileList::InputFileList(wxWindow* parent, wxWindowID id, const wxString& na
     wxDataViewColumn* statusColumn =
         AppendTextColumn(_("Status"), StatusColumn, wxDATAVIEW_CELL_INERT, charWidth * 22, wxALIGN_LEFT,
                          wxDATAVIEW_COL_RESIZABLE);
-    statusColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
+    // A failure's reason tells most at its end ("Invalid data found...").
+    statusColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
 
     Bind(wxEVT_KEY_DOWN, &InputFileList::OnKeyDown, this);
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &InputFileList::OnContextMenu, this);
@@ -260,6 +261,8 @@ wxString InputFileList::ToolTipFor(size_t row) const
         const RowStatus& status = m_rows->StatusOf(path);
         if (status.state == RowState::Done && !status.output.empty())
             return path + "\n" + wxString::Format(_("Output: %s"), ksFileCommon::DisplayName(status.output));
+        if (status.state == RowState::Failed)
+            return path + "\n" + RowStatusText(status);
     }
     return path;
 }

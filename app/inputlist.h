@@ -72,6 +72,9 @@ public:
     // wxNOT_FOUND.
     int HitRow(const wxPoint& point) const;
 
+    // The full path; for a done row also the output it made, for a failed
+    // one the whole reason.
+    wxString ToolTipFor(size_t row) const;
     // The text of a cell as shown (before any ellipsis).
     wxString CellText(size_t row, Column column) const;
     // Seconds read from the file's header; negative while unknown.
@@ -82,8 +85,6 @@ public:
 private:
     void SendCommand(int id, int value = 0);
     int RowUnderMouse() const;
-    // The full path; for a done row also the output it made.
-    wxString ToolTipFor(size_t row) const;
     void RequestDurations();
     void OnDurationsRead();
     void OnKeyDown(wxKeyEvent& event);

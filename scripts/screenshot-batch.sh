@@ -33,17 +33,22 @@ cd "$work/clips"
 LANG=en_US.UTF-8 "$OLDPWD/build/quorvid" ./*.mp4 2>/dev/null &
 app=$!
 cd "$OLDPWD"
-window=$(xdotool search --sync --name '^Quorvid$' | tail -1)
+xdotool search --sync --name '^Quorvid$' >/dev/null
 sleep 3
-xdotool windowactivate --sync "$window"
+# Nearly the whole screen: the list gets the height.
+xdotool getactivewindow windowmove 0 0 windowsize 1340 720
+sleep 1
 # No console windows, no notification per file.
 xdotool key alt+w alt+n
 xdotool key alt+o && xdotool type "_copy.mkv"
 xdotool key alt+l && xdotool type -- "-c copy"
 xdotool key alt+x
 sleep 6
-# The summary box: read, then closed.
+# The summary box: read, then closed; the end-of-job notification goes by
+# itself.
 xdotool key Return
-sleep 1
-import -window "$window" docs/batch-list.png
+sleep 6
+# The whole screen, cut down to the window on its black background.
+import -window root "$work/screen.png"
+convert "$work/screen.png" -trim +repage docs/batch-list.png
 echo "saved docs/batch-list.png"

@@ -140,10 +140,12 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     EXPECT_TRUE(inSummary) << U(reason);
     EXPECT_TRUE(frame->m_runFailedButton->IsShown());
 
-    // The states stay until something changes; a done row's output is in
-    // its tooltip.
+    // The states stay until something changes; a done row's output and a
+    // failed row's whole reason are in their tooltips.
     PumpEvents(300);
     EXPECT_EQ(Column(InputFileList::StatusColumn), states);
+    EXPECT_EQ(List()->ToolTipFor(0), W(in + "/a.mp4\nOutput: " + out + "/a_x.mkv"));
+    EXPECT_EQ(List()->ToolTipFor(1), W(in + "/b.mp4\n") + states[1]);
 
     // The broken file is mended; only the failed row runs again.
     ASSERT_EQ(unlink((out + "/a_x.mkv").c_str()), 0);
