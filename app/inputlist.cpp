@@ -208,7 +208,7 @@ bool InputFileList::DurationsSettled() const
 {
     if (m_reader && m_reader->Outstanding() > 0)
         return false;
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(m_readMutex));
+    std::lock_guard<std::mutex> lock(m_readMutex);
     return m_read.empty();
 }
 

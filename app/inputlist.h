@@ -106,7 +106,7 @@ private:
 
     std::unordered_map<wxString, double, wxStringHash, wxStringEqual> m_durations;
     // Read on the reader's threads, handed over here.
-    std::mutex m_readMutex;
+    mutable std::mutex m_readMutex;
     std::vector<std::pair<wxString, double>> m_read;
     std::unique_ptr<DurationReader> m_reader;
 };
