@@ -278,6 +278,8 @@ TEST_F(BatchList, LongNamesAndFoldersPushNothingOutOfTheWindow)
         WriteFile(path, "x");
     ASSERT_TRUE(frame->AddDroppedNames(A({in + "/" + noBlanks, in + "/" + title, deep + "/clip.mp4"})));
     SetOutputFolder(deep);
+    // The status bar shows a selected row's full path.
+    wxLogStatus(frame, "%s", W(deep + "/clip.mp4"));
     frame->Layout();
     PumpEvents(300);
 
@@ -475,5 +477,33 @@ TEST_F(BatchList, DraggingARowMovesItWithinTheList)
     mouse.MouseClick();
     PumpEvents(300);
     EXPECT_EQ(Inputs(), (std::vector<std::string>{in + "/b.mp4", in + "/c.mp4", in + "/a.mp4", in + "/d.mp4"}));
+}
+} // namespace
+
+namespace
+{
+// The order a file manager shows, in the user's language (this test also
+// runs under de_DE.UTF-8): accents among their base letters, case ignored,
+// numbers by value, whatever order the files came in.
+TEST_F(BatchList, TheListStartsInTheOrderOfTheUsersLanguage)
+{
+    const std::vector<std::string> expected = {
+        // A blank sorts before a point, so "ecole 3.mp4" before "Ecole.mp4".
+        "apple 2.mp4", "Apple 10.mp4", "Ärger.mp4",   "ecole 3.mp4", "Ecole.mp4",  "École.mp4",
+        "Edge.mp4",    "Part 2.mp4",   "part 3.mp4",  "Part 10.mp4", "Zebra.mp4", "Zoo 10.mp4",
+    };
+    std::vector<std::string> given;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+    {
+        given.push_back(in + "/" + *it);
+        WriteFile(given.back(), "x");
+    }
+    // Half dropped one by one in reverse, the rest through their folder.
+    ASSERT_TRUE(frame->AddDroppedNames(A(std::vector<std::string>(given.begin(), given.begin() + 6))));
+    ASSERT_TRUE(frame->AddDroppedNames(A({in})));
+    std::vector<wxString> names;
+    for (const std::string& name : expected)
+        names.push_back(W(name));
+    EXPECT_EQ(Column(InputFileList::NameColumn), names);
 }
 } // namespace
