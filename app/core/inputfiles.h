@@ -42,8 +42,9 @@ struct DuplicateName
 // arranged the list by hand). An addition that is the same file as an entry
 // already listed or an earlier addition (same device and inode, which also
 // catches a second name through a link) is left out; a name that cannot be
-// examined is compared by its text. Left-out names that differ from the
-// entry's go to `duplicates` when given. Returns the entries added, in the
+// examined is compared by its text; of two names of one file given
+// together, a symbolic link gives way to the file's own name. Left-out names
+// that differ from the entry's go to `duplicates` when given. Returns the entries added, in the
 // order they were given.
 wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append = false,
                               std::vector<DuplicateName>* duplicates = nullptr);

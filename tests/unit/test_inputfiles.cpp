@@ -168,6 +168,24 @@ TEST_F(InputFilesOnDisk, MergeKeepsOneEntryPerFileInNaturalOrder)
                         {tmp / "alias.mp4", p2}, {tmp / "hard.mp4", p10}, {tmp / "./a.mp4", a}}));
 }
 
+TEST_F(InputFilesOnDisk, ALinkGivenWithItsFileGivesWay)
+{
+    // As a shell lists a folder: the link's name comes first.
+    const std::string real = Make("z song.mp3");
+    ASSERT_EQ(symlink(real.c_str(), (tmp / "a link.mp3").c_str()), 0);
+    wxArrayString list;
+    std::vector<DuplicateName> duplicates;
+    const wxArrayString added = MergeInputFiles(list, A({tmp / "a link.mp3", real}), false, &duplicates);
+    EXPECT_EQ(V(added), std::vector<std::string>{real});
+    EXPECT_EQ(V(list), std::vector<std::string>{real});
+    ASSERT_EQ(duplicates.size(), 1u);
+    EXPECT_EQ(duplicates[0].given.utf8_string(), tmp / "a link.mp3");
+    EXPECT_EQ(duplicates[0].listed.utf8_string(), real);
+    // A link to a file listed before stays out, the listed name stays.
+    MergeInputFiles(list, A({tmp / "a link.mp3"}), false, &duplicates);
+    EXPECT_EQ(V(list), std::vector<std::string>{real});
+}
+
 TEST_F(InputFilesOnDisk, MergeAppendsOnceTheListIsArrangedByHand)
 {
     const std::string z = Make("z.mp4"), b = Make("b.mp4"), a = Make("a.mp4");
