@@ -23,8 +23,6 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-DASH = " \u2014 "
-
 
 def pause(seconds):
     """Waits while handling the accessibility bus's signals: the list of
