@@ -2,12 +2,14 @@
 #define QUORVID_MAINFRAME_H
 
 #include "app/core/whendone.h"
+#include "app/core/batchrows.h"
 #include "app/steadyframe.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
@@ -17,7 +19,9 @@ class JobRun;
 class ProgressPanel;
 class SessionActions;
 class WhenDoneWindow;
+struct DuplicateName;
 struct JobSettings;
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -85,6 +89,14 @@ public:
     void OnUpdateExecute(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    // The list's rows: their order and what the last job did to them.
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnMoveTo(wxCommandEvent& event);
+    void OnSortByName(wxCommandEvent& event);
+    void OnOpenOutput(wxCommandEvent& event);
+    void OnShowInFolder(wxCommandEvent& event);
+    void OnRunFailedAgain(wxCommandEvent& event);
 
     // Jobs: the settings are taken once when a job starts; an Execute then
     // runs from the event loop until it reports its end.
@@ -111,6 +123,9 @@ public:
     // Fixed size when the window fits the screen's work area; otherwise
     // resizable with scrolling content.
     void FitToScreen();
+    // Side by side or one above the other, as the window's width allows.
+    void ArrangeForWidth();
+    void BindArrangeForWidth();
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
@@ -122,6 +137,8 @@ public:
     wxPanel* m_panel;
     wxButton* m_browseInButton;
     wxButton* m_addInButton;
+    wxButton* m_moveUpButton;
+    wxButton* m_moveDownButton;
     InputFileList* m_inputFilesList;
     wxButton* m_browseOutButton;
     wxTextCtrl* m_outputFolderText;
@@ -146,6 +163,7 @@ public:
     wxStaticText* m_whenDoneLabel;
     wxChoice* m_whenDoneChoice;
     wxButton* m_batchButton;
+    wxButton* m_runFailedButton;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_executeButton;
     wxButton* m_quitButton;
@@ -157,6 +175,10 @@ public:
     wxString m_batchFolder;
     wxString m_batchFile;
     wxArrayString m_inputFiles;
+    // The user has moved rows: additions go to the end, not into order.
+    bool m_arrangedByHand = false;
+    // What the last job did to each input; the list shows it.
+    BatchRows m_batchRows;
     wxString m_outputSpec;
     wxString m_switches;
     wxStatusBar* m_statusBar;
@@ -189,6 +211,19 @@ private:
 
     void FillPresets();
     void ShowInputFiles();
+    // Runs a job with `settings`; `retry`: over the failed rows of the last.
+    void StartJob(const JobSettings& settings, bool retry);
+    // The rows whose state changed are redrawn, and Run failed again follows.
+    void ShowRowChanges();
+    // The job's settings or the list changed: the last job's states go.
+    void ForgetRowStates();
+    void OnRowTimer(wxTimerEvent& event);
+    void MoveSelected(int step);
+    void BindRowCommands();
+    // Process Type and Specifications.
+    wxBoxSizer* m_middleRow = nullptr;
+    // Refreshes the running rows' percentages while a job runs.
+    wxTimer m_rowTimer;
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(const JobRun& run, int result);
     void ShowProgressPanel(bool show);
@@ -205,6 +240,9 @@ private:
     size_t AddInputFiles(const wxArrayString& files);
     // One warning naming everything that was not added.
     void ReportSkippedNames(const wxArrayString& skipped);
+    // One warning naming each file not added because it is listed already
+    // under another name, with that name.
+    void ReportDuplicateNames(const std::vector<DuplicateName>& duplicates);
 
     wxDECLARE_EVENT_TABLE();
 };

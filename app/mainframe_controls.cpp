@@ -37,6 +37,21 @@ namespace
 // Space between two groups.
 const int kGroupGap = 6;
 
+// A group box as wide as its title asks, whatever its contents: GTK
+// measures a box by where its contents lie now, so a box once laid out
+// wide would keep the window from ever narrowing its groups again.
+class TitleSizedBox : public wxStaticBox
+{
+public:
+    using wxStaticBox::wxStaticBox;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        return GetTextExtent(GetLabelText()) + wxSize(2 * GetCharWidth(), GetCharHeight());
+    }
+};
+
 // The user's own configuration folder, following the XDG convention.
 wxString UserConfigFolder()
 {
@@ -57,26 +72,40 @@ void MainFrame::CreateControls()
     m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* contentSizer = new wxBoxSizer(wxVERTICAL);
-    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 6);
+    // The input list takes whatever height and width the window gains.
+    panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
 
     // Input files.
     wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"), wxDefaultPosition,
                                             wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
-    contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    contentSizer->Add(inputSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     // Browse replaces the list, Add... adds to it; files and folders can
     // also be dropped anywhere on the window.
-    wxBoxSizer* inputButtons = new wxBoxSizer(wxVERTICAL);
+    // Two by two, so that the group is no taller than before the Move
+    // buttons came: the window keeps fitting a laptop screen.
+    wxFlexGridSizer* inputButtons = new wxFlexGridSizer(2, 0, 0);
     inputSizer->Add(inputButtons, 0, 0, 0);
     m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, _("&Browse..."), wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator, "button");
     inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
     m_addInButton = new wxButton(inputBox, wxID_ADD, _("A&dd..."), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
-    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
+    // The order is the job's order (a join's above all): the selected rows
+    // move with these, with Alt+Up and Alt+Down, or by dragging them.
+    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("&Move up"), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, "button");
+    inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Mo&ve down"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
+    inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
-    // Four names show at once; more scroll.
-    m_inputFilesList->SetMinSize(wxSize(-1, 4 * m_inputFilesList->GetCharHeight() + 12));
+    // As tall as the buttons beside it, so that the window still fits a
+    // laptop's screen; it grows with the window. Its width comes from the
+    // rest of the window: no name, however long, widens it.
+    m_inputFilesList->SetMinSize(wxSize(m_inputFilesList->GetCharWidth() * 40,
+                                        4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
     // The client area covers every control; the menu and status bars are
     // windows of their own.
@@ -110,10 +139,14 @@ void MainFrame::CreateControls()
     m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
 
     // Process type.
-    wxStaticBox* typeBox = new wxStaticBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
+    wxStaticBox* typeBox = new TitleSizedBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
-    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // Process Type and Specifications stand side by side once the window
+    // is wide enough (see ArrangeForWidth), giving the list their height.
+    m_middleRow = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
+    m_middleRow->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     m_individualRadio = new wxRadioButton(
         typeBox, ID_INDIVIDUAL,
         _("&Process multiple files one at a time, keeping names but changing suffix && extension."),
@@ -148,10 +181,10 @@ void MainFrame::CreateControls()
     timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
 
     // Specifications.
-    wxStaticBox* specBox = new wxStaticBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
+    wxStaticBox* specBox = new TitleSizedBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
-    contentSizer->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_middleRow->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
     specGrid->AddGrowableCol(1);
     specSizer->Add(specGrid, 0, wxEXPAND, 5);
@@ -174,9 +207,9 @@ void MainFrame::CreateControls()
                                      wxTextValidator(wxFILTER_NONE, &m_switches),
                                      "comboBox");
     // GTK asks for the width of the longest preset, which made the window
-    // too wide for a 200 % screen; this width leaves the file list room for
-    // long names and still fits there.
-    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 64, -1));
+    // too wide for a 200 % screen. The box grows with its group; this much
+    // lets the group stand beside Process Type on a 1366-pixel screen.
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 32, -1));
     specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
 
     // Execution.
@@ -208,7 +241,7 @@ void MainFrame::CreateControls()
     // Button row: Create Batch File on the left, the standard buttons on the right.
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
-    wxBoxSizer* batchColumn = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* batchColumn = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(batchColumn, 1, 0, 5);
     m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
@@ -223,6 +256,11 @@ void MainFrame::CreateControls()
                                     wxDefaultValidator, "whenDone");
     buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     OfferWhenDone(OfferedActions(false, false));
+    // Shown after a job in which some files failed.
+    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run fa&iled again"), wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, "button");
+    m_runFailedButton->Hide();
+    batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
@@ -284,6 +322,7 @@ void MainFrame::CreateControls()
     // controls into the settings, and a box not yet set would clear one.
     TransferDataToWindow();
 
+    BindRowCommands();
     SetUpAccessibility();
     FitToScreen();
 }
