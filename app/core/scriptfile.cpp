@@ -137,6 +137,13 @@ bool TextFileWriter::Close()
 {
     if (!m_file.IsOpened())
         return true;
+    // What replaces a file is on the disk before it takes the name: a crash
+    // just after the rename must not leave an empty file in its place.
+    if (m_mode == Replace && !m_failed && (fflush(m_file.fp()) != 0 || fsync(fileno(m_file.fp())) != 0))
+    {
+        wxLogSysError("can't write file '%s'", m_path);
+        m_failed = true;
+    }
     bool ok = CloseStream() && !m_failed;
     if (ok && m_mode == Replace)
     {
