@@ -3,20 +3,26 @@
 
 #include "app/steadyframe.h"
 
+#include "app/core/presets.h"
+
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
 
 class FocusKeeper;
 class JobRun;
+class PrivateTempFolder;
+class SampleTry;
 class ProgressPanel;
 struct JobSettings;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
+class wxFlexGridSizer;
 class wxPanel;
 class wxRadioButton;
 class wxSpinCtrl;
@@ -80,6 +86,11 @@ public:
     void OnUpdateExecute(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnPresetChosen(wxCommandEvent& event);
+    void OnSavePreset(wxCommandEvent& event);
+    void OnDeletePreset(wxCommandEvent& event);
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnTry(wxCommandEvent& event);
 
     // Jobs: the settings are taken once when a job starts; an Execute then
     // runs from the event loop until it reports its end.
@@ -128,6 +139,11 @@ public:
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
     wxComboBox* m_switchesCombo;
+    wxButton* m_savePresetButton = nullptr;
+    wxButton* m_deletePresetButton = nullptr;
+    wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
+    wxButton* m_copyCommandButton = nullptr;
+    wxButton* m_tryButton = nullptr;
     wxCheckBox* m_hideConsoleCheck;
     wxCheckBox* m_notifyEachCheck;
     wxStaticText* m_parallelLabel;
@@ -159,6 +175,33 @@ public:
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
 
+    // Where each preset of the switches box comes from.
+    enum class PresetOrigin
+    {
+        BuiltIn,
+        Saved,  // the user's own: the only ones that can be deleted
+        File    // a line of a commandlines.txt
+    };
+    struct OfferedPreset
+    {
+        NamedPreset preset;
+        PresetOrigin origin;
+    };
+    // The switches box's entries, in its order.
+    std::vector<OfferedPreset> m_presets;
+    // The entry last chosen in the box, or -1.
+    int m_chosenPreset = -1;
+    // Fills the switches box again, keeping its text.
+    void FillPresets();
+    // The saved preset whose switches the box shows, or null.
+    const OfferedPreset* ChosenSavedPreset() const;
+
+    // The command line shown follows the settings a moment after each change.
+    void SchedulePreview();
+    void RefreshPreview();
+    // The trial running or last run, if any.
+    SampleTry* CurrentTry() const { return m_try.get(); }
+
 private:
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
@@ -168,8 +211,14 @@ private:
     // Where the focus goes back to when the running job ends.
     std::unique_ptr<FocusKeeper> m_jobFocus;
 
-    void FillPresets();
     void ShowInputFiles();
+    void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);
+    void OnTryEnded(SampleTry& trial);
+    wxTimer m_previewTimer;
+    // A folder per trial, each removed with its sample when the window goes;
+    // declared before the trial, so that its ffmpeg has ended by then.
+    std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
+    std::unique_ptr<SampleTry> m_try;
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(const JobRun& run, int result);
     void ShowProgressPanel(bool show);

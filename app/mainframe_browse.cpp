@@ -37,6 +37,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
 void MainFrame::ShowInputFiles()
 {
+    SchedulePreview();
     m_inputFilesList->ShowPaths(m_inputFiles);
 
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);

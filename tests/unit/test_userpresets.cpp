@@ -135,6 +135,14 @@ TEST(UserPresets, ASaveReplacesTheFileAtomicallyAndAFailedOneLeavesItAsItWas)
     EXPECT_EQ(ReadFile(tmp / "held"), oldText);
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"saved-presets.txt"});
 
+    // Where the folder would have to be, there is a file: the save fails and
+    // says where.
+    WriteFile(tmp / "not-a-folder", "x");
+    UserPresetStore blocked(W(tmp / "not-a-folder/saved-presets.txt"));
+    EXPECT_FALSE(blocked.Put({"c", "-vn"}, error));
+    EXPECT_NE(U(error).find("not-a-folder/saved-presets.txt"), std::string::npos) << U(error);
+    EXPECT_EQ(ReadFile(tmp / "not-a-folder"), "x");
+
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder";
     // A folder that cannot take the new file: the save fails, says why, and
