@@ -2,6 +2,7 @@
 // temporary folder and handed to the desktop's player.
 #include "app/mainframe.h"
 
+#include "app/core/ffmpeglocator.h"
 #include "app/core/privatetempfolder.h"
 #include "app/sampletry.h"
 
@@ -16,6 +17,23 @@ namespace
 {
 const char* const kTryLabel = wxTRANSLATE("Tr&y");
 const char* const kStopTryLabel = wxTRANSLATE("Stop tr&y");
+
+// Opens `path` with the desktop's default application. xdg-open is given
+// the path as one argument: wxLaunchDefaultApplication joins it into a
+// command string that is split at blanks again, so a sample named after
+// "Holiday 1.mp4" would reach the player as two names.
+bool OpenWithDefaultApplication(const wxString& path)
+{
+    wxString searchPath;
+    wxGetEnv("PATH", &searchPath);
+    const wxString opener = FindExecutableOnPath("xdg-open", searchPath);
+    if (opener.empty())
+        return wxLaunchDefaultApplication(path);
+    const wxScopedCharBuffer program = opener.fn_str();
+    const wxScopedCharBuffer document = path.fn_str();
+    const char* argv[] = {program.data(), document.data(), nullptr};
+    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+}
 }
 
 void MainFrame::OnTry(wxCommandEvent&)
@@ -46,13 +64,18 @@ void MainFrame::OnTry(wxCommandEvent&)
 void MainFrame::OnTryEnded(SampleTry& trial)
 {
     m_tryButton->SetLabel(wxGetTranslation(kTryLabel));
+    if (trial.WasStopped() && !trial.Succeeded())
+    {
+        m_statusBar->SetStatusText(_("Try stopped."));
+        return;
+    }
     if (!trial.Succeeded())
     {
         m_statusBar->SetStatusText(wxString::Format(_("Try failed: %s"), trial.Reason()));
         return;
     }
     const wxString name = wxFileName(trial.SamplePath()).GetFullName();
-    if (wxLaunchDefaultApplication(trial.SamplePath()))
+    if (OpenWithDefaultApplication(trial.SamplePath()))
         m_statusBar->SetStatusText(wxString::Format(_("Sample %s made and opened in your player."), name));
     else
         m_statusBar->SetStatusText(
