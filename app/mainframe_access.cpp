@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 
 #include <wx/accel.h>
+#include <wx/intl.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/panel.h>
@@ -60,6 +61,8 @@ void MainFrame::SetUpAccessibility()
     A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
     A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
+    // The command line has no label of its own: its name says what it shows.
+    A::SetName(m_commandText, _("Command for the first file"));
     A::SetName(m_parallelSpin, "Run up to N files at once", "how many files are converted at the same time");
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
