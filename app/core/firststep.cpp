@@ -1,6 +1,8 @@
 #include "app/core/firststep.h"
 
-#include "app/core/logcatcher.h"
+#include "app/core/segmenttime.h"
+
+#include <wx/log.h>
 
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
@@ -62,17 +64,25 @@ FirstStep::FirstStep(const JobSettings& settings, JobMode mode) : m_host(new Qui
     JobSettings first = settings;
     if (settings.kind != JobKind::Join)
         first.inputs = wxArrayString(1, &settings.inputs[0]);
-    // Some checks log their message rather than tell the host.
-    const LogCatcher logged;
-    m_job = MakeJob(first, mode, *m_host);
-    m_ok = m_job->Prepare() && m_job->NextStep(m_step);
+    // The segment times log their message rather than tell the host: they
+    // are checked here first, for the reason.
+    wxString seek, duration, reason;
+    if (settings.kind == JobKind::Cut &&
+        !BuildSegmentSwitches(settings.startTime, settings.endTime, seek, duration, reason))
+    {
+        m_error = OneLine(reason);
+        return;
+    }
+    {
+        // Nothing of it may reach the user's log. (Swapping the log target
+        // instead would flush it, showing the messages a running job holds.)
+        const wxLogNull quiet;
+        m_job = MakeJob(first, mode, *m_host);
+        m_ok = m_job->Prepare() && m_job->NextStep(m_step);
+    }
     if (m_ok)
         return;
-    wxString reason = m_host->error;
-    if (reason.empty())
-        reason = logged.FirstError();
-    if (reason.empty())
-        reason = m_host->status;
+    reason = m_host->error.empty() ? m_host->status : m_host->error;
     m_error = OneLine(reason);
 }
 

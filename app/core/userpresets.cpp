@@ -1,10 +1,10 @@
 #include "app/core/userpresets.h"
 
-#include "app/core/logcatcher.h"
 #include "app/core/scriptfile.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include <algorithm>
 
@@ -151,8 +151,9 @@ bool UserPresetStore::Remove(const NamedPreset& preset, wxString& error)
 
 bool UserPresetStore::Write(const std::vector<NamedPreset>& presets, wxString& error)
 {
-    // The system's reasons go into the caller's message, not a box of their own.
-    const LogCatcher reasons;
+    // The system's reason goes into the caller's message, not a box of its
+    // own. (Swapping the log target to catch it would flush the log.)
+    const wxLogNull quiet;
     const wxString folder = wxFileName(m_path).GetPath();
     TextFileWriter writer;
     bool ok = (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) &&
@@ -160,12 +161,16 @@ bool UserPresetStore::Write(const std::vector<NamedPreset>& presets, wxString& e
     for (size_t i = 0; ok && i < presets.size(); ++i)
         ok = writer.WriteLine(EncodePresetLine(presets[i]));
     // A failed line makes Close remove the new file: the old one stays.
-    ok = writer.Close() && ok;
+    int code = ok ? 0 : wxSysErrorCode();
+    const bool closed = writer.Close();
+    if (ok && !closed)
+        code = wxSysErrorCode();
+    ok = ok && closed;
     if (!ok)
     {
         error = wxString::Format(_("Could not save the presets file %s."), m_path);
-        if (!reasons.FirstError().empty())
-            error << "\n" << reasons.FirstError();
+        if (code != 0)
+            error << "\n" << wxSysErrorMsgStr(code);
     }
     return ok;
 }

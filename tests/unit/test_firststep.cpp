@@ -139,13 +139,13 @@ TEST(FirstStep, ASampleIsCutToFiveSecondsOrToAShorterSegment)
         std::vector<std::string> arguments;
     } cases[] = {
         {"convert", MakeConvertCommand("in.mp4", wxArrayString(), "out.mp4"),
-         {"ffmpeg", "-i", "in.mp4", "-t", "5", "-y", "out.mp4"}},
+         {"ffmpeg", "-i", "in.mp4", "-t", "5.0", "-y", "out.mp4"}},
         {"segment from its start, longer than the sample", MakeCutCommand("-ss 10", "in.mp4", "-t 9.5", wxArrayString(), "out.mp4"),
-         {"ffmpeg", "-ss", "10", "-i", "in.mp4", "-t", "5", "-y", "out.mp4"}},
+         {"ffmpeg", "-ss", "10", "-i", "in.mp4", "-t", "5.0", "-y", "out.mp4"}},
         {"a shorter segment keeps its length", MakeCutCommand("-ss 10", "in.mp4", "-t 1.25", wxArrayString(), "out.mp4"),
          {"ffmpeg", "-ss", "10", "-i", "in.mp4", "-t", "1.25", "-y", "out.mp4"}},
         {"join", MakeJoinCommand("list.txt", wxArrayString(), "out.mp4"),
-         {"ffmpeg", "-safe", "0", "-f", "concat", "-i", "list.txt", "-t", "5", "-y", "out.mp4"}},
+         {"ffmpeg", "-safe", "0", "-f", "concat", "-i", "list.txt", "-t", "5.0", "-y", "out.mp4"}},
     };
     for (Case& c : cases)
     {
@@ -162,5 +162,5 @@ TEST(FirstStep, ASampleIsCutToFiveSecondsOrToAShorterSegment)
     switches.push_back("600");
     FfmpegCommand command = MakeConvertCommand("in.mp4", switches, "out.mp4");
     LimitToSample(command);
-    EXPECT_EQ(U(command.ScriptLine()), "ffmpeg -i \"in.mp4\" -t 600 -t 5 -y \"out.mp4\"");
+    EXPECT_EQ(U(command.ScriptLine()), "ffmpeg -i \"in.mp4\" -t 600 -t 5.0 -y \"out.mp4\"");
 }
