@@ -158,6 +158,10 @@ bool UserPresetStore::Write(const std::vector<NamedPreset>& presets, wxString& e
     TextFileWriter writer;
     bool ok = (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) &&
               writer.Open(m_path, TextFileWriter::Replace);
+    // A byte-order mark first: one that a first name begins with is then
+    // read as part of the name, not taken for the file's mark.
+    if (ok)
+        ok = writer.Write(wxString(wxUniChar(0xFEFF)));
     for (size_t i = 0; ok && i < presets.size(); ++i)
         ok = writer.WriteLine(EncodePresetLine(presets[i]));
     // A failed line makes Close remove the new file: the old one stays.

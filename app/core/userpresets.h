@@ -14,6 +14,7 @@
 // line that is not UTF-8 read as Latin-1; "\\s" stands for a blank at
 // either end of a line), so a damaged file still gives
 // every line it holds; a line without a tab is a preset without a name.
+// The file starts with a UTF-8 byte-order mark.
 // Every change rewrites the whole file atomically: a new file in the same
 // folder, flushed to the disk, then renamed over the old one, so a crash
 // leaves either the old file or the new one, never half of one.

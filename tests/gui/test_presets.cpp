@@ -122,7 +122,7 @@ TEST_F(Presets, SavedPresetIsOfferedAtTheNextStartAndCanBeDeleted)
     EXPECT_EQ(Labels().size(), 12u);
     Restart();
     EXPECT_EQ(Labels().size(), 12u);
-    EXPECT_EQ(ReadFile(file), "");
+    EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF");  // the byte-order mark alone
 }
 
 TEST_F(Presets, SavingAnExistingNameAsksBeforeReplacingIt)

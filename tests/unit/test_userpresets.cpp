@@ -31,6 +31,8 @@ TEST(UserPresets, SavedPresetsComeBackInOrderWhateverTheirNames)
         {W("tab\there, back\\slash \\t and a line\nbreak"), W("-vf \"drawtext=text='a\tb'\"")},
         {W("  -c copy  "), W("-c copy")},
         {W("Part 10 \xE2\x80\x94 " + std::string(190, 'x')), W(std::string(5000, 'y'))},
+        // A name that begins with what looks like a byte-order mark.
+        {W("\xEF\xBB\xBFmarked"), W("-an")},
     };
     {
         UserPresetStore store(W(path));
@@ -41,7 +43,7 @@ TEST(UserPresets, SavedPresetsComeBackInOrderWhateverTheirNames)
     EXPECT_EQ(Pairs(UserPresetStore(W(path)).Load()), Pairs(saved));
     // One line each.
     const std::string text = ReadFile(path);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
 }
 
 TEST(UserPresets, SavingAnExistingNameReplacesItInPlaceAndRemoveTakesOnlyThatOne)
@@ -175,4 +177,16 @@ TEST(UserPresets, LinesEncodeAndDecodeBackToTheSamePreset)
     // A line written by hand, without a tab, is a preset without a name.
     EXPECT_EQ(U(DecodePresetLine("-c copy").switches), "-c copy");
     EXPECT_TRUE(DecodePresetLine("-c copy").name.empty());
+}
+
+TEST(UserPresets, AFirstNameThatBeginsWithAByteOrderMarkKeepsIt)
+{
+    TempDir tmp;
+    UserPresetStore store(W(tmp / "saved-presets.txt"));
+    wxString error;
+    const NamedPreset marked = {W("\xEF\xBB\xBF" "marked"), "-an"};
+    ASSERT_TRUE(store.Put(marked, error)) << U(error);
+    const std::vector<NamedPreset> presets = store.Load();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].name, marked.name);
 }
