@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Not UTF-8 (FromUTF8 gives nothing), or empty: nothing the store saves.
     if (preset.name.empty() || preset.switches.empty())
         return 0;
+    // wx takes 4-byte sequences past U+10FFFF, which no text field holds.
+    for (const wxString* text : {&preset.name, &preset.switches})
+        for (wxUniChar c : *text)
+            if (c.GetValue() > 0x10FFFF || (c.GetValue() >= 0xD800 && c.GetValue() <= 0xDFFF))
+                return 0;
     const NamedPreset direct = DecodePresetLine(EncodePresetLine(preset));
     if (direct.name != preset.name || direct.switches != preset.switches)
         abort();
