@@ -1,12 +1,14 @@
 #include "app/mainframe.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/core/privatetempfolder.h"
 #include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/notifier.h"
 #include "app/sessionactions.h"
 #include "app/resources.h"
+#include "app/sampletry.h"
 #include "app/statusbar.h"
 
 #include <wx/button.h>

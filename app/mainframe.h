@@ -5,6 +5,8 @@
 #include "app/core/batchrows.h"
 #include "app/steadyframe.h"
 
+#include "app/core/presets.h"
+
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -16,6 +18,8 @@
 
 class FocusKeeper;
 class JobRun;
+class PrivateTempFolder;
+class SampleTry;
 class ProgressPanel;
 class SessionActions;
 class WhenDoneWindow;
@@ -26,6 +30,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
+class wxFlexGridSizer;
 class wxPanel;
 class wxRadioButton;
 class wxSpinCtrl;
@@ -97,6 +102,11 @@ public:
     void OnOpenOutput(wxCommandEvent& event);
     void OnShowInFolder(wxCommandEvent& event);
     void OnRunFailedAgain(wxCommandEvent& event);
+    void OnPresetChosen(wxCommandEvent& event);
+    void OnSavePreset(wxCommandEvent& event);
+    void OnDeletePreset(wxCommandEvent& event);
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnTry(wxCommandEvent& event);
 
     // Jobs: the settings are taken once when a job starts; an Execute then
     // runs from the event loop until it reports its end.
@@ -155,6 +165,11 @@ public:
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
     wxComboBox* m_switchesCombo;
+    wxButton* m_savePresetButton = nullptr;
+    wxButton* m_deletePresetButton = nullptr;
+    wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
+    wxButton* m_copyCommandButton = nullptr;
+    wxButton* m_tryButton = nullptr;
     wxCheckBox* m_hideConsoleCheck;
     wxCheckBox* m_notifyEachCheck;
     wxStaticText* m_parallelLabel;
@@ -196,6 +211,33 @@ public:
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
 
+    // Where each preset of the switches box comes from.
+    enum class PresetOrigin
+    {
+        BuiltIn,
+        Saved,  // the user's own: the only ones that can be deleted
+        File    // a line of a commandlines.txt
+    };
+    struct OfferedPreset
+    {
+        NamedPreset preset;
+        PresetOrigin origin;
+    };
+    // The switches box's entries, in its order.
+    std::vector<OfferedPreset> m_presets;
+    // The entry last chosen in the box, or -1.
+    int m_chosenPreset = -1;
+    // Fills the switches box again, keeping its text.
+    void FillPresets();
+    // The saved preset whose switches the box shows, or null.
+    const OfferedPreset* ChosenSavedPreset() const;
+
+    // The command line shown follows the settings a moment after each change.
+    void SchedulePreview();
+    void RefreshPreview();
+    // The trial running or last run, if any.
+    SampleTry* CurrentTry() const { return m_try.get(); }
+
 private:
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
@@ -209,7 +251,6 @@ private:
     std::vector<WhenDoneAction> m_whenDoneOffered;
     wxWeakRef<wxWindow> m_whenDoneWindow;
 
-    void FillPresets();
     void ShowInputFiles();
     // Runs a job with `settings`; `retry`: over the failed rows of the last.
     void StartJob(const JobSettings& settings, bool retry);
@@ -224,6 +265,13 @@ private:
     wxBoxSizer* m_middleRow = nullptr;
     // Refreshes the running rows' percentages while a job runs.
     wxTimer m_rowTimer;
+    void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);
+    void OnTryEnded(SampleTry& trial);
+    wxTimer m_previewTimer;
+    // A folder per trial, each removed with its sample when the window goes;
+    // declared before the trial, so that its ffmpeg has ended by then.
+    std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
+    std::unique_ptr<SampleTry> m_try;
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(const JobRun& run, int result);
     void ShowProgressPanel(bool show);

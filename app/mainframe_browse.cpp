@@ -43,6 +43,7 @@ void MainFrame::ShowInputFiles()
 {
     // A row's state belongs to the job that ran over this list.
     ForgetRowStates();
+    SchedulePreview();
     m_inputFilesList->ShowPaths(m_inputFiles);
 
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "app/core/presets.h"
 #include "app/filedrop.h"
 #include "app/inputlist.h"
+#include "app/sampletry.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -35,7 +35,7 @@ const char* const kOutputNameLabel = wxTRANSLATE("&Output File Name && Extension
 namespace
 {
 // Space between two groups.
-const int kGroupGap = 6;
+const int kGroupGap = 4;
 
 // A group box as wide as its title asks, whatever its contents: GTK
 // measures a box by where its contents lie now, so a box once laid out
@@ -52,14 +52,6 @@ protected:
     }
 };
 
-// The user's own configuration folder, following the XDG convention.
-wxString UserConfigFolder()
-{
-    wxString base;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
-        base = wxFileName::GetHomeDir() + "/.config";
-    return base + "/quorvid";
-}
 }
 
 void MainFrame::CreateControls()
@@ -157,14 +149,17 @@ void MainFrame::CreateControls()
         _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    // The two times side by side, each label before its field, on the
+    // segment's own line: the window then fits a laptop screen.
+    wxBoxSizer* segmentRow = new wxBoxSizer(wxHORIZONTAL);
+    typeSizer->Add(segmentRow, 0, wxEXPAND, 0);
     m_segmentRadio = new wxRadioButton(
         typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_segmentRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    // The two times side by side, each label before its field: the window
-    // then fits a laptop screen.
+    segmentRow->Add(m_segmentRadio, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    segmentRow->AddStretchSpacer(1);
     wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
-    typeSizer->Add(timeGrid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    segmentRow->Add(timeGrid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &Start Time\n(HH:MM:SS.SSS)"),
                                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_startTimeLabel->Wrap(-1);
@@ -176,7 +171,7 @@ void MainFrame::CreateControls()
     m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
     timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 25);
+    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
 
@@ -207,10 +202,11 @@ void MainFrame::CreateControls()
                                      wxTextValidator(wxFILTER_NONE, &m_switches),
                                      "comboBox");
     // GTK asks for the width of the longest preset, which made the window
-    // too wide for a 200 % screen. The box grows with its group; this much
-    // lets the group stand beside Process Type on a 1366-pixel screen.
+    // too wide for a 200 % screen. The box grows with its group; this much,
+    // with the preset buttons beside it, lets the group stand beside
+    // Process Type on a 1366-pixel screen.
     m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 32, -1));
-    specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
+    CreatePresetAndCommandControls(specBox, specGrid);
 
     // Execution.
     wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, _("Execution:"),
@@ -327,15 +323,66 @@ void MainFrame::CreateControls()
     FitToScreen();
 }
 
-void MainFrame::FillPresets()
+void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid)
 {
-    m_switchesCombo->Append(BuiltInPresets());
-    const wxArrayString files =
-        PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder());
-    for (const wxString& file : files)
-    {
-        const wxArrayString presets = ReadPresetsFile(file);
-        if (!presets.empty())
-            m_switchesCombo->Append(presets);
-    }
+    // The switches, with what saves and deletes them as presets beside them.
+    wxBoxSizer* switchesRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(switchesRow, 1, wxEXPAND, 0);
+    // The command line follows closely under them: it belongs to the switches.
+    switchesRow->Add(m_switchesCombo, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_savePresetButton = new wxButton(box, wxID_ANY, _("Sa&ve as preset..."), wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, "button");
+    m_savePresetButton->SetToolTip(_("Keep these switches under a name of your own"));
+    switchesRow->Add(m_savePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete th&is preset"), wxDefaultPosition, wxDefaultSize,
+                                        0, wxDefaultValidator, "button");
+    m_deletePresetButton->SetToolTip(_("Delete the preset you saved and chose (built-in presets stay)"));
+    switchesRow->Add(m_deletePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+
+    // The first step's command, read-only, under the switches; Try beside it.
+    grid->AddSpacer(0);
+    wxBoxSizer* commandRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(commandRow, 1, wxEXPAND | wxLEFT, 2);
+    m_commandText = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+                                   wxDefaultValidator, "text");
+    m_commandText->SetHint(_("The first file's ffmpeg command shows here."));
+    // Any width would do for a line that scrolls: the row must not widen the window.
+    m_commandText->SetMinSize(wxSize(m_commandText->GetCharWidth() * 20, -1));
+    commandRow->Add(m_commandText, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_copyCommandButton = new wxButton(box, wxID_ANY, _("Copy co&mmand"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, "button");
+    m_copyCommandButton->SetToolTip(_("Copy the command to the clipboard"));
+    commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_tryButton = new wxButton(box, wxID_ANY, _("Tr&y"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                               "button");
+    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
+    commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+
+    m_switchesCombo->Bind(wxEVT_COMBOBOX, &MainFrame::OnPresetChosen, this);
+    m_savePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnSavePreset, this);
+    m_deletePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnDeletePreset, this);
+    m_copyCommandButton->Bind(wxEVT_BUTTON, &MainFrame::OnCopyCommand, this);
+    m_tryButton->Bind(wxEVT_BUTTON, &MainFrame::OnTry, this);
+    m_savePresetButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!m_switchesCombo->GetValue().Strip(wxString::both).empty());
+    });
+    m_deletePresetButton->Bind(wxEVT_UPDATE_UI,
+                               [this](wxUpdateUIEvent& event) { event.Enable(ChosenSavedPreset() != nullptr); });
+    m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(m_commandText->GetValue().StartsWith("ffmpeg "));
+    });
+    m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const bool running = m_try && m_try->IsRunning();
+        event.Enable(running || (!m_inputFiles.empty() && !m_outputSpecText->GetValue().empty() && !IsJobRunning()));
+    });
+
+    // The command follows the settings: every text, kind and list change
+    // starts the timer again, so a burst of typing is one refresh.
+    m_previewTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (event.GetEventObject() != m_commandText)
+            SchedulePreview();
+        event.Skip();
+    });
 }

@@ -59,7 +59,11 @@ void MainFrame::FitToScreen()
     // Room for the vertical scroll bar where there is, so that only the
     // height scrolls.
     const int scrollbar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    const wxSize size(std::min(natural.x + std::max(scrollbar, 0), area.width), std::min(natural.y, area.height));
+    // GTK's text fields ask for a few pixels more once the window is shown
+    // at a scale factor: some room to spare keeps the right edge whole.
+    const int spare = 4 * GetCharWidth();
+    const wxSize size(std::min(natural.x + std::max(scrollbar, 0) + spare, area.width),
+                      std::min(natural.y, area.height));
     SetMinSize(wxSize(std::min(GetMinWidth(), size.x), std::min(200, size.y)));
     SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
     Layout();

@@ -116,8 +116,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The jobs start "ffmpeg" by name; its manual is only offered when present.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg-doc")
-# wx's own translations of its stock buttons and messages.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n")
+# wx's own translations of its stock buttons and messages; Try hands its
+# sample to the desktop's player through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n, xdg-utils")
 # The libraries the binary links (wxWidgets GTK 3 and base, ICU,
 # libavformat, the C++ runtime) are read off the binary by dpkg-shlibdeps and appended to Depends.
 find_program(QUORVID_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -81,8 +81,10 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_EQ(frame->m_switchesCombo->GetValue(), "");
     const wxArrayString builtIns = BuiltInPresets();
     ASSERT_GE(frame->m_switchesCombo->GetCount(), builtIns.size());
+    // Each shown with its name, then its switches.
     for (size_t i = 0; i < builtIns.size(); ++i)
-        EXPECT_EQ(frame->m_switchesCombo->GetString(i), builtIns[i]);
+        EXPECT_TRUE(frame->m_switchesCombo->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
+            << frame->m_switchesCombo->GetString(i);
 }
 
 TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
