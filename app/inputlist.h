@@ -2,48 +2,113 @@
 #define QUORVID_INPUTLIST_H
 
 #include <wx/arrstr.h>
-#include <wx/listbox.h>
+#include <wx/dataview.h>
+#include <wx/hashmap.h>
 
-// The list of input files in the main window. It only shows the paths it is
-// given (the frame's m_inputFiles stays the one true list) and turns the
-// user's requests into commands for the frame: wxID_ADD ("Add..."),
-// wxID_REMOVE (the selected entries, also Delete and Backspace) and
-// wxID_CLEAR ("Remove all"), sent as wxEVT_MENU up the window tree.
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class BatchRows;
+class DurationReader;
+class InputRowsModel;
+
+// Commands the list sends up the window tree as wxEVT_MENU, besides
+// wxID_ADD ("Add..."), wxID_REMOVE (the selected rows, also Delete and
+// Backspace) and wxID_CLEAR ("Remove all").
+extern const int ID_OPEN_OUTPUT;    // also Enter or a double click on a row
+extern const int ID_SHOW_IN_FOLDER;
+extern const int ID_MOVE_UP;        // also Alt+Up
+extern const int ID_MOVE_DOWN;      // also Alt+Down
+extern const int ID_SORT_BY_NAME;
+// A drag moved the selected rows: the event's integer is the row they go
+// before (the row count: to the end).
+extern const int ID_MOVE_TO;
+
+// The list of input files in the main window: one row per file with its
+// Name, Folder, Duration and the last job's Status. It only shows the paths
+// it is given (the frame's m_inputFiles stays the one true list) and the
+// states the frame's BatchRows holds, and turns the user's requests into
+// commands for the frame.
 //
-// Each entry reads "name — folder", so the name stays in view however long
-// the folder is; a folder too long for the list is shortened in its middle.
-// The full path shows as the tooltip of the entry under the mouse and in the
-// status bar for the entry selected last.
-class InputFileList : public wxListBox
+// Rows are drawn by GTK from a virtual model, only those in view; long
+// names and folders end in an ellipsis within their column, and the full
+// path shows as the tooltip of the row under the mouse and in the status
+// bar for the row selected last. Durations are read from the files' headers
+// on threads of their own and fill in as they come.
+class InputFileList : public wxDataViewCtrl
 {
 public:
-    InputFileList(wxWindow* parent, wxWindowID id, const wxString& name);
+    enum Column
+    {
+        NameColumn,
+        FolderColumn,
+        DurationColumn,
+        StatusColumn,
+        ColumnCount
+    };
 
-    // Shows `paths` in this order; entries that stay keep their selection.
+    InputFileList(wxWindow* parent, wxWindowID id, const wxString& name);
+    ~InputFileList() override;
+
+    // Shows `paths` in this order; rows that stay keep their selection.
     void ShowPaths(const wxArrayString& paths);
-    // The indices of the selected entries, ascending.
+    // The states to show in the Status column (owned by the frame).
+    void SetBatchRows(const BatchRows* rows) { m_rows = rows; }
+    // Redraws the rows of `paths` (their status changed).
+    void RefreshPaths(const wxArrayString& paths);
+
+    // The indices of the selected rows, ascending.
     wxArrayInt SelectedIndices() const;
-    // The full path of entry `index`.
+    // Selects the rows at `indices` and nothing else; the first in view.
+    void SelectIndices(const std::vector<size_t>& indices);
+    // Adds row `index` to the selection.
+    void SetSelection(int index);
     const wxString& PathAt(size_t index) const { return m_paths[index]; }
     size_t PathCount() const { return m_paths.size(); }
+    unsigned GetCount() const { return static_cast<unsigned>(m_paths.size()); }
+    // The row at `point` (in this control's client coordinates), or
+    // wxNOT_FOUND.
+    int HitRow(const wxPoint& point) const;
 
-    // The text shown for `path` at the list's present width.
-    wxString EntryText(const wxString& path) const;
+    // The full path; for a done row also the output it made, for a failed
+    // one the whole reason.
+    wxString ToolTipFor(size_t row) const;
+    // The text of a cell as shown (before any ellipsis).
+    wxString CellText(size_t row, Column column) const;
+    // Seconds read from the file's header; negative while unknown.
+    double DurationOf(const wxString& path) const;
+    // Every requested duration has been read.
+    bool DurationsSettled() const;
 
 private:
-    void Relabel();
-    int TextWidthLimit() const;
-    void SendCommand(int id);
+    void SendCommand(int id, int value = 0);
+    int RowUnderMouse() const;
+    void RequestDurations();
+    void OnDurationsRead();
     void OnKeyDown(wxKeyEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
+    void OnContextMenu(wxDataViewEvent& event);
+    void OnActivated(wxDataViewEvent& event);
+    void OnSelectionChanged(wxDataViewEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
-    void OnSelect(wxCommandEvent& event);
+    // Shares the list's width among the columns, so that no column reaches
+    // past the list's right edge.
     void OnSize(wxSizeEvent& event);
 
+    InputRowsModel* m_model;
     wxArrayString m_paths;
-    int m_tipIndex = wxNOT_FOUND;
-    int m_labelledWidth = -1;
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_rowOf;
+    const BatchRows* m_rows = nullptr;
+    int m_tipRow = wxNOT_FOUND;
+
+    std::unordered_map<wxString, double, wxStringHash, wxStringEqual> m_durations;
+    // Read on the reader's threads, handed over here.
+    mutable std::mutex m_readMutex;
+    std::vector<std::pair<wxString, double>> m_read;
+    std::unique_ptr<DurationReader> m_reader;
 };
 
 #endif

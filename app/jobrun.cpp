@@ -187,6 +187,8 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
     m_slots[slot.id] = std::move(owned);
     const bool started = slot.runner.Start(arguments, step.workingFolder, &slot, kProgressFd);
     // The window is told once ffmpeg is on its way, not before.
+    if (onRunBegun)
+        onRunBegun(step.index);
     if (onStepStarted)
     {
         const size_t count = slot.join ? 1 : m_settings.inputs.size();
@@ -208,6 +210,8 @@ void RunSink::Refuse(RunSlot& slot, const wxString& reason)
     // Told in the summary as this file's failure; the job goes on.
     m_failures.Add({slot.name, reason, kRunFailed});
     const JobStep step = slot.step;
+    if (onRunEnded)
+        onRunEnded(step.index, kRunFailed, reason, wxString());
     slot.driver->StepDone(step, StepResultCode(StepOutcome::Failed));
 }
 
@@ -291,6 +295,13 @@ void RunSink::Finish(RunSlot& slot, const RunResult& result)
         m_console->EndRun(slot.id, text, outcome == StepOutcome::Failed || outcome == StepOutcome::NoProgram);
     }
 
+    if (onRunEnded)
+    {
+        const FailedFile failure{slot.name, reason, result.code};
+        onRunEnded(slot.step.index, StepResultCode(outcome),
+                   outcome == StepOutcome::Done ? wxString() : FailureReport::Reason(failure),
+                   slot.step.output.GetFullPath());
+    }
     JobDriver* driver = slot.driver;
     const JobStep step = slot.step;
     Bury(slot.id);
@@ -345,7 +356,8 @@ JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settin
     : m_frame(frame), m_panel(panel), m_host(frame, true),
       m_console(settings.hideConsole ? nullptr : new JobConsole(&frame, "ffmpeg")),
       m_sink(settings, m_host, m_console.get()), m_job(MakeJob(settings, JobMode::Run, m_host)),
-      m_driver(*m_job, m_sink, [this](int result) { OnEnded(result); }), m_ended(std::move(ended))
+      m_driver(*m_job, m_sink, [this](int result) { OnEnded(result); }), m_ended(std::move(ended)),
+      m_join(settings.kind == JobKind::Join)
 {
     if (m_console)
         m_console->SetStopHandler([this] { Cancel(m_stopRequested); });
@@ -427,4 +439,30 @@ void JobRun::OnEnded(int result)
     ReleaseWindow();
     if (m_ended)
         m_ended(*this, result);
+}
+
+void JobRun::TrackRows(BatchRows& rows, std::function<void()> changed)
+{
+    m_sink.onRunBegun = [&rows, changed](size_t step) {
+        rows.StepStarted(step);
+        changed();
+    };
+    m_sink.onRunEnded = [&rows, changed](size_t step, int result, const wxString& reason, const wxString& output) {
+        rows.StepEnded(step, result, reason, output);
+        changed();
+    };
+}
+
+void JobRun::SetKnownDurations(const std::vector<double>& seconds)
+{
+    // A join is one step over every input; a per-file job one step each.
+    const bool join = m_join;
+    for (size_t i = 0; i < seconds.size(); ++i)
+        if (seconds[i] >= 0)
+        {
+            if (join)
+                m_sink.Estimator().SetInputDuration(0, i, seconds[i]);
+            else if (i < m_sink.Estimator().StepCount())
+                m_sink.Estimator().SetInputDuration(i, 0, seconds[i]);
+        }
 }

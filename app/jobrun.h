@@ -4,6 +4,7 @@
 // The window's side of a job: the main frame as the job's host, the sink
 // that runs each step's command, and one Execute from start to summary.
 
+#include "app/core/batchrows.h"
 #include "app/core/ffmpegprogress.h"
 #include "app/core/job.h"
 #include "app/core/joboutcome.h"
@@ -80,9 +81,15 @@ public:
     size_t Running() const { return m_slots.size(); }
 
     BatchEstimator& Estimator() { return m_estimator; }
+    const BatchEstimator& Estimator() const { return m_estimator; }
     const FailureReport& Failures() const { return m_failures; }
     // Called with (n of count, name) as each run starts.
     std::function<void(size_t n, size_t count, const wxString& name)> onStepStarted;
+    // Called with the step's index as its run starts, and as it ends with
+    // the run's result, a failure's words (as in the job's summary) and the
+    // step's output.
+    std::function<void(size_t step)> onRunBegun;
+    std::function<void(size_t step, int result, const wxString& reason, const wxString& output)> onRunEnded;
 
     // The descriptor the launched ffmpeg writes its progress to.
     static constexpr int kProgressFd = 3;
@@ -155,6 +162,13 @@ public:
     bool WasStopped() const { return m_stopRequested; }
     const FailureReport& Failures() const { return m_sink.Failures(); }
     bool PerFileNotificationsCut() const { return m_host.Limiter().Suppressed(); }
+    const BatchEstimator& Estimator() const { return m_sink.Estimator(); }
+    // Keeps `rows` up to date with each run's start and end (the job's
+    // steps are the rows' steps); `changed` follows every change.
+    void TrackRows(BatchRows& rows, std::function<void()> changed);
+    // Tells the estimator each input's duration known before the job
+    // (negative: unknown), so the batch bar can use them from the start.
+    void SetKnownDurations(const std::vector<double>& seconds);
 
 private:
     void OnEnded(int result);
@@ -174,6 +188,7 @@ private:
     // Keeps the computer awake from the first run to the job's end.
     wxString m_awakeReason;
     std::unique_ptr<SleepInhibitor> m_awake;
+    bool m_join;
 };
 
 #endif

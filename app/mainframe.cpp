@@ -1,12 +1,14 @@
 #include "app/mainframe.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/core/privatetempfolder.h"
 #include "app/focuskeeper.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/notifier.h"
 #include "app/sessionactions.h"
 #include "app/resources.h"
+#include "app/sampletry.h"
 #include "app/statusbar.h"
 
 #include <wx/button.h>
@@ -26,7 +28,18 @@ const int ID_CONCATENATE = wxNewId();
 const int ID_SEGMENT = wxNewId();
 const int ID_INPUT_GROUP = wxNewId();
 const int ID_LAST = wxNewId();
-const int ID_ABOUT = (ID_LAST + 16) / 16 * 16;
+namespace
+{
+// The next multiple of 16, kept from every later wxNewId() (the list's
+// commands are allocated in another file, perhaps after these).
+int ReserveAboutId()
+{
+    const int id = (ID_LAST + 16) / 16 * 16;
+    wxRegisterId(id);
+    return id;
+}
+}
+const int ID_ABOUT = ReserveAboutId();
 
 MainFrame::MainFrame()
     : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
@@ -76,7 +89,9 @@ MainFrame::~MainFrame()
 
 bool MainFrame::Create()
 {
-    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
+    // Resizable and maximisable: what the window gains goes to the input list.
+    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                       wxCLIP_CHILDREN;
     if (!wxFrame::Create(nullptr, wxID_ANY, wxGetApp().m_name, wxDefaultPosition, wxDefaultSize,
                          style, "frame"))
         return false;

@@ -2,26 +2,35 @@
 #define QUORVID_MAINFRAME_H
 
 #include "app/core/whendone.h"
+#include "app/core/batchrows.h"
 #include "app/steadyframe.h"
+
+#include "app/core/presets.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
 
 class FocusKeeper;
 class JobRun;
+class PrivateTempFolder;
+class SampleTry;
 class ProgressPanel;
 class SessionActions;
 class WhenDoneWindow;
+struct DuplicateName;
 struct JobSettings;
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
+class wxFlexGridSizer;
 class wxPanel;
 class wxRadioButton;
 class wxSpinCtrl;
@@ -85,6 +94,19 @@ public:
     void OnUpdateExecute(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    // The list's rows: their order and what the last job did to them.
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnMoveTo(wxCommandEvent& event);
+    void OnSortByName(wxCommandEvent& event);
+    void OnOpenOutput(wxCommandEvent& event);
+    void OnShowInFolder(wxCommandEvent& event);
+    void OnRunFailedAgain(wxCommandEvent& event);
+    void OnPresetChosen(wxCommandEvent& event);
+    void OnSavePreset(wxCommandEvent& event);
+    void OnDeletePreset(wxCommandEvent& event);
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnTry(wxCommandEvent& event);
 
     // Jobs: the settings are taken once when a job starts; an Execute then
     // runs from the event loop until it reports its end.
@@ -111,6 +133,9 @@ public:
     // Fixed size when the window fits the screen's work area; otherwise
     // resizable with scrolling content.
     void FitToScreen();
+    // Side by side or one above the other, as the window's width allows.
+    void ArrangeForWidth();
+    void BindArrangeForWidth();
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
@@ -122,6 +147,8 @@ public:
     wxPanel* m_panel;
     wxButton* m_browseInButton;
     wxButton* m_addInButton;
+    wxButton* m_moveUpButton;
+    wxButton* m_moveDownButton;
     InputFileList* m_inputFilesList;
     wxButton* m_browseOutButton;
     wxTextCtrl* m_outputFolderText;
@@ -138,6 +165,11 @@ public:
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
     wxComboBox* m_switchesCombo;
+    wxButton* m_savePresetButton = nullptr;
+    wxButton* m_deletePresetButton = nullptr;
+    wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
+    wxButton* m_copyCommandButton = nullptr;
+    wxButton* m_tryButton = nullptr;
     wxCheckBox* m_hideConsoleCheck;
     wxCheckBox* m_notifyEachCheck;
     wxStaticText* m_parallelLabel;
@@ -146,6 +178,7 @@ public:
     wxStaticText* m_whenDoneLabel;
     wxChoice* m_whenDoneChoice;
     wxButton* m_batchButton;
+    wxButton* m_runFailedButton;
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_executeButton;
     wxButton* m_quitButton;
@@ -157,6 +190,10 @@ public:
     wxString m_batchFolder;
     wxString m_batchFile;
     wxArrayString m_inputFiles;
+    // The user has moved rows: additions go to the end, not into order.
+    bool m_arrangedByHand = false;
+    // What the last job did to each input; the list shows it.
+    BatchRows m_batchRows;
     wxString m_outputSpec;
     wxString m_switches;
     wxStatusBar* m_statusBar;
@@ -174,6 +211,33 @@ public:
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
 
+    // Where each preset of the switches box comes from.
+    enum class PresetOrigin
+    {
+        BuiltIn,
+        Saved,  // the user's own: the only ones that can be deleted
+        File    // a line of a commandlines.txt
+    };
+    struct OfferedPreset
+    {
+        NamedPreset preset;
+        PresetOrigin origin;
+    };
+    // The switches box's entries, in its order.
+    std::vector<OfferedPreset> m_presets;
+    // The entry last chosen in the box, or -1.
+    int m_chosenPreset = -1;
+    // Fills the switches box again, keeping its text.
+    void FillPresets();
+    // The saved preset whose switches the box shows, or null.
+    const OfferedPreset* ChosenSavedPreset() const;
+
+    // The command line shown follows the settings a moment after each change.
+    void SchedulePreview();
+    void RefreshPreview();
+    // The trial running or last run, if any.
+    SampleTry* CurrentTry() const { return m_try.get(); }
+
 private:
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
@@ -187,8 +251,27 @@ private:
     std::vector<WhenDoneAction> m_whenDoneOffered;
     wxWeakRef<wxWindow> m_whenDoneWindow;
 
-    void FillPresets();
     void ShowInputFiles();
+    // Runs a job with `settings`; `retry`: over the failed rows of the last.
+    void StartJob(const JobSettings& settings, bool retry);
+    // The rows whose state changed are redrawn, and Run failed again follows.
+    void ShowRowChanges();
+    // The job's settings or the list changed: the last job's states go.
+    void ForgetRowStates();
+    void OnRowTimer(wxTimerEvent& event);
+    void MoveSelected(int step);
+    void BindRowCommands();
+    // Process Type and Specifications.
+    wxBoxSizer* m_middleRow = nullptr;
+    // Refreshes the running rows' percentages while a job runs.
+    wxTimer m_rowTimer;
+    void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);
+    void OnTryEnded(SampleTry& trial);
+    wxTimer m_previewTimer;
+    // A folder per trial, each removed with its sample when the window goes;
+    // declared before the trial, so that its ffmpeg has ended by then.
+    std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
+    std::unique_ptr<SampleTry> m_try;
     // The heading and summary of an Execute that has ended.
     void OnJobEnded(const JobRun& run, int result);
     void ShowProgressPanel(bool show);
@@ -205,6 +288,9 @@ private:
     size_t AddInputFiles(const wxArrayString& files);
     // One warning naming everything that was not added.
     void ReportSkippedNames(const wxArrayString& skipped);
+    // One warning naming each file not added because it is listed already
+    // under another name, with that name.
+    void ReportDuplicateNames(const std::vector<DuplicateName>& duplicates);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 
 #include <wx/accel.h>
+#include <wx/intl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -62,6 +63,8 @@ void MainFrame::SetUpAccessibility()
     A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
     A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
     A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
+    // The command line has no label of its own: its name says what it shows.
+    A::SetName(m_commandText, _("Command for the first file"));
     A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
     A::SetName(m_whenDoneChoice, _("When done"), _("what Quorvid does after a job has run to its end"));
     // wx links each label and group title to the control created after it

@@ -25,7 +25,10 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
                                        _("Select Input Files..."), true) == wxID_OK)
     {
         m_inputFiles.Empty();
-        MergeInputFiles(m_inputFiles, picked);
+        m_arrangedByHand = false;
+        std::vector<DuplicateName> duplicates;
+        MergeInputFiles(m_inputFiles, picked, false, &duplicates);
+        ReportDuplicateNames(duplicates);
         if (m_outputFolder.empty())
         {
             m_outputFolder = m_inputFolder;
@@ -38,6 +41,9 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
 void MainFrame::ShowInputFiles()
 {
+    // A row's state belongs to the job that ran over this list.
+    ForgetRowStates();
+    SchedulePreview();
     m_inputFilesList->ShowPaths(m_inputFiles);
 
     wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);

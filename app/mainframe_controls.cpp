@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "app/core/presets.h"
 #include "app/filedrop.h"
 #include "app/inputlist.h"
+#include "app/sampletry.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -35,16 +35,23 @@ const char* const kOutputNameLabel = wxTRANSLATE("&Output File Name && Extension
 namespace
 {
 // Space between two groups.
-const int kGroupGap = 6;
+const int kGroupGap = 4;
 
-// The user's own configuration folder, following the XDG convention.
-wxString UserConfigFolder()
+// A group box as wide as its title asks, whatever its contents: GTK
+// measures a box by where its contents lie now, so a box once laid out
+// wide would keep the window from ever narrowing its groups again.
+class TitleSizedBox : public wxStaticBox
 {
-    wxString base;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
-        base = wxFileName::GetHomeDir() + "/.config";
-    return base + "/quorvid";
-}
+public:
+    using wxStaticBox::wxStaticBox;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        return GetTextExtent(GetLabelText()) + wxSize(2 * GetCharWidth(), GetCharHeight());
+    }
+};
+
 }
 
 void MainFrame::CreateControls()
@@ -57,26 +64,40 @@ void MainFrame::CreateControls()
     m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* contentSizer = new wxBoxSizer(wxVERTICAL);
-    panelSizer->Add(contentSizer, 0, wxEXPAND | wxALL, 6);
+    // The input list takes whatever height and width the window gains.
+    panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
 
     // Input files.
     wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"), wxDefaultPosition,
                                             wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
-    contentSizer->Add(inputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    contentSizer->Add(inputSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     // Browse replaces the list, Add... adds to it; files and folders can
     // also be dropped anywhere on the window.
-    wxBoxSizer* inputButtons = new wxBoxSizer(wxVERTICAL);
+    // Two by two, so that the group is no taller than before the Move
+    // buttons came: the window keeps fitting a laptop screen.
+    wxFlexGridSizer* inputButtons = new wxFlexGridSizer(2, 0, 0);
     inputSizer->Add(inputButtons, 0, 0, 0);
     m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, _("&Browse..."), wxDefaultPosition, wxDefaultSize,
                                     0, wxDefaultValidator, "button");
     inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
     m_addInButton = new wxButton(inputBox, wxID_ADD, _("A&dd..."), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
-    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
+    // The order is the job's order (a join's above all): the selected rows
+    // move with these, with Alt+Up and Alt+Down, or by dragging them.
+    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("&Move up"), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, "button");
+    inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Mo&ve down"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
+    inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
-    // Four names show at once; more scroll.
-    m_inputFilesList->SetMinSize(wxSize(-1, 4 * m_inputFilesList->GetCharHeight() + 12));
+    // As tall as the buttons beside it, so that the window still fits a
+    // laptop's screen; it grows with the window. Its width comes from the
+    // rest of the window: no name, however long, widens it.
+    m_inputFilesList->SetMinSize(wxSize(m_inputFilesList->GetCharWidth() * 40,
+                                        4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
     // The client area covers every control; the menu and status bars are
     // windows of their own.
@@ -110,10 +131,14 @@ void MainFrame::CreateControls()
     m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
 
     // Process type.
-    wxStaticBox* typeBox = new wxStaticBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
+    wxStaticBox* typeBox = new TitleSizedBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
-    contentSizer->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // Process Type and Specifications stand side by side once the window
+    // is wide enough (see ArrangeForWidth), giving the list their height.
+    m_middleRow = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
+    m_middleRow->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     m_individualRadio = new wxRadioButton(
         typeBox, ID_INDIVIDUAL,
         _("&Process multiple files one at a time, keeping names but changing suffix && extension."),
@@ -124,14 +149,17 @@ void MainFrame::CreateControls()
         _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    // The two times side by side, each label before its field, on the
+    // segment's own line: the window then fits a laptop screen.
+    wxBoxSizer* segmentRow = new wxBoxSizer(wxHORIZONTAL);
+    typeSizer->Add(segmentRow, 0, wxEXPAND, 0);
     m_segmentRadio = new wxRadioButton(
         typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_segmentRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    // The two times side by side, each label before its field: the window
-    // then fits a laptop screen.
+    segmentRow->Add(m_segmentRadio, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    segmentRow->AddStretchSpacer(1);
     wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
-    typeSizer->Add(timeGrid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    segmentRow->Add(timeGrid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &Start Time\n(HH:MM:SS.SSS)"),
                                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
     m_startTimeLabel->Wrap(-1);
@@ -143,15 +171,15 @@ void MainFrame::CreateControls()
     m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
     timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 25);
+    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
 
     // Specifications.
-    wxStaticBox* specBox = new wxStaticBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
+    wxStaticBox* specBox = new TitleSizedBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
                                            wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
-    contentSizer->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_middleRow->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
     specGrid->AddGrowableCol(1);
     specSizer->Add(specGrid, 0, wxEXPAND, 5);
@@ -174,10 +202,11 @@ void MainFrame::CreateControls()
                                      wxTextValidator(wxFILTER_NONE, &m_switches),
                                      "comboBox");
     // GTK asks for the width of the longest preset, which made the window
-    // too wide for a 200 % screen; this width leaves the file list room for
-    // long names and still fits there.
-    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 64, -1));
-    specGrid->Add(m_switchesCombo, 1, wxEXPAND | wxALL, 5);
+    // too wide for a 200 % screen. The box grows with its group; this much,
+    // with the preset buttons beside it, lets the group stand beside
+    // Process Type on a 1366-pixel screen.
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 32, -1));
+    CreatePresetAndCommandControls(specBox, specGrid);
 
     // Execution.
     wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, _("Execution:"),
@@ -208,7 +237,7 @@ void MainFrame::CreateControls()
     // Button row: Create Batch File on the left, the standard buttons on the right.
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
-    wxBoxSizer* batchColumn = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* batchColumn = new wxBoxSizer(wxHORIZONTAL);
     buttonRow->Add(batchColumn, 1, 0, 5);
     m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "button");
@@ -223,6 +252,11 @@ void MainFrame::CreateControls()
                                     wxDefaultValidator, "whenDone");
     buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     OfferWhenDone(OfferedActions(false, false));
+    // Shown after a job in which some files failed.
+    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run fa&iled again"), wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, "button");
+    m_runFailedButton->Hide();
+    batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
@@ -284,19 +318,71 @@ void MainFrame::CreateControls()
     // controls into the settings, and a box not yet set would clear one.
     TransferDataToWindow();
 
+    BindRowCommands();
     SetUpAccessibility();
     FitToScreen();
 }
 
-void MainFrame::FillPresets()
+void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid)
 {
-    m_switchesCombo->Append(BuiltInPresets());
-    const wxArrayString files =
-        PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder());
-    for (const wxString& file : files)
-    {
-        const wxArrayString presets = ReadPresetsFile(file);
-        if (!presets.empty())
-            m_switchesCombo->Append(presets);
-    }
+    // The switches, with what saves and deletes them as presets beside them.
+    wxBoxSizer* switchesRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(switchesRow, 1, wxEXPAND, 0);
+    // The command line follows closely under them: it belongs to the switches.
+    switchesRow->Add(m_switchesCombo, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_savePresetButton = new wxButton(box, wxID_ANY, _("Sa&ve as preset..."), wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, "button");
+    m_savePresetButton->SetToolTip(_("Keep these switches under a name of your own"));
+    switchesRow->Add(m_savePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete th&is preset"), wxDefaultPosition, wxDefaultSize,
+                                        0, wxDefaultValidator, "button");
+    m_deletePresetButton->SetToolTip(_("Delete the preset you saved and chose (built-in presets stay)"));
+    switchesRow->Add(m_deletePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+
+    // The first step's command, read-only, under the switches; Try beside it.
+    grid->AddSpacer(0);
+    wxBoxSizer* commandRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(commandRow, 1, wxEXPAND | wxLEFT, 2);
+    m_commandText = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+                                   wxDefaultValidator, "text");
+    m_commandText->SetHint(_("The first file's ffmpeg command shows here."));
+    // Any width would do for a line that scrolls: the row must not widen the window.
+    m_commandText->SetMinSize(wxSize(m_commandText->GetCharWidth() * 20, -1));
+    commandRow->Add(m_commandText, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_copyCommandButton = new wxButton(box, wxID_ANY, _("Copy co&mmand"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, "button");
+    m_copyCommandButton->SetToolTip(_("Copy the command to the clipboard"));
+    commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_tryButton = new wxButton(box, wxID_ANY, _("Tr&y"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                               "button");
+    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
+    commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+
+    m_switchesCombo->Bind(wxEVT_COMBOBOX, &MainFrame::OnPresetChosen, this);
+    m_savePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnSavePreset, this);
+    m_deletePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnDeletePreset, this);
+    m_copyCommandButton->Bind(wxEVT_BUTTON, &MainFrame::OnCopyCommand, this);
+    m_tryButton->Bind(wxEVT_BUTTON, &MainFrame::OnTry, this);
+    m_savePresetButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!m_switchesCombo->GetValue().Strip(wxString::both).empty());
+    });
+    m_deletePresetButton->Bind(wxEVT_UPDATE_UI,
+                               [this](wxUpdateUIEvent& event) { event.Enable(ChosenSavedPreset() != nullptr); });
+    m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(m_commandText->GetValue().StartsWith("ffmpeg "));
+    });
+    m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const bool running = m_try && m_try->IsRunning();
+        event.Enable(running || (!m_inputFiles.empty() && !m_outputSpecText->GetValue().empty() && !IsJobRunning()));
+    });
+
+    // The command follows the settings: every text, kind and list change
+    // starts the timer again, so a burst of typing is one refresh.
+    m_previewTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (event.GetEventObject() != m_commandText)
+            SchedulePreview();
+        event.Skip();
+    });
 }

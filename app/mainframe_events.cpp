@@ -69,6 +69,7 @@ void MainFrame::OnHelp(wxCommandEvent&)
 
 void MainFrame::OnProcessType(wxCommandEvent& event)
 {
+    SchedulePreview();
     const int id = event.GetId();
     m_startTimeLabel->Disable();
     m_endTimeLabel->Disable();

@@ -5,6 +5,7 @@
 #include "app/core/joboutcome.h"
 #include "app/core/jobsummary.h"
 #include "app/focuskeeper.h"
+#include "app/inputlist.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/progresspanel.h"
@@ -128,19 +129,42 @@ void MainFrame::OnOK(wxCommandEvent&)
         return;
     }
 
+    m_jobFocus = std::move(keepFocus);
+    StartJob(CaptureJobSettings(), false);
+}
+
+void MainFrame::StartJob(const JobSettings& settings, bool retry)
+{
+    if (!m_jobFocus)
+        m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
     // The job goes on from the event loop; OnJobEnded finishes it.
     ShowProgressPanel(true);
     // The last job goes before the new one is built: its clean-up would
     // undo what the new one sets up (the Stop handlers).
     m_job.reset();
-    m_job.reset(new JobRun(*this, m_progressPanel, CaptureJobSettings(),
+    m_job.reset(new JobRun(*this, m_progressPanel, settings,
                            [this](const JobRun& run, int result) { OnJobEnded(run, result); }));
-    m_jobFocus = std::move(keepFocus);
+    // Each row shows its file's state from now on, running ones their
+    // percentage four times a second.
+    if (retry)
+        m_batchRows.BeginRetry(settings.inputs);
+    else
+        m_batchRows.Begin(settings.inputs, settings.kind == JobKind::Join);
+    ShowRowChanges();
+    m_job->TrackRows(m_batchRows, [this] { ShowRowChanges(); });
+    std::vector<double> durations;
+    for (const wxString& input : settings.inputs)
+        durations.push_back(m_inputFilesList->DurationOf(input));
+    m_job->SetKnownDurations(durations);
+    m_rowTimer.Start(250);
     m_job->Start();
 }
 
 void MainFrame::OnJobEnded(const JobRun& run, int result)
 {
+    m_rowTimer.Stop();
+    m_batchRows.End(run.WasStopped() || result == 255);
+    ShowRowChanges();
     const int processed = run.Processed();
     const int failed = run.Failed();
     const int count = run.InputCount();

@@ -14,7 +14,8 @@
 
 size_t MainFrame::AddInputFiles(const wxArrayString& files)
 {
-    const wxArrayString added = MergeInputFiles(m_inputFiles, files);
+    std::vector<DuplicateName> duplicates;
+    const wxArrayString added = MergeInputFiles(m_inputFiles, files, m_arrangedByHand, &duplicates);
     if (!added.empty())
     {
         // The input picker opens where the added files came from next time.
@@ -29,7 +30,20 @@ size_t MainFrame::AddInputFiles(const wxArrayString& files)
     ShowInputFiles();
     // Execute and Create Batch File follow at once, not only at the next idle time.
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ReportDuplicateNames(duplicates);
     return added.size();
+}
+
+void MainFrame::ReportDuplicateNames(const std::vector<DuplicateName>& duplicates)
+{
+    if (duplicates.empty())
+        return;
+    wxString message = _("Not added, the same file is listed already under another name:") + "\n";
+    for (const DuplicateName& duplicate : duplicates)
+        message << wxString::Format(_("%s (listed as %s)"), ksFileCommon::DisplayName(duplicate.given),
+                                    ksFileCommon::DisplayName(duplicate.listed))
+                << "\n";
+    wxLogWarning("%s", message);
 }
 
 void MainFrame::ReportSkippedNames(const wxArrayString& skipped)
@@ -78,6 +92,7 @@ void MainFrame::OnRemoveInputs(wxCommandEvent&)
 void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 {
     m_inputFiles.Empty();
+    m_arrangedByHand = false;
     ShowInputFiles();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     wxLogStatus(wxEmptyString);

@@ -1,9 +1,15 @@
-// The main window's size: fixed where the screen has room for it, else
-// resizable with its content scrolling.
+// The main window's size: it opens at its natural size where the screen
+// has room for it (else as large as the screen, its content scrolling) and
+// can be resized and maximised from there; what it gains goes to the input
+// list.
 #include "app/accessibility.h"
 #include "app/mainframe.h"
+#include "app/inputlist.h"
 
+#include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -26,20 +32,38 @@ void MainFrame::FitToScreen()
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     if (natural.x <= area.width && natural.y <= area.height)
     {
+        SetWindowResizable(this, true);
         Centre(wxBOTH);
+        // Never smaller than what the controls need. Only once the window is
+        // on screen does wx know its title bar, which a size in window terms
+        // would include: the client size is set instead.
+        Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            if (event.IsShown())
+                CallAfter([this] {
+                    const wxSize content = GetSizer()->GetMinSize();
+                    SetMinClientSize(content);
+                    SetClientSize(content);
+                    Centre(wxBOTH);
+                });
+            event.Skip();
+        });
+        BindArrangeForWidth();
         return;
     }
 
     // Too large for this screen (a small one, or a large scale factor): the
-    // user may size the window, and scrolls to whatever does not show.
-    SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+    // user scrolls to whatever does not show.
     scroller->SetScrollRate(10, 10);
     KeepScrollbarsVisible(scroller);
     scroller->FitInside();
     // Room for the vertical scroll bar where there is, so that only the
     // height scrolls.
     const int scrollbar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    const wxSize size(std::min(natural.x + std::max(scrollbar, 0), area.width), std::min(natural.y, area.height));
+    // GTK's text fields ask for a few pixels more once the window is shown
+    // at a scale factor: some room to spare keeps the right edge whole.
+    const int spare = 4 * GetCharWidth();
+    const wxSize size(std::min(natural.x + std::max(scrollbar, 0) + spare, area.width),
+                      std::min(natural.y, area.height));
     SetMinSize(wxSize(std::min(GetMinWidth(), size.x), std::min(200, size.y)));
     SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
     Layout();
@@ -52,4 +76,34 @@ void MainFrame::FitToScreen()
             CallAfter([this, placed] { SetSize(placed); });
         event.Skip();
     });
+    BindArrangeForWidth();
+}
+
+void MainFrame::BindArrangeForWidth()
+{
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        ArrangeForWidth();
+        event.Skip();
+    });
+}
+
+void MainFrame::ArrangeForWidth()
+{
+    if (!m_middleRow)
+        return;
+    int sideBySide = 0;
+    for (wxSizerItem* group : m_middleRow->GetChildren())
+        sideBySide += group->CalcMin().x;
+    // The frame's size is already the new one when its size event comes;
+    // the panel's follows only with the layout after it.
+    const bool wide = GetClientSize().x >= sideBySide + 40;
+    const int orientation = wide ? wxHORIZONTAL : wxVERTICAL;
+    if (m_middleRow->GetOrientation() == orientation)
+        return;
+    m_middleRow->SetOrientation(orientation);
+    // Side by side they share the width; one above the other each keeps
+    // its natural height.
+    for (wxSizerItem* item : m_middleRow->GetChildren())
+        item->SetProportion(wide ? 1 : 0);
+    m_panel->Layout();
 }

@@ -116,10 +116,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The jobs start "ffmpeg" by name; its manual is only offered when present.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg-doc")
-# wx's own translations of its stock buttons and messages.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n")
-# The libraries the binary links (wxWidgets GTK 3 and base, the C++ runtime)
-# are read off the binary by dpkg-shlibdeps and appended to Depends.
+# wx's own translations of its stock buttons and messages; Try hands its
+# sample to the desktop's player through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n, xdg-utils")
+# The libraries the binary links (wxWidgets GTK 3 and base, ICU,
+# libavformat, the C++ runtime) are read off the binary by dpkg-shlibdeps and appended to Depends.
 find_program(QUORVID_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVID_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -127,6 +128,7 @@ else()
   message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package "
                  "lists its library dependencies by hand")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libwxgtk3.2-1 (>= 3.2.2), libwxbase3.2-1 (>= 3.2.2), libstdc++6, libgcc-s1, libc6, ffmpeg")
+      "libwxgtk3.2-1 (>= 3.2.2), libwxbase3.2-1 (>= 3.2.2), libicu72, libavformat59, libavutil57, "
+      "libstdc++6, libgcc-s1, libc6, ffmpeg")
 endif()
 include(CPack)

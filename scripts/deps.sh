@@ -2,10 +2,10 @@
 # Installs, from Debian's packages, what Quorvid needs to build and run;
 # with --test also what the test suite needs. Safe to run again.
 set -eu
-want="g++ cmake make pkg-config libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev ffmpeg gettext wx3.2-i18n"
+want="g++ cmake make pkg-config libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libicu-dev libavformat-dev ffmpeg gettext wx3.2-i18n"
 if [ "${1:-}" = "--test" ]; then
   want="$want googletest libgtest-dev xvfb xauth dbus dbus-x11 dunst libnotify-bin \
-        locales xdotool x11-apps imagemagick desktop-file-utils shared-mime-info fakeroot dpkg-dev strace \
+        locales xdotool x11-apps x11-utils imagemagick desktop-file-utils shared-mime-info fakeroot dpkg-dev strace \
         python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0 at-spi2-core libglib2.0-bin openbox python3-pyatspi \
         clang libclang-rt-dev parallel lintian appstream man-db"
 fi

@@ -68,6 +68,12 @@ bool ConcatJob::Prepare()
         return false;
     }
 
+    // A preview shows the list by its name, as the run writes it.
+    if (m_mode == JobMode::Preview)
+    {
+        m_listPath = kListFileName;
+        return true;
+    }
     // A run's list lives in a private folder removed on every way out; a
     // script's list stays beside the script, which names it.
     wxFileName listFile;

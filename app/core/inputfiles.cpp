@@ -6,6 +6,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -140,19 +141,51 @@ void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArra
     }
 }
 
-wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions)
+namespace
 {
-    std::set<Identity> seen;
+bool IsSymbolicLink(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+}
+
+wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append,
+                              std::vector<DuplicateName>* duplicates)
+{
+    std::map<Identity, wxString> seen;
     for (const wxString& path : list)
-        seen.insert(IdentityOf(path));
+        seen.emplace(IdentityOf(path), path);
+    // Where each file added now stands in `added`.
+    std::map<Identity, size_t> addedAt;
+    const size_t listed = list.size();
     wxArrayString added;
     for (const wxString& path : additions)
     {
-        if (!seen.insert(IdentityOf(path)).second)
+        const Identity id = IdentityOf(path);
+        const auto inserted = seen.emplace(id, path);
+        if (inserted.second)
+        {
+            addedAt[id] = added.size();
+            list.push_back(path);
+            added.push_back(path);
             continue;
-        list.push_back(path);
-        added.push_back(path);
+        }
+        wxString left = path;
+        const auto now = addedAt.find(id);
+        // Of two names given together for one file, the file's own name
+        // stays rather than a symbolic link's.
+        if (now != addedAt.end() && IsSymbolicLink(inserted.first->second) && !IsSymbolicLink(path))
+        {
+            left = inserted.first->second;
+            inserted.first->second = path;
+            added[now->second] = path;
+            list[listed + now->second] = path;
+        }
+        if (duplicates && left != inserted.first->second)
+            duplicates->push_back({left, inserted.first->second});
     }
-    NaturalSort(list);
+    if (!append)
+        NaturalSort(list);
     return added;
 }

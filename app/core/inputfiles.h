@@ -4,6 +4,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
 // Turning names the user hands over (dropped, picked, given on the command
 // line) into entries of the input list. Names are converted to and from the
 // file system with wx's file-name conversion, like every path in Quorvid.
@@ -22,11 +24,24 @@ void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArray
 // from its subfolders, in natural order.
 void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
 
-// Adds `additions` to `list` and sorts it into natural order. An addition
-// that is the same file as an entry already listed or an earlier addition
-// (same device and inode, which also catches a second name through a link)
-// is left out; a name that cannot be examined is compared by its text.
-// Returns the entries added, in the order they were given.
-wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions);
+// An addition left out because the same file is already listed (or was
+// added just before) under another name.
+struct DuplicateName
+{
+    wxString given;   // the name that was not added
+    wxString listed;  // the entry it is the same file as
+};
+
+// Adds `additions` to `list`: sorted into natural order, or, with
+// `append`, after the entries in the order given (once the user has
+// arranged the list by hand). An addition that is the same file as an entry
+// already listed or an earlier addition (same device and inode, which also
+// catches a second name through a link) is left out; a name that cannot be
+// examined is compared by its text; of two names of one file given
+// together, a symbolic link gives way to the file's own name. Left-out names
+// that differ from the entry's go to `duplicates` when given. Returns the entries added, in the
+// order they were given.
+wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append = false,
+                              std::vector<DuplicateName>* duplicates = nullptr);
 
 #endif

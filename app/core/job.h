@@ -50,11 +50,14 @@ struct JobSettings
 };
 
 // Run: each step's command is run and its outcome counted. Script: each
-// step's command is written as a line of a script; nothing runs.
+// step's command is written as a line of a script; nothing runs. Preview:
+// the steps are only named, as for a script, and nothing is written at
+// all (a join's list file is named, not made).
 enum class JobMode
 {
     Run,
-    Script
+    Script,
+    Preview
 };
 
 // What a step's command came to, as the run sink reports it.

@@ -70,13 +70,17 @@ bool NotificationLimiter::Allow(double now)
     return true;
 }
 
+wxString FailureReport::Reason(const FailedFile& failure)
+{
+    if (!failure.reason.empty())
+        return failure.reason;
+    return failure.result == -1 ? wxString(_("ffmpeg could not be started"))
+                                : wxString::Format(_("ffmpeg exited with code %i"), failure.result);
+}
+
 wxString FailureReport::Line(const FailedFile& failure)
 {
-    wxString reason = failure.reason;
-    if (reason.empty())
-        reason = failure.result == -1 ? wxString(_("ffmpeg could not be started"))
-                                      : wxString::Format(_("ffmpeg exited with code %i"), failure.result);
-    return failure.name + ": " + reason;
+    return failure.name + ": " + Reason(failure);
 }
 
 wxString FailureReport::Brief(size_t shownInline) const

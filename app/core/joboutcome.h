@@ -79,6 +79,8 @@ public:
     size_t size() const { return m_failures.size(); }
 
     static wxString Line(const FailedFile& failure);
+    // The words after the name in Line().
+    static wxString Reason(const FailedFile& failure);
     wxString Brief(size_t shownInline = 5) const;
     wxString Detail() const;
     // Brief() holds every failure.

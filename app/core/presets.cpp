@@ -4,33 +4,83 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/utils.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+namespace
+{
+struct BuiltIn
+{
+    const char* name;  // marked for translation, translated when shown
+    const char* switches;
+};
+
+const BuiltIn kBuiltIns[] = {
+    {wxTRANSLATE("Copy streams unchanged"), "-vcodec copy -acodec copy"},
+    {wxTRANSLATE("H.264 video, no sound"), "-sn -an -crf 20 -vcodec libx264"},
+    {wxTRANSLATE("H.264 video, AAC sound"), "-sn -crf 20 -vcodec libx264 -acodec aac"},
+    {wxTRANSLATE("H.264 for any player (yuv420p), AAC sound"),
+     "-sn -crf 20 -vcodec libx264 -vf format=yuv420p -acodec aac"},
+    {wxTRANSLATE("H.264 video, surround sound mixed to stereo"),
+     "-sn -crf 20 -vcodec libx264 -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+    {wxTRANSLATE("Video unchanged, surround sound mixed to stereo"),
+     "-sn -vcodec copy -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+    {wxTRANSLATE("H.264 at 720 pixels wide, sound copied"),
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -c:a copy"},
+    {wxTRANSLATE("H.264 at 720 pixels high, AAC sound"),
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=trunc(oh*a/2)*2:720 -c:a aac"},
+    {wxTRANSLATE("H.264 at 720 pixels wide, surround mixed to stereo"),
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+    {wxTRANSLATE("H.264 and AAC, for files that fail with too many packets"),
+     "-sn -vcodec libx264 -acodec aac -max_muxing_queue_size 9999"},
+    {wxTRANSLATE("Turn the picture 90\u00B0 (a tag only, streams copied)"),
+     "-metadata:s:v rotate=\"-90\" -codec copy"},
+    {wxTRANSLATE("MP3 audio only"), "-sn -vn -acodec libmp3lame"},
+};
+
+// Longer switches are cut in the drop-down, which would otherwise grow as
+// wide as the longest line of a presets file.
+const size_t kMaxLabelSwitches = 160;
+}
+
 wxArrayString BuiltInPresets()
 {
-    static const char* const presets[] = {
-        "-vcodec copy -acodec copy",
-        "-sn -an -crf 20 -vcodec libx264",
-        "-sn -crf 20 -vcodec libx264 -acodec aac",
-        "-sn -crf 20 -vcodec libx264 -vf format=yuv420p -acodec aac",
-        "-sn -crf 20 -vcodec libx264 -b:a 256k -ac 2 -clev 1.414 -slev .5",
-        "-sn -vcodec copy -b:a 256k -ac 2 -clev 1.414 -slev .5",
-        "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -c:a copy",
-        "-sn -crf 20 -vcodec libx264 -filter:v scale=trunc(oh*a/2)*2:720 -c:a aac",
-        "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -b:a 256k -ac 2 -clev 1.414 -slev .5",
-        "-sn -vcodec libx264 -acodec aac -max_muxing_queue_size 9999",
-        "-metadata:s:v rotate=\"-90\" -codec copy",
-        "-sn -vn -acodec libmp3lame",
-    };
     wxArrayString list;
-    for (const char* preset : presets)
-        list.push_back(preset);
+    for (const BuiltIn& preset : kBuiltIns)
+        list.push_back(preset.switches);
     return list;
+}
+
+std::vector<NamedPreset> NamedBuiltInPresets()
+{
+    std::vector<NamedPreset> list;
+    for (const BuiltIn& preset : kBuiltIns)
+        list.push_back({wxGetTranslation(wxString::FromUTF8(preset.name)), preset.switches});
+    return list;
+}
+
+wxString PresetLabel(const NamedPreset& preset)
+{
+    wxString switches = preset.switches;
+    if (switches.length() > kMaxLabelSwitches)
+        switches = switches.Left(kMaxLabelSwitches) + wxString::FromUTF8("\u2026");
+    if (preset.name.empty())
+        return switches;
+    return preset.name + wxString::FromUTF8(" \u2014 ") + switches;
+}
+
+wxString UserConfigFolder()
+{
+    wxString base;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxFileName::GetHomeDir() + "/.config";
+    return base + "/quorvid";
 }
 
 namespace

@@ -138,7 +138,21 @@ bool TextFileWriter::Close()
 {
     if (!m_file.IsOpened())
         return true;
-    bool ok = CloseStream() && !m_failed;
+    // What replaces a file is on the disk before it takes the name: a crash
+    // just after the rename must not leave an empty file in its place.
+    bool ok;
+    if (m_mode == Replace && !m_failed && (fflush(m_file.fp()) != 0 || fsync(fileno(m_file.fp())) != 0))
+    {
+        // Said once: the stream is closed without a second message.
+        wxLogSysError("can't write file '%s'", m_path);
+        m_failed = true;
+        fclose(m_file.Detach());
+        ok = false;
+    }
+    else
+    {
+        ok = CloseStream() && !m_failed;
+    }
     if (ok && m_mode == Replace)
     {
         // rename() replaces the entry at the name, a link included, in one step.

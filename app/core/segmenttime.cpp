@@ -33,11 +33,11 @@ wxString FieldName(bool start)
     return start ? _("Input Start Time") : _("Input End Time");
 }
 
-void LogNotATime(bool start, const wxString& text)
+wxString NotATime(bool start, const wxString& text)
 {
-    wxLogError(_("%s \"%s\" is not a time.\nEnter [[HH:]MM:]SS[.fraction] with minutes and seconds below 60, "
-                 "for example 00:01:30.5 or 1:30.5, or a number of seconds such as 90.5."),
-               FieldName(start), text);
+    return wxString::Format(_("%s \"%s\" is not a time.\nEnter [[HH:]MM:]SS[.fraction] with minutes and seconds "
+                            "below 60, for example 00:01:30.5 or 1:30.5, or a number of seconds such as 90.5."),
+                            FieldName(start), text);
 }
 } // namespace
 
@@ -125,6 +125,16 @@ wxString FormatSeconds(long long microseconds)
 bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
                           wxString& seekSwitch, wxString& durationSwitch)
 {
+    wxString error;
+    if (BuildSegmentSwitches(startText, endText, seekSwitch, durationSwitch, error))
+        return true;
+    wxLogError("%s", error);
+    return false;
+}
+
+bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
+                          wxString& seekSwitch, wxString& durationSwitch, wxString& error)
+{
     seekSwitch.clear();
     durationSwitch.clear();
     wxString start = startText;
@@ -135,18 +145,18 @@ bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
     long long startMicro = 0;
     if (!start.empty() && !ParseSegmentTime(start, startMicro))
     {
-        LogNotATime(true, startText);
+        error = NotATime(true, startText);
         return false;
     }
     long long endMicro = 0;
     if (!end.empty() && !ParseSegmentTime(end, endMicro))
     {
-        LogNotATime(false, endText);
+        error = NotATime(false, endText);
         return false;
     }
     if (!end.empty() && endMicro <= startMicro)
     {
-        wxLogError(_("End time must be later than Start time!"));
+        error = _("End time must be later than Start time!");
         return false;
     }
     // ffmpeg reads the start exactly as it was checked here; a start of zero

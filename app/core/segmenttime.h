@@ -16,6 +16,9 @@ bool ParseSegmentTime(const wxString& text, long long& microseconds);
 // empty is not a time, or when the end is not later than the start.
 bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
                           wxString& seekSwitch, wxString& durationSwitch);
+// The same, giving the error's text in `error` instead of logging it.
+bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
+                          wxString& seekSwitch, wxString& durationSwitch, wxString& error);
 
 // The duration as BuildSegmentSwitches writes it: seconds with a point, at
 // least one decimal, no trailing zeros beyond it ("1.0", "1.345").

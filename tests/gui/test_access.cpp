@@ -9,6 +9,7 @@
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -191,9 +192,10 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
 
     if (Expected() == "fixed")
     {
-        // At its natural size on a 1366 x 768 screen's ~700 usable pixels.
-        EXPECT_FALSE(resizable);
-        EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+        // At its natural size on a 1366 x 768 screen's ~700 usable pixels,
+        // and free to grow from there.
+        EXPECT_TRUE(resizable);
+        EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
         EXPECT_LE(window.height, 700);
         // Room left for a title bar of 40 pixels.
         EXPECT_LE(window.height + 40, area.height);
@@ -299,8 +301,8 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (wxWindow* control : Controls(frame))
     {
         if (dynamic_cast<wxTextCtrl*>(control) || dynamic_cast<wxComboBox*>(control) ||
-            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxSpinCtrl*>(control) ||
-            dynamic_cast<wxChoice*>(control))
+            dynamic_cast<wxListBox*>(control) || dynamic_cast<wxDataViewCtrl*>(control) ||
+            dynamic_cast<wxSpinCtrl*>(control) || dynamic_cast<wxChoice*>(control))
             continue;  // labelled by a text or a group instead
         if (control == frame->m_parallelUnitLabel)
             continue;  // the end of "Run up to N files at once", whose key is on its start

@@ -34,7 +34,6 @@ static void PrintTo(const wxString& text, std::ostream* os) { *os << '"' << text
 namespace
 {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-const wxString kDash = wxString::FromUTF8(" \xE2\x80\x94 ");
 
 class InputList : public FrameTest
 {
@@ -91,7 +90,8 @@ protected:
         {
             EXPECT_EQ(list->PathAt(i), frame->m_inputFiles[i]);
             const wxString name = frame->m_inputFiles[i].AfterLast('/');
-            EXPECT_TRUE(list->GetString(i).StartsWith(name + kDash)) << list->GetString(i);
+            EXPECT_EQ(list->CellText(i, InputFileList::NameColumn), name);
+            EXPECT_EQ(list->CellText(i, InputFileList::FolderColumn), frame->m_inputFiles[i].BeforeLast('/'));
         }
     }
     wxString GroupLabel() const { return frame->FindWindow(ID_INPUT_GROUP)->GetLabel(); }
@@ -130,12 +130,15 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
                                                 W(tmp / "missing.mp4") + "\n"});
 
     // The same files again, through the folder, a link and a second
-    // spelling, add nothing and the drop is refused.
+    // spelling, add nothing and the drop is refused; the two other names
+    // are told, each with the name it is listed under.
     ASSERT_EQ(symlink(parts[2].c_str(), (tmp / "other/alias.mp4").c_str()), 0);
     log->Clear();
     EXPECT_FALSE(Drop({tmp / "season/", tmp / "other/alias.mp4", tmp / "other/./intro.mp4"}));
     EXPECT_EQ(Inputs(), expected);
-    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(Warnings(), std::vector<wxString>{"Not added, the same file is listed already under another name:\n" +
+                                                W(tmp / "other/alias.mp4") + " (listed as " + W(parts[2]) + ")\n" +
+                                                W(tmp / "other/./intro.mp4") + " (listed as " + W(intro) + ")\n"});
 
     // A second folder's files join the same list, and an output folder
     // already chosen stays.
@@ -289,15 +292,16 @@ TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)
 
     InputFileList* list = frame->m_inputFilesList;
     ASSERT_EQ(list->GetCount(), 2u);
-    // The short path fits: name, then its folder in full.
-    EXPECT_EQ(list->GetString(1), "z.mp4" + kDash + W(tmp.path()));
-    // The long one: its name in full, its folder shortened in the middle,
-    // keeping its start and its end.
-    const wxString entry = list->GetString(0);
-    EXPECT_TRUE(entry.StartsWith("Deep Clip.mp4" + kDash + "/")) << entry;
-    EXPECT_TRUE(entry.Contains("...")) << entry;
-    EXPECT_TRUE(entry.EndsWith("7")) << entry;
-    EXPECT_LT(entry.length(), W(longPath).length());
+    // Name and folder in columns of their own; the cells hold them whole and
+    // GTK shortens them to their column as it draws: a name at its end, a
+    // folder in its middle, keeping its start and its end.
+    EXPECT_EQ(list->CellText(1, InputFileList::NameColumn), "z.mp4");
+    EXPECT_EQ(list->CellText(1, InputFileList::FolderColumn), W(tmp.path()));
+    EXPECT_EQ(list->CellText(0, InputFileList::NameColumn), "Deep Clip.mp4");
+    EXPECT_EQ(list->CellText(0, InputFileList::FolderColumn), W(folder));
+    EXPECT_EQ(list->GetColumn(InputFileList::NameColumn)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
+    EXPECT_EQ(list->GetColumn(InputFileList::FolderColumn)->GetRenderer()->GetEllipsizeMode(),
+              wxELLIPSIZE_MIDDLE);
 
     // Hovering an entry shows its full path, selecting it shows the path in
     // the status bar.
@@ -306,7 +310,7 @@ TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)
     const wxRect rows = list->GetScreenRect();
     wxPoint onFirst;
     for (int y = 2; y < rows.height; ++y)
-        if (list->HitTest(wxPoint(20, y)) == 0)
+        if (list->HitRow(wxPoint(20, y)) == 0)
         {
             onFirst = rows.GetTopLeft() + wxPoint(20, y + 3);
             break;
@@ -353,7 +357,7 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
     const wxRect rows = list->GetScreenRect();
     wxPoint onB;
     for (int y = 2; y < rows.height; ++y)
-        if (list->HitTest(wxPoint(20, y)) == 1)
+        if (list->HitRow(wxPoint(20, y)) == 1)
         {
             onB = rows.GetTopLeft() + wxPoint(20, y + 3);
             break;
@@ -364,8 +368,12 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 2; }, 10000));
 
+    // Open output waits for a job that made one; b is in the middle, so
+    // it can move either way.
     const std::vector<std::pair<wxString, bool>> expected = {
-        {"Add...", true}, {"", true}, {"Remove", true}, {"Remove all", true}};
+        {"Add...", true},        {"", true},          {"Remove", true},         {"Remove all", true},
+        {"", true},              {"Open output", false}, {"Show in folder", true}, {"", true},
+        {"Move up", true},       {"Move down", true},  {"Sort by name", true}};
     EXPECT_EQ(items, expected);
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c}));
     EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");

@@ -57,11 +57,12 @@ TEST_F(MainWindow, StartsAsDescribed)
 {
     EXPECT_EQ(frame->GetTitle(), "Quorvid");
     const long style = frame->GetWindowStyleFlag();
-    EXPECT_FALSE(style & wxRESIZE_BORDER);
-    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    // It can be resized and maximised, never below what its controls need.
+    EXPECT_TRUE(style & wxRESIZE_BORDER);
+    EXPECT_TRUE(style & wxMAXIMIZE_BOX);
     EXPECT_TRUE(style & wxMINIMIZE_BOX);
     EXPECT_GE(frame->GetSize().x, 500);
-    EXPECT_EQ(frame->GetMinWidth(), 500);
+    EXPECT_GE(frame->GetMinWidth(), 500);
 
     EXPECT_TRUE(frame->m_individualRadio->GetValue());
     EXPECT_EQ(frame->m_processType, Individual);
@@ -80,8 +81,10 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_EQ(frame->m_switchesCombo->GetValue(), "");
     const wxArrayString builtIns = BuiltInPresets();
     ASSERT_GE(frame->m_switchesCombo->GetCount(), builtIns.size());
+    // Each shown with its name, then its switches.
     for (size_t i = 0; i < builtIns.size(); ++i)
-        EXPECT_EQ(frame->m_switchesCombo->GetString(i), builtIns[i]);
+        EXPECT_TRUE(frame->m_switchesCombo->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
+            << frame->m_switchesCombo->GetString(i);
 }
 
 TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)

@@ -20,8 +20,6 @@ import time
 
 from atspiprogram import Atspi, application, applications, fail, name_of, pause, role_of, wait_for, walk
 
-DASH = " \u2014 "
-
 
 def frame_of(app):
     return next((n for n in walk(app) if role_of(n) == "frame" and name_of(n) == "Quorvid"), None)
@@ -40,18 +38,16 @@ def warnings_about(app, name):
 def check_list(app, work, names):
     """The input group and the list as a screen reader reads them."""
     frame = wait_for(lambda: frame_of(app), 30, "the window named Quorvid")
-    expected = [name + DASH + work for name in names]
+    # Each row reads its name, its folder, its duration and its state.
+    expected = [(name, work) for name in names]
 
     shown = []
 
     def listed():
-        shown[:] = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
-        return shown if shown == expected else None
-    end = time.time() + 15
-    while not listed():
-        if time.time() > end:
-            fail("the list shows %s, not %s" % (shown, expected))
-        pause(0.2)
+        cells = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
+        rows = list(zip(cells[0::4], cells[1::4]))
+        return rows if rows == expected else None
+    wait_for(listed, 15, "the list to show %s" % expected)
     labels = [name_of(n) for n in walk(frame)]
     group = "Input Files: (%d selected)" % len(names)
     if group not in labels:

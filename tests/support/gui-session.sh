@@ -3,6 +3,8 @@
 # session with a notification daemon, so tests see real windows and real
 # desktop notifications and never touch the developer's desktop.
 # QUORVID_SCREEN sets the screen size (default 1600x1200x24).
+# QUORVID_WINDOW_MANAGER names a window manager to run there (openbox), for
+# tests of what only a window manager does (maximising).
 # QUORVID_NOTIFICATION_SERVICE names a program to run as the notification
 # service instead of dunst. The system bus points nowhere.
 set -u
@@ -35,7 +37,8 @@ unset LANGUAGE
 work=$(mktemp -d)
 dunst_pid=""
 xvfb_pid=""
-trap 'kill $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+wm_pid=""
+trap 'kill $wm_pid $dunst_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 3 -screen 0 ${QUORVID_SCREEN:-1600x1200x24} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 i=0
@@ -55,6 +58,15 @@ else
   dunst >"$work/dunst.log" 2>&1 &
 fi
 dunst_pid=$!
+if [ -n "${QUORVID_WINDOW_MANAGER:-}" ]; then
+  "$QUORVID_WINDOW_MANAGER" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  # Managed from the first window on.
+  i=0
+  while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && [ $i -lt 50 ]; do
+    sleep 0.1; i=$((i + 1))
+  done
+fi
 "$@"
 rc=$?
 exit $rc

@@ -133,12 +133,47 @@ TEST_F(InputFilesOnDisk, MergeKeepsOneEntryPerFileInNaturalOrder)
     ASSERT_EQ(symlink(p2.c_str(), (tmp / "alias.mp4").c_str()), 0);
     ASSERT_EQ(link(p10.c_str(), (tmp / "hard.mp4").c_str()), 0);
     wxArrayString list = A({p10});
+    std::vector<DuplicateName> duplicates;
     const wxArrayString added =
         MergeInputFiles(list, A({p2, p10, tmp / "alias.mp4", tmp / "hard.mp4", a, A_, tmp / "./a.mp4",
-                                 tmp / "gone.mp4", tmp / "gone.mp4"}));
+                                 tmp / "gone.mp4", tmp / "gone.mp4"}),
+                        false, &duplicates);
     // a.mp4 and A.mp4 are two files (case-sensitive file system); the alias,
     // the hard link and the second spelling of a.mp4 are files already listed.
     EXPECT_EQ(V(added), (std::vector<std::string>{p2, a, A_, tmp / "gone.mp4"}));
     EXPECT_EQ(V(list), (std::vector<std::string>{A_, a, tmp / "gone.mp4", p2, p10}));
+    // Each name left out under another name is told with the entry it
+    // duplicates; the same name given twice is not a second file at all.
+    std::vector<std::pair<std::string, std::string>> told;
+    for (const DuplicateName& d : duplicates)
+        told.emplace_back(d.given.utf8_string(), d.listed.utf8_string());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{
+                        {tmp / "alias.mp4", p2}, {tmp / "hard.mp4", p10}, {tmp / "./a.mp4", a}}));
+}
+
+TEST_F(InputFilesOnDisk, ALinkGivenWithItsFileGivesWay)
+{
+    // As a shell lists a folder: the link's name comes first.
+    const std::string real = Make("z song.mp3");
+    ASSERT_EQ(symlink(real.c_str(), (tmp / "a link.mp3").c_str()), 0);
+    wxArrayString list;
+    std::vector<DuplicateName> duplicates;
+    const wxArrayString added = MergeInputFiles(list, A({tmp / "a link.mp3", real}), false, &duplicates);
+    EXPECT_EQ(V(added), std::vector<std::string>{real});
+    EXPECT_EQ(V(list), std::vector<std::string>{real});
+    ASSERT_EQ(duplicates.size(), 1u);
+    EXPECT_EQ(duplicates[0].given.utf8_string(), tmp / "a link.mp3");
+    EXPECT_EQ(duplicates[0].listed.utf8_string(), real);
+    // A link to a file listed before stays out, the listed name stays.
+    MergeInputFiles(list, A({tmp / "a link.mp3"}), false, &duplicates);
+    EXPECT_EQ(V(list), std::vector<std::string>{real});
+}
+
+TEST_F(InputFilesOnDisk, MergeAppendsOnceTheListIsArrangedByHand)
+{
+    const std::string z = Make("z.mp4"), b = Make("b.mp4"), a = Make("a.mp4");
+    wxArrayString list = A({z, b});
+    MergeInputFiles(list, A({a, z}), true);
+    EXPECT_EQ(V(list), (std::vector<std::string>{z, b, a}));
 }
 }

@@ -1,5 +1,6 @@
-// Natural order of names and paths: numbers by value, letters without case,
-// and a total order in which no two different texts are equal.
+// Natural order of names and paths, as a file manager sorts them in the
+// user's language: numbers by value, letters by the locale's collation
+// without case, and a total order in which no two different texts are equal.
 
 #include "app/core/naturalorder.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +38,10 @@ TEST(NaturalOrder, PairsCompareAsPeopleExpect)
         {"a.mp4", "B.mp4", "letters without case: a before B"},
         {"A.mp4", "a.mp4", "same apart from case: capital first by code unit"},
         {"Ärger", "ärger", "capital first for non-ASCII letters too"},
-        {"Zebra", "ärger", "a with diaeresis ranks by its code point, after z"},
+        {"ärger", "Zebra", "a with diaeresis among the a's, before z"},
+        {"École 1.mp4", "Ecole 2.mp4", "the accent counts only after the base letters and numbers"},
+        {"Ecole.mp4", "École.mp4", "otherwise equal: the plain letter first"},
+        {"École.mp4", "Zebra.mp4", "É among the E's"},
         {"Émile 2", "émile 10", "non-ASCII case folded, numbers still by value"},
         {"Ωmega 1", "ωmega 2", "Greek capital and small fold together"},
         {"日本 2", "日本 10", "CJK text with numbers"},
@@ -89,7 +94,7 @@ TEST(NaturalOrder, SortGivesOneOrderWhateverTheStart)
     }
 }
 
-TEST(NaturalOrder, DoesNotFollowTheProcessLocale)
+TEST(NaturalOrder, DoesNotDependOnTheCLibrarysLocale)
 {
     // Under "C" the C library folds no letter beyond ASCII; the order must
     // not change with it.
@@ -99,5 +104,64 @@ TEST(NaturalOrder, DoesNotFollowTheProcessLocale)
     std::setlocale(LC_CTYPE, saved.c_str());
     EXPECT_LT(underC, 0);
     EXPECT_LT(NaturalCompare(W("élan 2"), W("Élan 10")), 0);
+}
+
+// The list a user sees, under the two locales the project is tested in.
+TEST(NaturalOrder, FileManagerOrderInEnglishAndGerman)
+{
+    const std::vector<const char*> expected = {
+        // A blank sorts before a point, as in a file manager: "Apple 2.mp4"
+        // before "apple.mp4".
+        "Apple 2.mp4", "Apple 10.mp4", "apple.mp4",   "Ärger.mp4", "ecole 2.mp4", "Ecole.mp4",  "École.mp4",
+        "Edge.mp4",    "Part 2.mp4",   "part 3.mp4",  "Part 10.mp4", "Zebra.mp4", "zoo 9.mp4", "Zoo 10.mp4",
+    };
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"})
+    {
+        SCOPED_TRACE(locale);
+        const NaturalOrder order(locale);
+        wxArrayString texts;
+        for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+            texts.push_back(W(*it));
+        order.Sort(texts);
+        ASSERT_EQ(texts.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(texts[i], W(expected[i])) << "place " << i;
+        // The one-pair comparison agrees with the sort.
+        for (size_t i = 0; i + 1 < expected.size(); ++i)
+            EXPECT_LT(order.Compare(W(expected[i]), W(expected[i + 1])), 0) << expected[i];
+    }
+}
+
+TEST(NaturalOrder, FollowsTheCollationLocaleOfTheEnvironment)
+{
+    struct Case
+    {
+        const char* all;
+        const char* collate;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"},
+        {"", "de_DE.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"},
+        {"", "", "en_US.UTF-8", "en_US.UTF-8"},
+        {"", "", "", "C"},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"})
+        saved.emplace_back(name, getenv(name) ? getenv(name) : "");
+    for (const Case& c : cases)
+    {
+        setenv("LC_ALL", c.all, 1);
+        setenv("LC_COLLATE", c.collate, 1);
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(NaturalOrder::EnvironmentLocale(), c.expected);
+    }
+    for (const auto& variable : saved)
+        setenv(variable.first.c_str(), variable.second.c_str(), 1);
+    // Swedish sorts Ä after Z, as a Swedish file manager does: the locale
+    // is really used, not only read.
+    EXPECT_GT(NaturalOrder("sv_SE.UTF-8").Compare(W("Äpple"), W("Zebra")), 0);
+    EXPECT_LT(NaturalOrder("de_DE.UTF-8").Compare(W("Äpple"), W("Zebra")), 0);
 }
 }

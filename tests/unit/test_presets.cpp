@@ -90,3 +90,25 @@ TEST(Presets, ResourcesFolderIsReadBeforeTheUsersOwn)
     EXPECT_EQ(files[0], "/usr/share/Quorvid/commandlines.txt");
     EXPECT_EQ(files[1], "/home/u/.config/quorvid/commandlines.txt");
 }
+
+TEST(Presets, EachBuiltInHasANameAndItsLabelShowsNameThenSwitches)
+{
+    const wxArrayString switches = BuiltInPresets();
+    const std::vector<NamedPreset> named = NamedBuiltInPresets();
+    ASSERT_EQ(named.size(), switches.size());
+    for (size_t i = 0; i < named.size(); ++i)
+    {
+        EXPECT_EQ(named[i].switches, switches[i]);
+        EXPECT_FALSE(named[i].name.empty());
+        EXPECT_EQ(PresetLabel(named[i]), named[i].name + wxString::FromUTF8(" \xE2\x80\x94 ") + switches[i]);
+    }
+    EXPECT_EQ(PresetLabel(named[0]).utf8_string(), "Copy streams unchanged \xE2\x80\x94 -vcodec copy -acodec copy");
+    EXPECT_EQ(PresetLabel(named[11]).utf8_string(), "MP3 audio only \xE2\x80\x94 -sn -vn -acodec libmp3lame");
+    // A line of a presets file is its own name; a very long one is cut in
+    // the label only.
+    EXPECT_EQ(PresetLabel({"", "-c copy"}), "-c copy");
+    const wxString longSwitches(wxString('x', 5000));
+    const wxString label = PresetLabel({"", longSwitches});
+    EXPECT_LT(label.length(), 200u);
+    EXPECT_TRUE(longSwitches.StartsWith(label.Left(label.length() - 1)));
+}
