@@ -164,14 +164,24 @@ bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName, const std::function
     return false;
 }
 
+wxString ksFileCommon::OpenFailedText(const wxString& fileName)
+{
+    return wxString::Format(_("Error - Failed to open file:\n%s"), fileName);
+}
+
+wxString ksFileCommon::FileWriteErrorText(const wxString& fileName)
+{
+    return wxString::Format(_("Error Writing to File:\n%s"), fileName);
+}
+
 void ksFileCommon::OpenFailedMessage(wxString fileName)
 {
-    wxLogError(_("Error - Failed to open file:\n%s"), fileName);
+    wxLogError("%s", OpenFailedText(fileName));
 }
 
 void ksFileCommon::FileWriteErrorMessage(wxString fileName)
 {
-    wxLogError(_("Error Writing to File:\n%s"), fileName);
+    wxLogError("%s", FileWriteErrorText(fileName));
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
     static bool NameTaken(const wxFileName& fileName);
     static void OpenFailedMessage(wxString fileName);
     static void FileWriteErrorMessage(wxString fileName);
+    // The texts of those two messages, for a caller that reports them itself.
+    static wxString OpenFailedText(const wxString& fileName);
+    static wxString FileWriteErrorText(const wxString& fileName);
 
     // Path and text helpers.
     static wxString GetFolderPart(wxString path);

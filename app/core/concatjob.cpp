@@ -94,7 +94,7 @@ bool ConcatJob::Prepare()
         if (!m_runFolder->IsOk())
         {
             m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-            ksFileCommon::OpenFailedMessage(listFile.GetFullPath());
+            m_host.ReportError(ksFileCommon::OpenFailedText(listFile.GetFullPath()));
             return false;
         }
     }
@@ -110,14 +110,14 @@ bool ConcatJob::WriteList(const wxString& list)
     if (!writer.Open(m_listPath, TextFileWriter::CreateNew))
     {
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-        ksFileCommon::OpenFailedMessage(m_listPath);
+        m_host.ReportError(ksFileCommon::OpenFailedText(m_listPath));
         return false;
     }
     const bool written = writer.Write(list);
     if (!writer.Close() || !written)
     {
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-        ksFileCommon::FileWriteErrorMessage(m_listPath);
+        m_host.ReportError(ksFileCommon::FileWriteErrorText(m_listPath));
         return false;
     }
     m_listWritten = true;

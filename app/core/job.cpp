@@ -1,7 +1,5 @@
 #include "app/core/job.h"
 
-#include "app/core/concatjob.h"
-#include "app/core/perfilejob.h"
 #include "common/kwxfilecommon.h"
 
 #include <wx/filefn.h>
@@ -160,14 +158,6 @@ bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
     if (!stops || interruptedFails)
         m_failed += step.inputs;
     return !stops;
-}
-
-std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost& host)
-{
-    if (settings.kind == JobKind::Join && settings.inputs.GetCount() > 1)
-        return std::unique_ptr<Job>(new ConcatJob(settings, mode, host));
-    // A join of one file is converted like any other file.
-    return std::unique_ptr<Job>(new PerFileJob(settings, mode, host));
 }
 
 JobDriver::JobDriver(Job& job, StepSink& sink, EndedHandler ended)

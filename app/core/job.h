@@ -223,7 +223,7 @@ private:
     size_t m_resultIndex = 0;
 };
 
-// The job for the settings' kind; adding a kind means adding its class here.
+// The job for the settings' kind (app/core/jobfactory.cpp); adding a kind means adding its class there.
 std::unique_ptr<Job> MakeJob(const JobSettings& settings, JobMode mode, JobHost& host);
 
 // Feeds a job's steps to a sink. A sink that answers at once (a script)

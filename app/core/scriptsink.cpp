@@ -16,9 +16,9 @@ bool ScriptSink::Open()
         return true;
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     if (opened == ScriptWriter::OpenFailed)
-        ksFileCommon::OpenFailedMessage(m_path);
+        m_host.ReportError(ksFileCommon::OpenFailedText(m_path));
     else
-        ksFileCommon::FileWriteErrorMessage(m_path);
+        m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
     m_script.Close();
     return false;
 }
@@ -26,7 +26,7 @@ bool ScriptSink::Open()
 void ScriptSink::ReportWriteFailure()
 {
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
-    ksFileCommon::FileWriteErrorMessage(m_path);
+    m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
 }
 
 void ScriptSink::Take(const JobStep& step, JobDriver& driver)
