@@ -1,5 +1,7 @@
 #include "app/core/concatcheck.h"
 
+#include "app/core/textdecode.h"
+
 #include <wx/strconv.h>
 
 wxString UnopenedConcatInput(const std::string& line)
@@ -14,8 +16,5 @@ wxString UnopenedConcatInput(const std::string& line)
     if (end == std::string::npos || end < start)
         return wxString();
     const std::string name = line.substr(start, end - start);
-    wxString text = wxString::FromUTF8(name.data(), name.size());
-    if (text.empty() && !name.empty())
-        text = wxString(name.data(), wxConvISO8859_1, name.size());
-    return text;
+    return DecodeUtf8OrLatin1(name);
 }

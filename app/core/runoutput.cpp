@@ -1,12 +1,12 @@
 #include "app/core/runoutput.h"
 
+#include "app/core/textdecode.h"
+
 #include <wx/arrstr.h>
 
 wxString DecodeOutputLine(const std::string& bytes)
 {
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    wxString text = DecodeUtf8OrLatin1(bytes);
     for (wxString::iterator c = text.begin(); c != text.end(); ++c)
         if ((*c < 0x20 && *c != '\t') || *c == 0x7f)
             *c = wxUniChar(0xFFFD);

@@ -3,6 +3,7 @@
 
 #include "app/core/concatcheck.h"
 #include "app/core/runoutput.h"
+#include "app/core/textdecode.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,20 @@ TEST(UnopenedConcatInput, NamesTheInputOfTheConcatDemuxersLineOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(UnopenedConcatInput(c.line).utf8_string(), c.input) << c.what;
+}
+
+TEST(DecodeUtf8OrLatin1, ValidUtf8ElseEveryByteAsLatin1)
+{
+    const struct
+    {
+        std::string bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"\xC3\x89" "cole", L"\u00C9cole"},  // UTF-8
+        {"\xC9" "cole", L"\u00C9cole"},      // the same name in Latin-1
+        {"a\xFF" "b", L"a\u00FFb"},
+        {"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUtf8OrLatin1(c.bytes), wxString(c.text)) << c.bytes;
 }
