@@ -21,6 +21,7 @@ const int ID_MOVE_UP = wxNewId();
 const int ID_MOVE_DOWN = wxNewId();
 const int ID_SORT_BY_NAME = wxNewId();
 const int ID_MOVE_TO = wxNewId();
+const int ID_RUN_FAILED_AGAIN = wxNewId();
 
 namespace
 {
@@ -315,6 +316,7 @@ void InputFileList::OnContextMenu(wxDataViewEvent& event)
     if (m_rows)
         for (int index : selected)
             outputShown |= m_rows->StatusOf(m_paths[index]).state == RowState::Done;
+    const bool anyFailed = m_rows && !m_rows->IsActive() && !m_rows->FailedInputs().empty();
 
     wxMenu menu;
     menu.Append(wxID_ADD, _("Add..."));
@@ -328,6 +330,11 @@ void InputFileList::OnContextMenu(wxDataViewEvent& event)
     menu.Append(ID_MOVE_UP, _("Move up"));
     menu.Append(ID_MOVE_DOWN, _("Move down"));
     menu.Append(ID_SORT_BY_NAME, _("Sort by name"));
+    if (anyFailed)
+    {
+        menu.AppendSeparator();
+        menu.Append(ID_RUN_FAILED_AGAIN, _("Run failed again"));
+    }
     menu.Enable(wxID_REMOVE, !selected.empty());
     menu.Enable(wxID_CLEAR, !m_paths.empty());
     menu.Enable(ID_OPEN_OUTPUT, outputShown);

@@ -22,6 +22,7 @@ extern const int ID_SHOW_IN_FOLDER;
 extern const int ID_MOVE_UP;        // also Alt+Up
 extern const int ID_MOVE_DOWN;      // also Alt+Down
 extern const int ID_SORT_BY_NAME;
+extern const int ID_RUN_FAILED_AGAIN; // the failed rows of the last job, again
 // A drag moved the selected rows: the event's integer is the row they go
 // before (the row count: to the end).
 extern const int ID_MOVE_TO;

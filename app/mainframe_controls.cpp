@@ -86,10 +86,10 @@ void MainFrame::CreateControls()
     inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
     // The order is the job's order (a join's above all): the selected rows
     // move with these, with Alt+Up and Alt+Down, or by dragging them.
-    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("&Move up"), wxDefaultPosition, wxDefaultSize, 0,
+    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("Move up"), wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, "button");
     inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Mo&ve down"), wxDefaultPosition, wxDefaultSize, 0,
+    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Move down"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
     inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
@@ -253,7 +253,7 @@ void MainFrame::CreateControls()
     buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     OfferWhenDone(OfferedActions(false, false));
     // Shown after a job in which some files failed.
-    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run fa&iled again"), wxDefaultPosition, wxDefaultSize, 0,
+    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run failed again"), wxDefaultPosition, wxDefaultSize, 0,
                                      wxDefaultValidator, "button");
     m_runFailedButton->Hide();
     batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
@@ -334,7 +334,7 @@ void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* g
                                       wxDefaultValidator, "button");
     m_savePresetButton->SetToolTip(_("Keep these switches under a name of your own"));
     switchesRow->Add(m_savePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
-    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete th&is preset"), wxDefaultPosition, wxDefaultSize,
+    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete this preset"), wxDefaultPosition, wxDefaultSize,
                                         0, wxDefaultValidator, "button");
     m_deletePresetButton->SetToolTip(_("Delete the preset you saved and chose (built-in presets stay)"));
     switchesRow->Add(m_deletePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);

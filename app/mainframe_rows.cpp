@@ -77,6 +77,7 @@ void MainFrame::BindRowCommands()
     Bind(wxEVT_MENU, &MainFrame::OnOpenOutput, this, ID_OPEN_OUTPUT);
     Bind(wxEVT_MENU, &MainFrame::OnShowInFolder, this, ID_SHOW_IN_FOLDER);
     m_runFailedButton->Bind(wxEVT_BUTTON, &MainFrame::OnRunFailedAgain, this);
+    Bind(wxEVT_MENU, &MainFrame::OnRunFailedAgain, this, ID_RUN_FAILED_AGAIN);
     m_rowTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &MainFrame::OnRowTimer, this, m_rowTimer.GetId());
     // The buttons follow the selection.
@@ -194,8 +195,8 @@ void MainFrame::OnRunFailedAgain(wxCommandEvent&)
     TransferDataFromWindow();
     if (!wxDirExists(m_outputFolder))
     {
-        wxLogStatus("Output folder does not exist.");
-        wxLogError("Output folder does not exist:\n%s\n", m_outputFolder);
+        wxLogStatus(_("Output folder does not exist."));
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
         return;
     }
     JobSettings settings = CaptureJobSettings();

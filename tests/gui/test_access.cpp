@@ -306,6 +306,16 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
             continue;  // labelled by a text or a group instead
         if (control == frame->m_parallelUnitLabel)
             continue;  // the end of "Run up to N files at once", whose key is on its start
+        // The window has more buttons than the alphabet has letters to spare:
+        // these few have other keys (Alt+Up and Alt+Down move rows; Run
+        // failed again is also in the list's menu) or sit one Tab after a
+        // button that has one (Delete this preset, after Save as preset).
+        if (control == frame->m_moveUpButton || control == frame->m_moveDownButton ||
+            control == frame->m_runFailedButton || control == frame->m_deletePresetButton)
+        {
+            EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();
+            continue;
+        }
         take(control->GetLabel());
     }
     wxMenuBar* menus = frame->GetMenuBar();
