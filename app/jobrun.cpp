@@ -1,6 +1,7 @@
 #include "app/jobrun.h"
 
 #include "app/core/concatcheck.h"
+#include "app/core/joindurations.h"
 #include "app/core/keepawake.h"
 #include "app/core/segmenttime.h"
 #include "app/jobconsole.h"
@@ -179,6 +180,8 @@ void RunSink::Take(const JobStep& step, JobDriver& driver)
         launched.output = slot.temp.Path();
     }
 
+    if (slot.join)
+        FillJoinDurations(m_estimator, 0, m_settings.inputs);
     slot.watch.reset(new RunWatch(&m_estimator, slot.join ? 0 : step.index));
     if (m_console)
         m_console->BeginRun(slot.id, step.command.ScriptLine());

@@ -212,6 +212,13 @@ void BatchEstimator::SetInputDuration(size_t step, size_t input, double seconds)
         m_steps[step].durations[input] = std::isfinite(seconds) && seconds >= 0 ? seconds : -1;
 }
 
+double BatchEstimator::InputDuration(size_t step, size_t input) const
+{
+    if (step >= m_steps.size() || input >= m_steps[step].durations.size())
+        return -1;
+    return m_steps[step].durations[input];
+}
+
 void BatchEstimator::StepStarted(size_t step, double now)
 {
     if (!m_started)

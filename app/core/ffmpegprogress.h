@@ -118,6 +118,9 @@ public:
 
     // Media duration of input `input` of step `step`; negative: unknown.
     void SetInputDuration(size_t step, size_t input, double seconds);
+    double InputDuration(size_t step, size_t input) const;
+    // How many inputs step `step` reads.
+    size_t InputCount(size_t step) const { return step < m_steps.size() ? m_steps[step].durations.size() : 0; }
     // The run of `step` has begun (earlier steps count as finished).
     void StepStarted(size_t step, double now);
     // The run of `step` has written `outTime` seconds of media.

@@ -3,6 +3,7 @@
 
 #include "app/core/ffmpegcommand.h"
 #include "app/core/ffmpegprogress.h"
+#include "app/core/joindurations.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -533,4 +534,28 @@ TEST(BatchEstimator, TimeLeftCountsRunTimeOnly)
     twice.StepFinished(0, 4);
     twice.StepFinished(1, 6);
     EXPECT_DOUBLE_EQ(twice.RunTime(50), 6);
+}
+
+// A join learns every input's length from the files before it starts, so
+// its bar and time left are known from the first progress record.
+TEST(JoinDurations, ReadFromTheFilesBeforeTheJoin)
+{
+    TempDir tmp;
+    MakeClip(tmp / "a.mp4", 1.0);
+    MakeClip(tmp / "b.mp4", 2.0);
+    WriteFile(tmp / "broken.mp4", "not a clip");
+    StepShape join;
+    join.kind = StepShape::Join;
+    join.inputs = 4;
+    BatchEstimator batch({join});
+    batch.SetInputDuration(0, 3, 5.0);  // known already: kept
+    wxArrayString inputs;
+    for (const char* name : {"a.mp4", "b.mp4", "broken.mp4", "c.mp4"})
+        inputs.push_back(wxString::FromUTF8(tmp / name));
+    EXPECT_EQ(batch.ExpectedLength(0), -1);
+    EXPECT_EQ(FillJoinDurations(batch, 0, inputs), 2u);
+    EXPECT_NEAR(batch.InputDuration(0, 0), 1.0, 0.1);
+    EXPECT_NEAR(batch.InputDuration(0, 1), 2.0, 0.1);
+    EXPECT_EQ(batch.InputDuration(0, 2), -1) << "unreadable: still unknown";
+    EXPECT_EQ(batch.InputDuration(0, 3), 5.0);
 }
