@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -116,6 +117,15 @@ struct SpawnPlan
     int progressTarget = -1;       // the descriptor it gets there
 };
 
+// The kernel's form of struct sigaction (not glibc's).
+struct KernelSigaction
+{
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    uint64_t mask;
+};
+
 // dup2 that also works when `from` is `to` already (it then only clears
 // close-on-exec, which dup2 leaves set).
 bool MoveFd(int from, int to)
@@ -143,10 +153,11 @@ int SpawnChild(const SpawnPlan& plan, pid_t& pid, bool& execFailed)
     const pid_t child = vfork();
     if (child == 0)
     {
-        struct sigaction byDefault = {};
-        byDefault.sa_handler = SIG_DFL;
+        // Straight to the kernel: a library's wrapper (a sanitizer's, say)
+        // could note the change in memory the child shares with us.
+        const KernelSigaction byDefault = {SIG_DFL, 0, nullptr, 0};
         for (int signal = 1; signal < NSIG; ++signal)
-            sigaction(signal, &byDefault, nullptr);
+            syscall(SYS_rt_sigaction, signal, &byDefault, nullptr, sizeof byDefault.mask);
         // Its own process group: Stop reaches the child and all it started.
         setpgid(0, 0);
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
@@ -170,9 +181,8 @@ int SpawnChild(const SpawnPlan& plan, pid_t& pid, bool& execFailed)
             childError = errno;
             _exit(127);
         }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const uint64_t none = 0;
+        syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
         execve(plan.argv[0], plan.argv, environ);
         childError = errno;
         childExecFailed = true;
