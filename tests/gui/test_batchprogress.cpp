@@ -390,3 +390,32 @@ TEST_F(BatchTest, ExecuteBeforeTheLastJobsCleanUpKeepsStopWorking)
               std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"});
     EXPECT_TRUE(ListFolder(tmp / "out").empty());
 }
+
+// A stopped run whose output is a temporary file (thrown away anyway) gets
+// 2 s to end on SIGINT, then SIGKILL: no 30 s grace, no SIGTERM step. The
+// stand-in ignores SIGINT as a stuck encoder would, and notes a SIGTERM.
+TEST_F(BatchTest, AStoppedRunIntoATemporaryFileIsKilledAfterItsShortGrace)
+{
+    MakeInputs({"a.mp4"}, 1);
+    const std::string bin = tmp / "bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    const std::string ready = tmp / "ready", note = tmp / "term";
+    WriteFile(bin + "/ffmpeg", "#!/bin/sh\ntrap '' INT\ntrap 'echo term >> \"" + note + "\"' TERM\n: > \"" + ready +
+                                   "\"\nwhile :; do sleep 0.1; done\n");
+    ASSERT_EQ(chmod((bin + "/ffmpeg").c_str(), 0755), 0);
+    ScopedPath path(bin + ":" + getenv("PATH"));
+    Settings("_out.mp4", "-c copy");
+    bool pressed = false;
+    Every watch([&] {
+        if (pressed || !FileExists(ready))
+            return;
+        pressed = true;
+        frame->GetProgressPanel()->PressStop();
+    });
+    Execute();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(ReadFile(note), "") << "no SIGTERM step";
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Execution terminated.\n\nSuccessfully processed 0 files.\nCancelled 1 file.  \n"});
+    EXPECT_TRUE(HiddenFiles(tmp / "out").empty());
+}
