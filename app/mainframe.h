@@ -263,6 +263,10 @@ private:
     void BindRowCommands();
     // Process Type and Specifications.
     wxBoxSizer* m_middleRow = nullptr;
+    // The segment's radio button and its times: one line, or two.
+    wxBoxSizer* m_segmentRow = nullptr;
+    // Lays the segment's times beside its radio button or under it.
+    void ArrangeSegmentRow(bool under);
     // Refreshes the running rows' percentages while a job runs.
     wxTimer m_rowTimer;
     void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);

@@ -150,8 +150,11 @@ void MainFrame::CreateControls()
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     // The two times side by side, each label before its field, on the
-    // segment's own line: the window then fits a laptop screen.
+    // segment's own line: the window then fits a laptop screen. With
+    // Specifications beside this group they go under the segment's line
+    // instead (see ArrangeForWidth).
     wxBoxSizer* segmentRow = new wxBoxSizer(wxHORIZONTAL);
+    m_segmentRow = segmentRow;
     typeSizer->Add(segmentRow, 0, wxEXPAND, 0);
     m_segmentRadio = new wxRadioButton(
         typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
@@ -205,7 +208,7 @@ void MainFrame::CreateControls()
     // too wide for a 200 % screen. The box grows with its group; this much,
     // with the preset buttons beside it, lets the group stand beside
     // Process Type on a 1366-pixel screen.
-    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 32, -1));
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 20, -1));
     CreatePresetAndCommandControls(specBox, specGrid);
 
     // Execution.
