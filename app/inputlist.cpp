@@ -1,6 +1,7 @@
 #include "app/inputlist.h"
 
 #include "app/core/batchrows.h"
+#include "app/core/ffmpegprogress.h"
 #include "app/core/mediaduration.h"
 #include "common/kwxfilecommon.h"
 
@@ -193,7 +194,7 @@ wxString InputFileList::CellText(size_t row, Column column) const
         case FolderColumn:
             return ksFileCommon::DisplayName(FolderPart(path));
         case DurationColumn:
-            return FormatDuration(DurationOf(path));
+            return FormatSpan(DurationOf(path));
         case StatusColumn:
             return m_rows ? RowStatusText(m_rows->StatusOf(path)) : wxString();
         case ColumnCount:

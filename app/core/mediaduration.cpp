@@ -28,18 +28,6 @@ double ReadMediaDuration(const wxString& path)
     return seconds;
 }
 
-wxString FormatDuration(double seconds)
-{
-    if (!(seconds >= 0) || !std::isfinite(seconds))
-        return wxString();
-    // Rounded to the nearest second, as file managers show it.
-    const long long total = std::llround(seconds);
-    const long long hours = total / 3600, minutes = total / 60 % 60, secs = total % 60;
-    if (hours > 0)
-        return wxString::Format("%lld:%02lld:%02lld", hours, minutes, secs);
-    return wxString::Format("%lld:%02lld", minutes, secs);
-}
-
 DurationReader::DurationReader(Report report, unsigned threads)
     : m_report(std::move(report)), m_threadCount(threads == 0 ? 1 : threads)
 {

@@ -19,9 +19,6 @@
 // Seconds; negative when the file cannot be read or tells no duration.
 double ReadMediaDuration(const wxString& path);
 
-// "0:07", "12:34", "1:02:03"; "" for a negative (unknown) duration.
-wxString FormatDuration(double seconds);
-
 class DurationReader
 {
 public:

@@ -8,11 +8,7 @@ build=$1
 source=$2
 . "$source/tests/install/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=/usr
-DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
-  || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+stage_install "$build"
 entry="$work/stage$prefix/share/applications/com.brindlecot.Quorvid.desktop"
 [ -f "$entry" ] || fail "no desktop entry installed"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"

@@ -10,12 +10,7 @@ build=$1
 source=$2
 . "$source/tests/install/lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=/usr
-DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
-  || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
-root="$work/stage$prefix"
+stage_install "$build"
 
 # --- manual page: compressed without name or time, renders without warnings
 page="$root/share/man/man1/quorvid.1.gz"

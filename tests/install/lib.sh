@@ -81,3 +81,15 @@ run_installed_program() {
   grep -F "\"$presets\"" "$trace" | grep -Eq '\) = [0-9]+$' \
     || { grep -F commandlines.txt "$trace" >&2; fail "$exe did not read $presets"; }
 }
+
+# Installs BUILD into a fresh staging folder with prefix /usr and sets
+# $work (removed on exit), $prefix and $root (the staged prefix).
+stage_install() {
+  local build=$1
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  prefix=/usr
+  DESTDIR="$work/stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+  root="$work/stage$prefix"
+}

@@ -1,5 +1,6 @@
 // Durations read from the files' headers, on threads of their own.
 
+#include "app/core/ffmpegprogress.h"
 #include "app/core/mediaduration.h"
 #include "tests/support/testsupport.h"
 
@@ -16,11 +17,11 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 TEST(MediaDuration, FormatsLikeAFileManager)
 {
-    EXPECT_EQ(FormatDuration(-1), "");
-    EXPECT_EQ(FormatDuration(0), "0:00");
-    EXPECT_EQ(FormatDuration(2.6), "0:03");
-    EXPECT_EQ(FormatDuration(754), "12:34");
-    EXPECT_EQ(FormatDuration(3723.2), "1:02:03");
+    EXPECT_EQ(FormatSpan(-1), "");
+    EXPECT_EQ(FormatSpan(0), "0:00");
+    EXPECT_EQ(FormatSpan(2.6), "0:03");
+    EXPECT_EQ(FormatSpan(754), "12:34");
+    EXPECT_EQ(FormatSpan(3723.2), "1:02:03");
 }
 
 TEST(MediaDuration, ReadsRealFilesAndRefusesTheRest)
