@@ -71,10 +71,13 @@ JobHost::Answer FrameJobHost::AskOverwrite(const wxString& outputPath, bool offe
     // The prompt is shown with the normal cursor.
     wxEndBusyCursor();
     bool forAll = false;
-    const int answer = ksFileCommon::AskOverwrite(&m_frame, outputPath, offerAll ? &forAll : nullptr, offerAll, true);
+    const int answer =
+        ksFileCommon::AskOverwrite(&m_frame, outputPath, offerAll ? &forAll : nullptr, offerAll, true, offerAll);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);
     if (answer == wxID_YES)
         return forAll ? ReplaceAll : Replace;
+    if (answer == wxID_IGNORE)
+        return forAll ? SkipAll : Skip;
     if (answer == wxID_DUPLICATE)
         return KeepAll;
     return Decline;
@@ -374,6 +377,12 @@ JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settin
         if (m_panel)
             m_panel->SetCurrentFile(n, count, name);
     };
+    m_host.onOutputKept = [this](size_t step) {
+        // A kept file is no work: the bar and the time left are of the rest.
+        m_sink.Estimator().StepSkipped(step);
+        if (m_onRowKept)
+            m_onRowKept(step);
+    };
 }
 
 JobRun::~JobRun()
@@ -452,6 +461,10 @@ void JobRun::TrackRows(BatchRows& rows, std::function<void()> changed)
     };
     m_sink.onRunEnded = [&rows, changed](size_t step, int result, const wxString& reason, const wxString& output) {
         rows.StepEnded(step, result, reason, output);
+        changed();
+    };
+    m_onRowKept = [&rows, changed](size_t step) {
+        rows.StepSkipped(step);
         changed();
     };
 }

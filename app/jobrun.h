@@ -45,6 +45,14 @@ public:
     void ReportError(const wxString& text) override;
     void Notify(const wxString& message) override;
     bool IsCancelled() const override { return m_cancelled; }
+    void OutputKept(size_t index) override
+    {
+        if (onOutputKept)
+            onOutputKept(index);
+    }
+
+    // Told of each step not run because its output was kept.
+    std::function<void(size_t index)> onOutputKept;
 
     void Cancel() { m_cancelled = true; }
     const NotificationLimiter& Limiter() const { return m_limiter; }
@@ -158,6 +166,7 @@ public:
 
     int Processed() const { return m_job->Processed(); }
     int Failed() const { return m_job->Failed(); }
+    int Skipped() const { return m_job->Skipped(); }
     int InputCount() const { return m_job->InputCount(); }
     bool WasStopped() const { return m_stopRequested; }
     const FailureReport& Failures() const { return m_sink.Failures(); }
@@ -177,6 +186,8 @@ private:
     MainFrame& m_frame;
     ProgressPanel* m_panel;
     FrameJobHost m_host;
+    // Marks a kept file's row (set by TrackRows).
+    std::function<void(size_t step)> m_onRowKept;
     wxWeakRef<JobConsole> m_console;
     RunSink m_sink;
     std::unique_ptr<Job> m_job;

@@ -167,6 +167,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
     ShowRowChanges();
     const int processed = run.Processed();
     const int failed = run.Failed();
+    const int skipped = run.Skipped();
     const int count = run.InputCount();
     const FailureReport& failures = run.Failures();
     // 255: stopped, or the user declined to go on at a question.
@@ -176,7 +177,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
     if (result != -1)
     {
         const wxString heading = OutcomeStatusText(outcome);
-        wxString summary = JobSummary(heading, processed, failed, count - processed - failed);
+        wxString summary = JobSummary(heading, processed, failed, count - processed - failed - skipped, skipped);
         if (!failures.empty())
         {
             // A long list goes to the details of the log's dialog, each
@@ -199,7 +200,7 @@ void MainFrame::OnJobEnded(const JobRun& run, int result)
             wxLogMessage("%s", summary);
     }
     // A refused job has said why in the status bar already.
-    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut()),
+    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), skipped),
              wxICON_INFORMATION, 5);
     wxEndBusyCursor();
     // Called from inside the job: it goes once that call has returned.

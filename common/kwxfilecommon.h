@@ -26,8 +26,12 @@ public:
 
     // Output checks and overwrite policy.
     static bool CanWriteFile(wxFileName fileName);
+    // Returns wxID_YES (replace), wxID_DUPLICATE (numbered name), wxID_IGNORE
+    // (keep the file, skip its input; only with `offerSkip`) or wxID_NO;
+    // *applyToAll tells whether the answer holds for later files too.
+    // `offerSkip` asks in OverwriteDialog, with every answer for many files.
     static int AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
-                            bool declineAsCancel, bool offerKeepAll);
+                            bool declineAsCancel, bool offerKeepAll, bool offerSkip = false);
     // Leaves fileName alone when nothing holds its name, else moves it to
     // the first free "name(n).ext"; false when none up to 9999 is free.
     static bool MakeNumberedVersion(wxFileName& fileName);

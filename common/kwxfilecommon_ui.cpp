@@ -4,6 +4,7 @@
 
 #include "app/core/naturalorder.h"
 #include "app/resources.h"
+#include "common/overwritedialog.h"
 #include "common/pickerdialogs.h"
 
 #include <wx/filefn.h>
@@ -11,8 +12,37 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+namespace
+{
+// The six answers; the same return as the message box below.
+int AskOverwriteOrSkip(wxWindow* parent, const wxString& message, bool* applyToAll)
+{
+    OverwriteDialog dialog(parent, message + "\n" + _("Select SKIP ALL to keep every existing file and not process its input.") + "\n",
+                           _("Warning"));
+    dialog.SetIcon(LoadResourceIcon("programicon"));
+    const int answer = dialog.ShowModal();
+    if (applyToAll)
+        *applyToAll = answer == OverwriteDialog::ReplaceAllId || answer == OverwriteDialog::SkipAllId ||
+                      answer == OverwriteDialog::KeepAllId;
+    switch (answer)
+    {
+        case OverwriteDialog::ReplaceId:
+        case OverwriteDialog::ReplaceAllId:
+            return wxID_YES;
+        case OverwriteDialog::SkipId:
+        case OverwriteDialog::SkipAllId:
+            return wxID_IGNORE;
+        case OverwriteDialog::KeepAllId:
+            return wxID_DUPLICATE;
+        default:
+            // Cancel, Escape or the close box: leave the file alone.
+            return wxID_NO;
+    }
+}
+}
+
 int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
-                               bool declineAsCancel, bool offerKeepAll)
+                               bool declineAsCancel, bool offerKeepAll, bool offerSkip)
 {
     if (applyToAll)
         *applyToAll = false;
@@ -21,6 +51,8 @@ int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyT
     message += "\n\n" + _("Do you want to Overwrite the file?") + "\n";
     if (offerKeepAll)
         message += "\n" + _("Select KEEP ALL to save new files as numbered versions.") + "\n";
+    if (offerSkip)
+        return AskOverwriteOrSkip(parent, message, applyToAll);
 
     long style = wxYES_NO | wxICON_WARNING;
     if (offerKeepAll)

@@ -150,6 +150,14 @@ void BatchRows::StepEnded(size_t step, int result, const wxString& reason, const
         Set(row, ended);
 }
 
+void BatchRows::StepSkipped(size_t step)
+{
+    RowStatus skipped;
+    skipped.state = RowState::Skipped;
+    for (size_t row : RowsOf(step))
+        Set(row, skipped);
+}
+
 void BatchRows::End(bool stopped)
 {
     m_active = false;

@@ -50,6 +50,8 @@ public:
     bool StepProgress(size_t step, double fraction);
     // `result` as the runner gives it: 0 done, 255 interrupted, else failed.
     void StepEnded(size_t step, int result, const wxString& reason, const wxString& output);
+    // The step is not run: its output exists and the user kept it.
+    void StepSkipped(size_t step);
     // The job is over: inputs that never ran are Cancelled when it was
     // stopped, else Skipped; all back to None when nothing ran at all (the
     // job was refused before its first run).

@@ -139,7 +139,8 @@ bool ConcatJob::NextStep(JobStep& step)
             m_stepResult = -1;
             return false;
         }
-        if (existing == Existing::Skip)
+        // A join's one output is never offered Skip; kept, it is not made.
+        if (existing == Existing::Skip || existing == Existing::Kept)
         {
             m_stepResult = 255;
             return false;

@@ -272,6 +272,15 @@ void BatchEstimator::StepFinished(size_t step, double now)
     }
 }
 
+void BatchEstimator::StepSkipped(size_t step)
+{
+    if (step < m_steps.size() && !m_steps[step].running)
+    {
+        m_steps[step].skipped = true;
+        m_steps[step].finished = true;
+    }
+}
+
 double BatchEstimator::ExpectedLength(size_t index) const
 {
     if (index >= m_steps.size())
@@ -331,9 +340,14 @@ double BatchEstimator::BatchFraction() const
     if (m_steps.empty())
         return -1;
     double knownSum = 0;
-    size_t known = 0, finished = 0;
+    size_t known = 0, finished = 0, skipped = 0;
     for (size_t i = 0; i < m_steps.size(); ++i)
     {
+        if (m_steps[i].skipped)
+        {
+            ++skipped;
+            continue;
+        }
         const double expected = ExpectedLength(i);
         if (expected >= 0)
         {
@@ -343,7 +357,7 @@ double BatchEstimator::BatchFraction() const
         if (m_steps[i].finished)
             ++finished;
     }
-    if (finished == m_steps.size())
+    if (finished + skipped == m_steps.size())
         return m_reported = 1;
     // Nothing to weigh with: every step counts the same.
     const bool byCount = known == 0 || knownSum <= 0;
@@ -353,6 +367,8 @@ double BatchEstimator::BatchFraction() const
     double total = 0, done = 0;
     for (size_t i = 0; i < m_steps.size(); ++i)
     {
+        if (m_steps[i].skipped)
+            continue;
         const double weight = byCount ? 1.0 : Weight(i, average);
         total += weight;
         if (m_steps[i].finished)

@@ -127,6 +127,9 @@ public:
     void StepProgress(size_t step, double outTime, double now);
     // The step is over, whatever its outcome: it counts as done.
     void StepFinished(size_t step, double now);
+    // The step will not run (its output was kept): it weighs nothing, so
+    // the fraction and the time left are those of the steps that run.
+    void StepSkipped(size_t step);
 
     // Seconds of media the step writes; -1 unknown.
     double ExpectedLength(size_t step) const;
@@ -155,6 +158,7 @@ private:
         double outTime = 0;
         bool finished = false;
         bool running = false;  // started, not finished: several may be
+        bool skipped = false;  // never runs, weighs nothing
     };
     double Weight(size_t step, double averageKnown) const;
     void RunBegins(double now);

@@ -88,9 +88,15 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
         if (!ksFileCommon::CanWriteFile(output))
             return Existing::Stop;
         m_answer = m_host.AskOverwrite(outputPath, offerAll);
-        m_answerForAll = m_answer == JobHost::ReplaceAll || (offerAll && m_answer == JobHost::KeepAll);
+        m_answerForAll = m_answer == JobHost::ReplaceAll ||
+                         (offerAll && (m_answer == JobHost::KeepAll || m_answer == JobHost::SkipAll));
         if (m_answer == JobHost::Decline)
             return Existing::Stop;
+    }
+    if (m_answer == JobHost::Skip || m_answer == JobHost::SkipAll)
+    {
+        ++m_skipped;
+        return Existing::Kept;
     }
     if (m_answer != JobHost::KeepAll)
         return Existing::Go;

@@ -79,15 +79,19 @@ public:
         Replace,     // this existing output only
         ReplaceAll,  // this one and every later one, without asking
         KeepAll,     // numbered names for this and every later one
+        Skip,        // keep this existing output; its file is not run
+        SkipAll,     // the same for this one and every later one, without asking
         Decline      // leave this output alone (the job decides what follows)
     };
 
     virtual ~JobHost() = default;
 
     // Asks whether `outputPath`, which exists, may be replaced. With
-    // `offerAll` the answers ReplaceAll and Decline-as-Cancel are offered
-    // (one question for many files), else Yes, No and KEEP ALL.
+    // `offerAll` the answers ReplaceAll, Skip, SkipAll and Decline-as-Cancel
+    // are offered (one question for many files), else Yes, No and KEEP ALL.
     virtual Answer AskOverwrite(const wxString& outputPath, bool offerAll) = 0;
+    // The input of step `index` is not run: the user kept its existing output.
+    virtual void OutputKept(size_t /*index*/) {}
     virtual void ShowStatus(const wxString& text) = 0;
     virtual void ReportError(const wxString& text) = 0;
     virtual void Notify(const wxString& message) = 0;
@@ -166,6 +170,8 @@ public:
     void SetLastStepResult(int result) { m_stepResult = result; }
     int Processed() const { return m_processed; }
     int Failed() const { return m_failed; }
+    // Inputs not run because the user kept their existing outputs.
+    int Skipped() const { return m_skipped; }
     int InputCount() const { return static_cast<int>(m_settings.inputs.GetCount()); }
     const JobSettings& Settings() const { return m_settings; }
     JobMode Mode() const { return m_mode; }
@@ -175,6 +181,7 @@ protected:
     {
         Go,     // write to `output` (it may have been renumbered)
         Skip,   // no output for this step
+        Kept,   // the user keeps the existing output: the step is not run
         Stop    // the user ended the job
     };
 
@@ -189,7 +196,7 @@ protected:
     bool RefuseReplacedInput(const wxString& outputPath);
     // The overwrite policy for an output that exists (run mode only):
     // checks it may be written, asks unless an earlier answer holds for
-    // all, and renumbers it for KEEP ALL.
+    // all, renumbers it for KEEP ALL, and counts a kept one as skipped.
     Existing ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll);
     // Before a run: the input's time, when it is to be carried over.
     void ReadInputTime(const wxString& input, JobStep& step) const;
@@ -205,6 +212,7 @@ protected:
     int m_stepResult = 255;
     int m_processed = 0;
     int m_failed = 0;
+    int m_skipped = 0;
     // The latest overwrite answer and whether it holds for later outputs.
     JobHost::Answer m_answer = JobHost::Replace;
     bool m_answerForAll = false;

@@ -1,5 +1,7 @@
 #include "app/core/joboutcome.h"
 
+#include "app/core/jobsummary.h"
+
 #include <algorithm>
 
 #include <wx/translation.h>
@@ -39,7 +41,7 @@ wxString OutcomeStatusText(JobOutcome outcome)
     return wxString();
 }
 
-wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed)
+wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed, int skipped)
 {
     wxString text;
     if (outcome == JobOutcome::CompletedWithFailures)
@@ -48,6 +50,8 @@ wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, 
         text = OutcomeStatusText(outcome);
     if (perFileSuppressed)
         text += "\n" + wxString::Format(_("Successfully processed %s."), Files(processed));
+    if (skipped > 0)
+        text += "\n" + SkippedText(skipped);
     return text;
 }
 

@@ -32,8 +32,10 @@ wxString OutcomeStatusText(JobOutcome outcome);
 // CompletedWithFailures: "Execution complete: 2 of 5 files failed.";
 // Stopped: "Execution terminated."; Failed: "Execution failed.". When the
 // per-file notifications were cut short (`perFileSuppressed`), a second
-// line says how many completed: "Successfully processed 480 files.".
-wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed);
+// line says how many completed: "Successfully processed 480 files.". Files
+// whose outputs the user kept add "Skipped 2 files (their outputs exist).".
+wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed,
+                                 int skipped = 0);
 
 // Lets the first few per-file notifications through and stops them for the
 // rest of the job once more than `maxPerMinute` would be shown within a

@@ -8,7 +8,10 @@
 wxString JobHeading(int result);
 
 // The message shown after a job: the heading, then the processed count, then
-// the failed and cancelled counts when they are not zero.
-wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled);
+// the skipped (outputs kept), failed and cancelled counts when they are not zero.
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0);
+
+// "Skipped 2 files (their outputs exist)."
+wxString SkippedText(int skipped);
 
 #endif

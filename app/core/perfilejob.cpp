@@ -91,6 +91,13 @@ bool PerFileJob::NextStep(JobStep& step)
         if (m_mode == JobMode::Run && OutputExists(output))
         {
             const Existing existing = ResolveExisting(output, outputPath, true);
+            if (existing == Existing::Kept)
+            {
+                // Kept by choice: the job goes on as if this file were done.
+                RecordResult(i, 0);
+                m_host.OutputKept(i);
+                continue;
+            }
             if (existing != Existing::Go)
             {
                 RecordResult(i, 255);

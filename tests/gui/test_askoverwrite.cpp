@@ -1,10 +1,13 @@
-// The overwrite prompt: its four button layouts, texts, and what each
-// answer means for the caller.
+// The overwrite prompt: its four message-box layouts, the six-answer dialog
+// a job asks with, their texts, and what each answer means for the caller.
 
 #include "tests/support/guiharness.h"
 
 #include "app/resources.h"
 #include "common/kwxfilecommon.h"
+#include "common/overwritedialog.h"
+
+#include <wx/button.h>
 
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -145,6 +148,110 @@ TEST(AskOverwrite, FourLayoutsAndTheirAnswers)
         {
             EXPECT_TRUE(flag);  // no flag given: the caller's bool is not touched
         }
+    }
+    parent->Destroy();
+}
+
+// Inspects the six-answer dialog, then presses the given button.
+class ExpectSixAnswers : public wxExpectModalBase<OverwriteDialog, ExpectSixAnswers>
+{
+public:
+    ExpectSixAnswers(int button, std::function<void(OverwriteDialog*)> inspect)
+        : m_button(button), m_inspect(std::move(inspect))
+    {
+    }
+
+protected:
+    int OnInvoked(OverwriteDialog* dlg) const override
+    {
+        m_inspect(dlg);
+        return m_button;
+    }
+
+private:
+    int m_button;
+    std::function<void(OverwriteDialog*)> m_inspect;
+};
+
+// The dialog's buttons, left to right: "id label".
+std::vector<wxString> ButtonsOf(wxWindow* dialog)
+{
+    std::vector<wxString> buttons;
+    for (wxWindow* child : dialog->GetChildren())
+        if (wxButton* button = dynamic_cast<wxButton*>(child))
+            buttons.push_back(wxString::Format("%d %s", button->GetId(), button->GetLabel()));
+    return buttons;
+}
+
+TEST(AskOverwrite, SixAnswersWhenSkipIsOffered)
+{
+    const wxString skipHint = "\nSelect SKIP ALL to keep every existing file and not process its input.\n";
+    const struct
+    {
+        const char* what;
+        int press;
+        int result;
+        bool flagAfter;
+    } cases[] = {
+        {"Yes", OverwriteDialog::ReplaceId, wxID_YES, false},
+        {"YES TO ALL", OverwriteDialog::ReplaceAllId, wxID_YES, true},
+        {"Skip", OverwriteDialog::SkipId, wxID_IGNORE, false},
+        {"SKIP ALL", OverwriteDialog::SkipAllId, wxID_IGNORE, true},
+        {"KEEP ALL", OverwriteDialog::KeepAllId, wxID_DUPLICATE, true},
+        {"Cancel (Escape, the close box)", wxID_CANCEL, wxID_NO, false},
+    };
+    const std::vector<wxString> expectedButtons = {
+        wxString::Format("%d %s", int(wxID_YES), wxGetStockLabel(wxID_YES)),
+        wxString::Format("%d YES TO &ALL", int(wxID_YESTOALL)),
+        wxString::Format("%d &Skip", int(wxID_IGNORE)),
+        wxString::Format("%d S&KIP ALL", int(wxID_NOTOALL)),
+        wxString::Format("%d KEEP ALL", int(wxID_DUPLICATE)),
+        wxString::Format("%d %s", int(wxID_CANCEL), wxGetStockLabel(wxID_CANCEL)),
+    };
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto inspect = [&](OverwriteDialog* dlg) {
+            EXPECT_EQ(dlg->GetParent(), parent);
+            EXPECT_EQ(dlg->GetTitle(), "Warning");
+            EXPECT_EQ(dlg->GetMessage(), kQuestion + kKeepAllHint + skipHint);
+            EXPECT_TRUE(dlg->GetIcon().IsOk());
+            EXPECT_EQ(ButtonsOf(dlg), expectedButtons);
+            // Enter replaces, as the message box did; Escape cancels.
+            wxButton* defaultButton = dynamic_cast<wxButton*>(dlg->GetDefaultItem());
+            ASSERT_NE(defaultButton, nullptr);
+            EXPECT_EQ(defaultButton->GetId(), wxID_YES);
+            EXPECT_EQ(dlg->GetEscapeId(), wxID_CANCEL);
+        };
+        bool flag = !c.flagAfter;  // set by the prompt either way
+        int result = 0;
+        wxTEST_DIALOG(result = ksFileCommon::AskOverwrite(parent, kFile, &flag, true, true, true),
+                      ExpectSixAnswers(c.press, inspect));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(flag, c.flagAfter);
+    }
+    parent->Destroy();
+}
+
+// The dialog's buttons end it with their own ids, as a user's click does.
+TEST(OverwriteDialog, EachButtonEndsItWithItsId)
+{
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    for (int id : {OverwriteDialog::ReplaceId, OverwriteDialog::ReplaceAllId, OverwriteDialog::SkipId,
+                   OverwriteDialog::SkipAllId, OverwriteDialog::KeepAllId, OverwriteDialog::CancelId})
+    {
+        OverwriteDialog dialog(parent, "File already exists:\n\n/out/clip.mp4", "Warning");
+        wxWindow* button = dialog.FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        // Pressed once the modal loop runs.
+        dialog.CallAfter([button] {
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        });
+        AllowRealModal shown([&dialog](wxDialog* modal) { return modal == &dialog; });
+        EXPECT_EQ(dialog.ShowModal(), id);
     }
     parent->Destroy();
 }

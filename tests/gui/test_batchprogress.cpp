@@ -7,6 +7,7 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/progresspanel.h"
+#include "tests/support/overwriteexpect.h"
 #include "tests/support/notificationwatch.h"
 
 #include <wx/button.h>
@@ -92,12 +93,6 @@ std::vector<std::string> HiddenFiles(const std::string& folder)
             hidden.push_back(name);
     return hidden;
 }
-
-class AnswerYes : public wxExpectModalBase<wxMessageDialog, AnswerYes>
-{
-protected:
-    int OnInvoked(wxMessageDialog*) const override { return wxID_YES; }
-};
 
 class BatchTest : public ExecuteTest
 {
@@ -333,7 +328,7 @@ TEST_F(BatchTest, AnOutputReplacesAnOlderFileOnlyWhenFfmpegSucceeded)
                 kill(RunningFfmpeg(), SIGKILL);
         });
         {
-            AnswerYes yes;
+            wxExpectModal<OverwriteDialog> yes(OverwriteDialog::ReplaceId);
             wxTestingModalHook hook(__FILE__, __LINE__, c.what);
             hook.AddExpectation(yes);
             Execute();

@@ -6,6 +6,7 @@
 
 #include "app/core/ffmpeglocator.h"
 #include "app/mylog.h"
+#include "tests/support/overwriteexpect.h"
 
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
@@ -254,33 +255,16 @@ TEST_F(ExecuteJob, FfmpegNotStarted)
     }
 }
 
-// Answers the overwrite prompt with one button and notes what it asked.
-class AnswerPrompt : public wxExpectModalBase<wxMessageDialog, AnswerPrompt>
-{
-public:
-    AnswerPrompt(int button, std::vector<wxString>* asked) : m_button(button), m_asked(asked) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        m_asked->push_back(dlg->GetMessage());
-        return m_button;
-    }
-
-private:
-    int m_button;
-    std::vector<wxString>* m_asked;
-};
-
 wxString Question(const std::string& path)
 {
     return "File already exists:\n\n" + W(path) +
-           "\n\nDo you want to Overwrite the file?\n\nSelect KEEP ALL to save new files as numbered versions.\n";
+           "\n\nDo you want to Overwrite the file?\n\nSelect KEEP ALL to save new files as numbered versions.\n"
+           "\nSelect SKIP ALL to keep every existing file and not process its input.\n";
 }
 
 TEST_F(ExecuteJob, ExistingOutputsAndTheOverwritePrompt)
 {
-    // The prompt's No slot carries YES TO ALL and its Help slot KEEP ALL.
+    using D = OverwriteDialog;
     const struct
     {
         const char* what;
@@ -289,14 +273,21 @@ TEST_F(ExecuteJob, ExistingOutputsAndTheOverwritePrompt)
         std::vector<std::string> numbered;   // outputs written beside
         const char* summary;
     } cases[] = {
-        {"KEEP ALL", {wxID_HELP}, {}, {"a_x(1).mkv", "b_x(1).mkv", "c_x(1).mkv"},
+        {"KEEP ALL", {D::KeepAllId}, {}, {"a_x(1).mkv", "b_x(1).mkv", "c_x(1).mkv"},
          "Execution complete.\n\nSuccessfully processed 3 files.\n"},
-        {"YES TO ALL", {wxID_NO}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
+        {"YES TO ALL", {D::ReplaceAllId}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
          "Execution complete.\n\nSuccessfully processed 3 files.\n"},
-        {"Yes", {wxID_YES, wxID_YES, wxID_YES}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
+        {"Yes", {D::ReplaceId, D::ReplaceId, D::ReplaceId}, {"a_x.mkv", "b_x.mkv", "c_x.mkv"}, {},
          "Execution complete.\n\nSuccessfully processed 3 files.\n"},
-        {"Cancel at the second", {wxID_YES, wxID_CANCEL}, {"a_x.mkv"}, {},
+        {"Cancel at the second", {D::ReplaceId, D::CancelId}, {"a_x.mkv"}, {},
          "Execution terminated.\n\nSuccessfully processed 1 file.\nCancelled 2 files.  \n"},
+        {"Skip, Yes, Skip", {D::SkipId, D::ReplaceId, D::SkipId}, {"b_x.mkv"}, {},
+         "Execution complete.\n\nSuccessfully processed 1 file.\nSkipped 2 files (their outputs exist).\n"},
+        {"SKIP ALL", {D::SkipAllId}, {}, {},
+         "Execution complete.\n\nSuccessfully processed 0 files.\nSkipped 3 files (their outputs exist).\n"},
+        {"Skip, then Cancel", {D::SkipId, D::CancelId}, {}, {},
+         "Execution terminated.\n\nSuccessfully processed 0 files.\nSkipped 1 file (its output exists).\n"
+         "Cancelled 2 files.  \n"},
     };
     MakeInputs({"a.mp4", "b.mp4", "c.mp4"});
     Settings("_x.mkv", "-c copy");
@@ -310,7 +301,7 @@ TEST_F(ExecuteJob, ExistingOutputsAndTheOverwritePrompt)
             WriteFile(out + "/" + name, "old " + name);
 
         std::vector<wxString> asked;
-        std::deque<AnswerPrompt> answers;
+        std::deque<wxExpectModal<OverwriteDialog>> answers;
         {
             wxTestingModalHook hook(__FILE__, __LINE__, c.what);
             for (int button : c.buttons)

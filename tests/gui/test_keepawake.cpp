@@ -7,6 +7,7 @@
 #include "tests/gui/desktoptest.h"
 
 #include "app/progresspanel.h"
+#include "tests/support/overwriteexpect.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -123,7 +124,7 @@ TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
     SetInputs({tmp / "a.mp4", tmp / "b.mp4"});
     Settings("_copy.mkv", "-c copy");
     // The first file runs; the second's output exists, and the user cancels.
-    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<OverwriteDialog>(wxID_CANCEL));
     EXPECT_TRUE(FileExists(out + "/a_copy.mkv"));
     EXPECT_EQ(ReadFile(out + "/b_copy.mkv"), "older");
     EXPECT_TRUE(WaitFor([&] { return InhibitCalls().size() == 2; }));
@@ -140,7 +141,7 @@ TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
     services.reset(new DesktopServices(QUORVID_DESKTOP_SERVICES, {"--session-manager"}));
     ASSERT_TRUE(services->IsReady());
     SetInputs({tmp / "b.mp4"});
-    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<OverwriteDialog>(wxID_CANCEL));
     PumpEvents(500);
     EXPECT_TRUE(InhibitCalls().empty()) << ::testing::PrintToString(InhibitCalls());
 }

@@ -46,6 +46,34 @@ TEST(BatchRows, APerFileJobFromWaitingToItsEnd)
     EXPECT_FALSE(rows.IsActive());
 }
 
+TEST(BatchRows, AKeptOutputShowsSkippedAtOnceAndAfterTheJob)
+{
+    const wxArrayString inputs = Paths({"a", "b", "c"});
+    for (const bool stopped : {false, true})
+    {
+        SCOPED_TRACE(stopped ? "stopped later" : "ran to its end");
+        BatchRows rows;
+        rows.Begin(inputs, false);
+        rows.TakeChanged();
+        rows.StepSkipped(1);
+        // Told before any run starts (every question comes first).
+        EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Waiting", "Skipped", "Waiting"}));
+        EXPECT_EQ(rows.TakeChanged(), Paths({"b"}));
+        rows.StepStarted(0);
+        rows.StepEnded(0, stopped ? 255 : 0, "", "a_x");
+        rows.End(stopped);
+        EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{stopped ? "Stopped" : "Done", "Skipped",
+                                                                  stopped ? "Cancelled" : "Skipped"}));
+    }
+    // Every output kept: nothing ran, yet the rows say what happened.
+    BatchRows rows;
+    rows.Begin(inputs, false);
+    for (size_t step = 0; step < inputs.size(); ++step)
+        rows.StepSkipped(step);
+    rows.End(false);
+    EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Skipped", "Skipped", "Skipped"}));
+}
+
 TEST(BatchRows, AStopLeavesStoppedAndCancelledRows)
 {
     const wxArrayString inputs = Paths({"a", "b", "c"});

@@ -536,6 +536,44 @@ TEST(BatchEstimator, TimeLeftCountsRunTimeOnly)
     EXPECT_DOUBLE_EQ(twice.RunTime(50), 6);
 }
 
+// A rerun that keeps most outputs: the kept files weigh nothing, so the
+// bar and the time left are those of the files that run.
+TEST(BatchEstimator, SkippedStepsWeighNothing)
+{
+    for (const bool durationsKnown : {true, false})
+    {
+        SCOPED_TRACE(durationsKnown ? "durations known" : "durations unknown");
+        BatchEstimator batch(std::vector<StepShape>(4));
+        batch.Start(0);
+        for (size_t step = 0; step < 4; ++step)
+            batch.SetInputDuration(step, 0, durationsKnown ? 10 : -1);
+        batch.StepSkipped(0);
+        batch.StepSkipped(1);
+        batch.StepSkipped(3);
+        batch.StepStarted(2, 5);
+        batch.StepProgress(2, 5, 10);
+        if (durationsKnown)
+        {
+            EXPECT_DOUBLE_EQ(batch.BatchFraction(), 0.5);
+            EXPECT_DOUBLE_EQ(batch.TimeLeft(10), 5);
+        }
+        else
+        {
+            // The one step that runs cannot tell its part; the kept ones
+            // do not stand in for progress.
+            EXPECT_EQ(batch.BatchFraction(), -1);
+        }
+        batch.StepFinished(2, 15);
+        EXPECT_DOUBLE_EQ(batch.BatchFraction(), 1);
+        EXPECT_DOUBLE_EQ(batch.TimeLeft(15), 0);
+    }
+    // Every step skipped: done.
+    BatchEstimator none(std::vector<StepShape>(2));
+    none.StepSkipped(0);
+    none.StepSkipped(1);
+    EXPECT_DOUBLE_EQ(none.BatchFraction(), 1);
+}
+
 // A join learns every input's length from the files before it starts, so
 // its bar and time left are known from the first progress record.
 TEST(JoinDurations, ReadFromTheFilesBeforeTheJoin)

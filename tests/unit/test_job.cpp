@@ -51,6 +51,7 @@ public:
     void ReportError(const wxString& text) override { transcript.push_back("error: " + U(text)); }
     void Notify(const wxString& message) override { transcript.push_back("notify: " + U(message)); }
     bool IsCancelled() const override { return cancelled; }
+    void OutputKept(size_t index) override { transcript.push_back("kept: " + std::to_string(index)); }
 
     // The transcript entries that start with `kind`, without it.
     Lines Only(const std::string& kind) const
@@ -127,6 +128,7 @@ struct Outcome
     int result = 1000;
     int processed = 0;
     int failed = 0;
+    int skipped = 0;
     int endedCalls = 0;
 };
 
@@ -149,6 +151,7 @@ Outcome Drive(const JobSettings& settings, FakeHost& host, RecordingSink& sink)
     EXPECT_FALSE(driver.IsRunning());
     outcome.processed = job->Processed();
     outcome.failed = job->Failed();
+    outcome.skipped = job->Skipped();
     return outcome;
 }
 
@@ -308,6 +311,7 @@ TEST(PerFileJob, ExistingOutputsAndTheAnswers)
         Lines asked;     // output names the question was about
         Lines steps;
         int result;
+        Lines kept = {};  // the steps not run: their outputs were kept
     } cases[] = {
         {"Yes each time", {A::Replace, A::Replace, A::Replace}, {"a.mkv", "b.mkv", "c.mkv"},
          {"a.mkv", "b.mkv", "c.mkv"}, {"a.mkv", "b.mkv", "c.mkv"}, 0},
@@ -318,6 +322,17 @@ TEST(PerFileJob, ExistingOutputsAndTheAnswers)
          {"a.mkv"}, 255},
         {"only existing outputs are asked about", {A::Replace}, {"b.mkv"}, {"b.mkv"}, {"a.mkv", "b.mkv", "c.mkv"},
          0},
+        // A kept output is no failure: the job completes.
+        {"Skip, Yes, Skip", {A::Skip, A::Replace, A::Skip}, {"a.mkv", "b.mkv", "c.mkv"},
+         {"a.mkv", "b.mkv", "c.mkv"}, {"b.mkv"}, 0, {"0", "2"}},
+        {"SKIP ALL: only the missing outputs are made", {A::SkipAll}, {"a.mkv", "c.mkv"}, {"a.mkv"}, {"b.mkv"}, 0,
+         {"0", "2"}},
+        {"SKIP ALL over every output", {A::SkipAll}, {"a.mkv", "b.mkv", "c.mkv"}, {"a.mkv"}, {}, 0,
+         {"0", "1", "2"}},
+        {"Skip, then Cancel", {A::Skip, A::Decline}, {"a.mkv", "b.mkv", "c.mkv"}, {"a.mkv", "b.mkv"}, {}, 255,
+         {"0"}},
+        {"Yes, then SKIP ALL", {A::Replace, A::SkipAll}, {"a.mkv", "b.mkv", "c.mkv"}, {"a.mkv", "b.mkv"},
+         {"a.mkv"}, 0, {"1", "2"}},
     };
     for (const Case& c : cases)
     {
@@ -335,6 +350,9 @@ TEST(PerFileJob, ExistingOutputsAndTheAnswers)
         EXPECT_EQ(host.Only("ask "), asked);
         EXPECT_EQ(OutputNames(sink), c.steps);
         EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(host.Only("kept: "), c.kept);
+        EXPECT_EQ(outcome.skipped, static_cast<int>(c.kept.size()));
+        EXPECT_EQ(outcome.processed, static_cast<int>(c.steps.size()));
         EXPECT_TRUE(host.answers.empty()) << "every answer was asked for";
     }
 }
@@ -808,6 +826,7 @@ Outcome DriveParallel(JobSettings settings, int parallel, FakeHost& host, Parall
     EXPECT_FALSE(driver.IsRunning());
     outcome.processed = job->Processed();
     outcome.failed = job->Failed();
+    outcome.skipped = job->Skipped();
     return outcome;
 }
 
@@ -908,6 +927,33 @@ TEST(ParallelJob, ReservedNumberedNamesNeverCollide)
         EXPECT_EQ(ReadFile(folders.out + "/" + name), "old " + name);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(ReadFile(folders.out + "/" + expected[i]), "made from " + folders.in + "/" + inputs[i]);
+}
+
+TEST(ParallelJob, SkippedFilesAreAskedFirstAndNeverTaken)
+{
+    Folders folders;
+    for (const char* existing : {"a.mkv", "c.mkv", "d.mkv"})
+        WriteFile(folders.out + "/" + existing, "old");
+    FakeHost host;
+    host.answers = {JobHost::Skip, JobHost::Replace, JobHost::SkipAll};
+    ParallelSink sink(host);
+    const Outcome outcome = DriveParallel(folders.Settings({"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}, ".mkv"), 2,
+                                          host, sink);
+    // Every question in list order before the first step; the kept files
+    // are told as they are answered.
+    EXPECT_EQ(host.Only("ask all: "), folders.Sub({"$O/a.mkv", "$O/c.mkv", "$O/d.mkv"}));
+    size_t lastAsk = 0;
+    for (size_t i = 0; i < host.transcript.size(); ++i)
+        if (host.transcript[i].compare(0, 4, "ask ") == 0)
+            lastAsk = i;
+    EXPECT_LT(lastAsk, FirstStep(host.transcript));
+    EXPECT_EQ(host.Only("kept: "), (Lines{"0", "3"}));
+    EXPECT_EQ(sink.taken, (Lines{"b.mkv", "c.mkv", "e.mkv"}));
+    EXPECT_EQ(ReadFile(folders.out + "/a.mkv"), "old");
+    EXPECT_EQ(ReadFile(folders.out + "/d.mkv"), "old");
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.processed, 3);
+    EXPECT_EQ(outcome.skipped, 2);
 }
 
 TEST(ParallelJob, OneOutputForTwoInputsWaitsForTheFirstRun)

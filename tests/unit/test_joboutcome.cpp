@@ -17,6 +17,7 @@ TEST(JobOutcome, TextsForEachOutcome)
         JobOutcome outcome;
         const char* status;
         const char* notification;
+        int skipped = 0;  // outputs the user kept
     };
     const Case cases[] = {
         {"all done", 3, 0, false, false, false, JobOutcome::Completed, "Execution complete.", "Execution complete."},
@@ -37,13 +38,18 @@ TEST(JobOutcome, TextsForEachOutcome)
         {"flood with failures", 1, 2, false, false, true, JobOutcome::CompletedWithFailures,
          "Execution complete with failures.",
          "Execution complete: 2 of 3 files failed.\nSuccessfully processed 1 file."},
+        {"kept outputs", 1, 0, false, false, false, JobOutcome::Completed, "Execution complete.",
+         "Execution complete.\nSkipped 2 files (their outputs exist).", 2},
+        {"one kept, one failed", 1, 1, false, false, false, JobOutcome::CompletedWithFailures,
+         "Execution complete with failures.",
+         "Execution complete: 1 of 2 files failed.\nSkipped 1 file (its output exists).", 1},
     };
     for (const Case& c : cases)
     {
         const JobOutcome outcome = OutcomeOf(c.processed, c.failed, c.stopped, c.refused);
         EXPECT_EQ(outcome, c.outcome) << c.what;
         EXPECT_EQ(OutcomeStatusText(outcome), c.status) << c.what;
-        EXPECT_EQ(OutcomeNotificationText(outcome, c.processed, c.failed, c.suppressed), c.notification) << c.what;
+        EXPECT_EQ(OutcomeNotificationText(outcome, c.processed, c.failed, c.suppressed, c.skipped), c.notification) << c.what;
     }
 }
 

@@ -20,6 +20,7 @@ struct SummaryRow
     int cancelled;
     int result;
     const char* summary;
+    int skipped = 0;  // outputs the user kept
 };
 
 TEST(JobSummary, Rows)
@@ -35,12 +36,18 @@ TEST(JobSummary, Rows)
         {1, 2, 1, 1,
          "Execution complete.\n\nSuccessfully processed 1 file.\nFailed to process 2 files.  \n"
          "Cancelled 1 file.  \n"},
+        {2, 0, 0, 0, "Execution complete.\n\nSuccessfully processed 2 files.\nSkipped 1 file (its output exists).\n", 1},
+        {0, 0, 0, 0, "Execution complete.\n\nSuccessfully processed 0 files.\nSkipped 3 files (their outputs exist).\n", 3},
+        {1, 1, 1, 255,
+         "Execution terminated.\n\nSuccessfully processed 1 file.\nSkipped 2 files (their outputs exist).\n"
+         "Failed to process 1 file.  \nCancelled 1 file.  \n",
+         2},
     };
     for (const SummaryRow& row : rows)
     {
-        EXPECT_EQ(JobSummary(JobHeading(row.result), row.processed, row.failed, row.cancelled),
+        EXPECT_EQ(JobSummary(JobHeading(row.result), row.processed, row.failed, row.cancelled, row.skipped),
                   wxString(row.summary))
-            << row.processed << "/" << row.failed << "/" << row.cancelled << "/" << row.result;
+            << row.processed << "/" << row.failed << "/" << row.cancelled << "/" << row.result << "/" << row.skipped;
     }
 }
 }
