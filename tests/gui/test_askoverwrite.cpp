@@ -8,6 +8,7 @@
 #include "common/overwritedialog.h"
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -252,6 +253,31 @@ TEST(OverwriteDialog, EachButtonEndsItWithItsId)
         });
         AllowRealModal shown([&dialog](wxDialog* modal) { return modal == &dialog; });
         EXPECT_EQ(dialog.ShowModal(), id);
+    }
+    parent->Destroy();
+}
+
+// A long name with an ampersand: every character is shown, and the
+// dialog, its buttons with it, stays within the screen.
+TEST(OverwriteDialog, ALongNameWrapsAndShowsEveryCharacter)
+{
+    const wxString name = "Tom & Jerry - " + wxString('x', 180) + " - École, Part 10_x.mkv";
+    const wxString message = "File already exists:\n\n/home/user/Videos/" + name + "\n\nDo you want to Overwrite the file?\n";
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    {
+        OverwriteDialog dialog(parent, message, "Warning");
+        EXPECT_EQ(dialog.GetMessage(), message);
+        wxString shown;
+        for (wxWindow* child : dialog.GetChildren())
+            if (wxStaticText* text = dynamic_cast<wxStaticText*>(child))
+                shown = text->GetLabelText();
+        wxString flat = shown, expected = message;
+        flat.Replace("\n", "");
+        expected.Replace("\n", "");
+        EXPECT_EQ(flat, expected);
+        EXPECT_GT(shown.Freq('\n'), message.Freq('\n')) << "the long line is broken";
+        EXPECT_LE(dialog.GetSize().x, 1000);
+        EXPECT_LE(dialog.FindWindow(wxID_CANCEL)->GetRect().GetRight(), dialog.GetClientSize().x);
     }
     parent->Destroy();
 }
