@@ -38,7 +38,7 @@ bool SampleTry::Start()
     m_samplePath = command.output;
     if (!m_runner.Start(command.Arguments(), m_first->Step().workingFolder, this))
     {
-        m_reason = _("ffmpeg could not be started.");
+        m_reason = DescribeRun(m_runner.StartFailure());
         m_first.reset();
         return false;
     }

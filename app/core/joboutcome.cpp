@@ -1,6 +1,7 @@
 #include "app/core/joboutcome.h"
 
 #include "app/core/jobsummary.h"
+#include "app/core/runresult.h"
 
 #include <algorithm>
 
@@ -78,8 +79,7 @@ wxString FailureReport::Reason(const FailedFile& failure)
 {
     if (!failure.reason.empty())
         return failure.reason;
-    return failure.result == -1 ? wxString(_("ffmpeg could not be started"))
-                                : wxString::Format(_("ffmpeg exited with code %i"), failure.result);
+    return DescribeRun(failure.result == -1 ? RunResult::NotFound() : RunResult::Exited(failure.result));
 }
 
 wxString FailureReport::Line(const FailedFile& failure)
