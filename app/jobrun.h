@@ -10,7 +10,7 @@
 #include "app/core/joboutcome.h"
 #include "app/core/runwatch.h"
 #include "app/core/temporaryoutput.h"
-#include "app/processrunner.h"
+#include "app/core/processrunner.h"
 
 #include <wx/weakref.h>
 

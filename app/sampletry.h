@@ -3,7 +3,7 @@
 
 #include "app/core/firststep.h"
 #include "app/core/runoutput.h"
-#include "app/processrunner.h"
+#include "app/core/processrunner.h"
 
 #include <functional>
 #include <memory>

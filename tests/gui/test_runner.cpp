@@ -8,7 +8,7 @@
 
 #include "app/core/job.h"
 #include "app/mylog.h"
-#include "app/processrunner.h"
+#include "app/core/processrunner.h"
 
 #include <wx/dialog.h>
 #include <wx/dir.h>

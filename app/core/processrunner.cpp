@@ -1,7 +1,6 @@
-#include "app/processrunner.h"
+#include "app/core/processrunner.h"
 
 #include "app/core/ffmpeglocator.h"
-#include "app/core/job.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -47,8 +46,9 @@ const int kGroupGiveUpMs = 1000;
 int g_childPipe[2] = {-1, -1};
 struct sigaction g_previousChildAction;
 std::set<ProcessRunner*> g_runners;
-// Watched for as long as the program runs.
-std::unique_ptr<wxEventLoopSource> g_childPipeSource;
+// Watched for as long as the program runs: never deleted, since wx's own
+// dispatcher may be gone by the time static objects are destroyed.
+wxEventLoopSource* g_childPipeSource = nullptr;
 
 void OnChildSignal(int signal, siginfo_t* info, void* context)
 {
@@ -286,8 +286,8 @@ bool WatchChildrenThroughPipe()
     {
         if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
-        g_childPipeSource.reset(wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
-                                                                wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION));
+        g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
+                                                            wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
     }
     InstallChildHandler();
     return true;
