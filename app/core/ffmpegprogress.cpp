@@ -37,25 +37,6 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// Splits `data` into lines at LF (and CR where `crEnds`), passing complete
-// ones to `line` and keeping the rest in `partial`.
-template <typename LineFn>
-void SplitLines(const char* data, size_t size, std::string& partial, bool crEnds, LineFn line)
-{
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = data[i];
-        if (c == '\n' || (crEnds && c == '\r'))
-        {
-            line(partial);
-            partial.clear();
-        }
-        else if (c != '\r' && partial.size() < kMaxLine)
-        {
-            partial += c;
-        }
-    }
-}
 }
 
 double ParseFfmpegClock(const std::string& text)
@@ -78,31 +59,17 @@ double ParseFfmpegClock(const std::string& text)
 
 // ---------------------------------------------------------------------------
 
+// A record's lines end in LF; a CR (a writer's CR LF) is no part of a value,
+// and a line too long to be one of ffmpeg's is dropped whole rather than
+// read as a shortened value.
+FfmpegProgressReader::FfmpegProgressReader(RecordHandler handler)
+    : m_handler(std::move(handler)), m_lines(LineSplitter::Return::Ignored, kMaxLine, LineSplitter::OverLong::Drop)
+{
+}
+
 void FfmpegProgressReader::Feed(const char* data, size_t size)
 {
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = data[i];
-        if (c == '\n')
-        {
-            if (!m_skipping)
-                Line(m_partial);
-            m_partial.clear();
-            m_skipping = false;
-        }
-        else if (m_skipping || c == '\r')
-        {
-        }
-        else if (m_partial.size() >= kMaxLine)
-        {
-            m_partial.clear();
-            m_skipping = true;
-        }
-        else
-        {
-            m_partial += c;
-        }
-    }
+    m_lines.Feed(data, size, [this](const std::string& line) { Line(line); });
 }
 
 void FfmpegProgressReader::Line(const std::string& line)
@@ -151,11 +118,18 @@ void FfmpegProgressReader::Line(const std::string& line)
 
 // ---------------------------------------------------------------------------
 
+// The banner's lines may end in CR as well (stats written over it); only
+// their starts matter, so a long one is cut short.
+FfmpegDurationReader::FfmpegDurationReader()
+    : m_lines(LineSplitter::Return::EndsLine, kMaxLine, LineSplitter::OverLong::Truncate)
+{
+}
+
 void FfmpegDurationReader::Feed(const char* data, size_t size)
 {
     if (m_done)
         return;
-    SplitLines(data, size, m_partial, true, [this](const std::string& line) {
+    m_lines.Feed(data, size, [this](const std::string& line) {
         if (!m_done)
             Line(line);
     });

@@ -13,6 +13,8 @@
 //   only, never to a script line or a shown command.
 // All times are seconds as doubles; "unknown" is a negative value.
 
+#include "app/core/linesplitter.h"
+
 #include <wx/arrstr.h>
 
 #include <functional>
@@ -37,7 +39,7 @@ class FfmpegProgressReader
 {
 public:
     using RecordHandler = std::function<void(const FfmpegProgress&)>;
-    explicit FfmpegProgressReader(RecordHandler handler = RecordHandler()) : m_handler(std::move(handler)) {}
+    explicit FfmpegProgressReader(RecordHandler handler = RecordHandler());
 
     void Feed(const char* data, size_t size);
     // The last complete record; default (all unknown) before the first.
@@ -49,8 +51,7 @@ private:
     void Line(const std::string& line);
 
     RecordHandler m_handler;
-    std::string m_partial;
-    bool m_skipping = false;  // inside an over-long line
+    LineSplitter m_lines;
     FfmpegProgress m_current;
     FfmpegProgress m_last;
     long m_records = 0;
@@ -68,6 +69,7 @@ double ParseFfmpegClock(const std::string& text);
 class FfmpegDurationReader
 {
 public:
+    FfmpegDurationReader();
     void Feed(const char* data, size_t size);
     const std::vector<double>& Durations() const { return m_durations; }
     // Duration of input 0, or -1 when not (yet) known.
@@ -77,7 +79,7 @@ public:
 private:
     void Line(const std::string& line);
 
-    std::string m_partial;
+    LineSplitter m_lines;
     std::vector<double> m_durations;
     bool m_inputPending = false;  // an "Input #" line whose Duration has not come
     bool m_done = false;

@@ -121,35 +121,19 @@ int Rank(const wxString& line)
 }
 }
 
-void OutputTail::Feed(const char* data, size_t size)
+OutputTail::OutputTail()
+    : m_splitter(LineSplitter::Return::RestartsLine, kMaxLineBytes, LineSplitter::OverLong::Truncate)
 {
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = data[i];
-        if (c == '\n')
-        {
-            FinishLine();
-        }
-        else if (c == '\r')
-        {
-            m_returnPending = true;
-        }
-        else
-        {
-            if (m_returnPending)
-                m_current.clear();
-            m_returnPending = false;
-            if (m_current.size() < kMaxLineBytes)
-                m_current += c;
-        }
-    }
 }
 
-void OutputTail::FinishLine()
+void OutputTail::Feed(const char* data, size_t size)
 {
-    m_lines.push_back(m_current);
-    m_current.clear();
-    m_returnPending = false;
+    m_splitter.Feed(data, size, [this](const std::string& line) { AddLine(line); });
+}
+
+void OutputTail::AddLine(const std::string& line)
+{
+    m_lines.push_back(line);
     while (m_lines.size() > kMaxLines)
         m_lines.pop_front();
 }
@@ -158,11 +142,12 @@ wxArrayString OutputTail::Lines() const
 {
     wxArrayString lines;
     // The unfinished line takes the place of the oldest one.
-    const size_t skip = !m_current.empty() && m_lines.size() == kMaxLines ? 1 : 0;
+    const std::string& current = m_splitter.Current();
+    const size_t skip = !current.empty() && m_lines.size() == kMaxLines ? 1 : 0;
     for (size_t i = skip; i < m_lines.size(); ++i)
         lines.push_back(DecodeOutputLine(m_lines[i]));
-    if (!m_current.empty())
-        lines.push_back(DecodeOutputLine(m_current));
+    if (!current.empty())
+        lines.push_back(DecodeOutputLine(current));
     return lines;
 }
 
@@ -174,8 +159,7 @@ wxString OutputTail::Text() const
 void OutputTail::Clear()
 {
     m_lines.clear();
-    m_current.clear();
-    m_returnPending = false;
+    m_splitter.Clear();
 }
 
 wxString PickErrorLine(const wxArrayString& lines)

@@ -4,6 +4,8 @@
 // What is kept of a run's output to say why it failed: a bounded tail of its
 // last lines, and the one line of it that names the cause.
 
+#include "app/core/linesplitter.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -26,6 +28,7 @@ public:
     static constexpr size_t kMaxLines = 24;
     static constexpr size_t kMaxLineBytes = 512;
 
+    OutputTail();
     void Feed(const char* data, size_t size);
     // The kept lines, oldest first, the unfinished one last (if not empty),
     // as UTF-8 (or Latin-1 where a line is not UTF-8).
@@ -34,11 +37,10 @@ public:
     void Clear();
 
 private:
-    void FinishLine();
+    void AddLine(const std::string& line);
 
     std::deque<std::string> m_lines;
-    std::string m_current;
-    bool m_returnPending = false;
+    LineSplitter m_splitter;
 };
 
 // ffmpeg's own words for why a run failed: the most telling line of the
