@@ -107,37 +107,14 @@ void JobConsole::AppendOutput(int id, const char* data, size_t size)
     Run* run = Find(id);
     if (!run || run->ended || size == 0)
         return;
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = data[i];
-        if (c == '\n')
-        {
-            FinishLine(*run);
-        }
-        else if (c == '\r')
-        {
-            run->returnPending = true;
-        }
-        else
-        {
-            // What follows a carriage return overwrites the line.
-            if (run->returnPending)
-                run->current.clear();
-            run->returnPending = false;
-            run->current += c;
-            if (run->current.size() >= kMaxLineBytes)
-                FinishLine(*run);
-        }
-    }
+    run->splitter.Feed(data, size, [this, run](const std::string& line) { AddLine(*run, line); });
     run->changed = true;
     Changed();
 }
 
-void JobConsole::FinishLine(Run& run)
+void JobConsole::AddLine(Run& run, const std::string& line)
 {
-    run.lines.push_back(DecodeOutputLine(run.current));
-    run.current.clear();
-    run.returnPending = false;
+    run.lines.push_back(DecodeOutputLine(line));
     if (run.lines.size() > kMaxLinesPerRun)
     {
         if (run.shownLines > 0)
@@ -201,7 +178,7 @@ void JobConsole::Flush()
 // the result once the run has ended.
 wxString JobConsole::Tail(const Run& run) const
 {
-    wxString tail = DecodeOutputLine(run.current);
+    wxString tail = DecodeOutputLine(run.splitter.Current());
     if (run.ended)
     {
         if (!tail.empty())

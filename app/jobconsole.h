@@ -29,6 +29,7 @@
 // succeeded, and otherwise stays, with a Close button, so the reasons can
 // be read.
 
+#include "app/core/linesplitter.h"
 #include "app/steadyframe.h"
 
 #include <wx/timer.h>
@@ -82,8 +83,10 @@ private:
         int id = 0;
         wxString heading;
         std::deque<wxString> lines;  // finished lines, oldest first
-        std::string current;         // the line being written, raw bytes
-        bool returnPending = false;
+        // Cuts the output as a terminal does; its unfinished line is the
+        // one being written. A line that reaches kMaxLineBytes is shown as
+        // it is and the rest goes on in the next.
+        LineSplitter splitter{LineSplitter::Return::RestartsLine, kMaxLineBytes, LineSplitter::OverLong::Break};
         wxString result;
         bool ended = false;
         // What the view holds of this run: its length, the finished lines
@@ -100,7 +103,7 @@ private:
 
     Run* Find(int id);
     void DropOldestEndedRun();
-    void FinishLine(Run& run);
+    void AddLine(Run& run, const std::string& line);
     void Changed();
     wxString Tail(const Run& run) const;
     // `complete`: every kept line in view, even of a run that floods.
