@@ -6,6 +6,9 @@
 // own log line is the only sign:
 //   [concat @ 0x55e439805940] Impossible to open '/tmp/clips/c.mp4'
 
+#include "app/core/linesplitter.h"
+#include "app/core/outputcheck.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -13,5 +16,21 @@
 // The input named by such a line of ffmpeg's output (without its line
 // end), or "" for any other line.
 wxString UnopenedConcatInput(const std::string& line);
+
+// A join's check: watches its output (lines ending at LF or CR, the stats
+// line's CR included) for the first input the concat demuxer could not
+// open. Failure() names it, "Impossible to open '<input>'", counting a last
+// line without a line end too; "" when every input was opened.
+class ConcatOpenCheck : public RunOutputCheck
+{
+public:
+    ConcatOpenCheck();
+    void Feed(const char* data, size_t size) override;
+    wxString Failure() override;
+
+private:
+    LineSplitter m_lines;
+    wxString m_unopened;  // the first one named by an ended line
+};
 
 #endif
