@@ -1,9 +1,10 @@
 // The readers of ffmpeg's output (progress records, input durations, the
-// kept tail of its log): the same bytes, whole or split at any points, give
-// the same records and lines. The first bytes of the input choose where it
-// is split.
+// kept tail of its log, a join's unopened input): the same bytes, whole or
+// split at any points, give the same records, lines and answers. The first
+// bytes of the input choose where it is split.
 #include "fuzz/common.h"
 
+#include "app/core/concatcheck.h"
 #include "app/core/ffmpegprogress.h"
 #include "app/core/runoutput.h"
 
@@ -17,12 +18,14 @@ struct Readers
     FfmpegProgressReader progress{[this](const FfmpegProgress& record) { records.push_back(record); }};
     FfmpegDurationReader durations;
     OutputTail tail;
+    ConcatOpenCheck concat;
 
     void Feed(const char* data, size_t size)
     {
         progress.Feed(data, size);
         durations.Feed(data, size);
         tail.Feed(data, size);
+        concat.Feed(data, size);
     }
 };
 
@@ -66,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (whole.durations.BannerOver() != pieces.durations.BannerOver())
         abort();
     if (whole.tail.Lines() != pieces.tail.Lines())
+        abort();
+    if (whole.concat.Failure() != pieces.concat.Failure())
         abort();
     return 0;
 }
