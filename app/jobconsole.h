@@ -29,6 +29,7 @@
 // succeeded, and otherwise stays, with a Close button, so the reasons can
 // be read.
 
+#include "app/core/runlistener.h"
 #include "app/steadyframe.h"
 
 #include <wx/timer.h>
@@ -41,7 +42,7 @@
 class wxButton;
 class wxTextCtrl;
 
-class JobConsole : public SteadyFrame
+class JobConsole : public SteadyFrame, public RunListener
 {
 public:
     static constexpr int kUpdatesPerSecond = 10;
@@ -67,6 +68,12 @@ public:
     bool JobEnded();
 
     void SetStopHandler(std::function<void()> handler) { m_stop = std::move(handler); }
+
+    // A job's runs, each in its section ("Done.", "Stopped." or the
+    // failure's line at its end).
+    void RunBegan(const RunBegin& begin) override;
+    void RunOutput(size_t step, const char* data, size_t size) override;
+    void RunEnded(const RunFinish& finish) override;
 
     // Shows pending output now.
     void Flush();

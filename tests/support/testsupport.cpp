@@ -184,3 +184,15 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
     WriteFile(path, script);
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
+
+void WriteScriptedStandInFfmpeg(const std::string& folder)
+{
+    const std::string path = folder + "/ffmpeg";
+    WriteFile(path, "#!/bin/sh\n"
+                    "while [ $# -gt 0 ]; do\n"
+                    "  if [ \"$1\" = -i ]; then shift; in=$1; fi\n"
+                    "  out=$1; shift\n"
+                    "done\n"
+                    ". \"$in\"\n");
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
