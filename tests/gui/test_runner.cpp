@@ -24,15 +24,6 @@ struct Recorder : RunObserver
     RunResult result = RunResult::Lost();
     int ends = 0;
 };
-
-wxArrayString Sh(const std::string& script)
-{
-    wxArrayString args;
-    args.push_back("sh");
-    args.push_back("-c");
-    args.push_back(wxString::FromUTF8(script));
-    return args;
-}
 }
 
 // A modal box of the program's own log target runs its own loop: the
@@ -62,7 +53,11 @@ TEST(Runner, EndArrivesWhileTheLogBoxIsOpen)
             box->EndModal(wxID_OK);
     });
     poll.Start(20);
-    ASSERT_TRUE(runner.Start(Sh("sleep 0.3; exit 6"), wxString(), &recorder));
+    wxArrayString args;
+    args.push_back("sh");
+    args.push_back("-c");
+    args.push_back("sleep 0.3; exit 6");
+    ASSERT_TRUE(runner.Start(args, wxString(), &recorder));
     // Two errors: the toolkit's log dialog, a modal loop of wx's own.
     wxLogError("first");
     wxLogError("second");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,4 +196,16 @@ void WriteScriptedStandInFfmpeg(const std::string& folder)
                     "done\n"
                     ". \"$in\"\n");
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        pump();
+    }
+    return true;
 }

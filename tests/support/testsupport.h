@@ -2,6 +2,7 @@
 #define QUORVID_TESTSUPPORT_H
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
 // commands its input file holds (the argument after "-i"), with $out set to
 // its last argument: each input says how its own run ends.
 void WriteScriptedStandInFfmpeg(const std::string& folder);
+
+// Calls `pump` (one round of an event loop) until `done` holds; false when
+// it did not within the time.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump);
 
 // Sets PATH for the life of the object.
 class ScopedPath

@@ -1,5 +1,7 @@
 #include "tests/unit/eventloop.h"
 
+#include "tests/support/testsupport.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/time.h>
@@ -27,12 +29,5 @@ void PumpEvents(int ms)
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
-    while (!done())
-    {
-        if (wxGetLocalTimeMillis() > end)
-            return false;
-        PumpEvents(10);
-    }
-    return true;
+    return PumpUntil(done, timeoutMs, [] { PumpEvents(10); });
 }

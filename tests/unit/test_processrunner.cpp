@@ -85,7 +85,14 @@ pid_t ReadPid(const std::string& path)
 class RunnerTest : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { ProcessRunner::s_useSelfPipe = GetParam(); }
+    void SetUp() override
+    {
+        ProcessRunner::s_useSelfPipe = GetParam();
+        // The loop's own descriptors, and the SIGCHLD pipe, which once made
+        // stays for the program's life, exist before any test counts them.
+        Recorder warmUp;
+        ASSERT_TRUE(Run(Sh("exit 0"), warmUp));
+    }
     void TearDown() override { ProcessRunner::s_useSelfPipe = false; }
 
     // Runs to the end; false when no end came within the time.
@@ -118,9 +125,6 @@ TEST_P(RunnerTest, ExitStatusesAndSignals)
         {"kill -KILL $$", RunResult::Signalled(SIGKILL), ""},
         {"kill -INT $$", RunResult::Signalled(SIGINT), ""},
     };
-    // The SIGCHLD pipe, once made, stays for the program's life.
-    Recorder warmUp;
-    ASSERT_TRUE(Run(Sh("exit 0"), warmUp));
     const size_t before = OpenDescriptors();
     for (const auto& c : cases)
     {
@@ -172,8 +176,6 @@ TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
         {"a lot, written after the output closed", 3, "exec 1>&- 2>&-; head -c 300000 /dev/zero | tr -c x x >&3", "",
          nullptr, ""},
     };
-    Recorder warmUp;
-    ASSERT_TRUE(Run(Sh("exit 0"), warmUp));
     const size_t before = OpenDescriptors();
     for (const Case& c : cases)
     {
