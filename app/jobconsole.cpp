@@ -1,5 +1,6 @@
 #include "app/jobconsole.h"
 
+#include "app/core/joboutcome.h"
 #include "app/core/runoutput.h"
 #include "app/resources.h"
 
@@ -139,6 +140,29 @@ void JobConsole::EndRun(int id, const wxString& resultText, bool failed)
     run->changed = true;
     m_anyFailed = m_anyFailed || failed;
     Changed();
+}
+
+void JobConsole::RunBegan(const RunBegin& begin)
+{
+    BeginRun(static_cast<int>(begin.step), begin.commandLine);
+}
+
+void JobConsole::RunOutput(size_t step, const char* data, size_t size)
+{
+    AppendOutput(static_cast<int>(step), data, size);
+}
+
+void JobConsole::RunEnded(const RunFinish& finish)
+{
+    wxString text;
+    if (finish.outcome == StepOutcome::Done)
+        text = _("Done.");
+    else if (finish.outcome == StepOutcome::Interrupted)
+        text = _("Stopped.");
+    else
+        text = FailureReport::Line({finish.name, finish.reason, RunResult()});
+    EndRun(static_cast<int>(finish.step), text, finish.outcome != StepOutcome::Done &&
+                                                    finish.outcome != StepOutcome::Interrupted);
 }
 
 bool JobConsole::JobEnded()

@@ -30,6 +30,7 @@
 // be read.
 
 #include "app/core/linesplitter.h"
+#include "app/core/runlistener.h"
 #include "app/steadyframe.h"
 
 #include <wx/timer.h>
@@ -42,7 +43,7 @@
 class wxButton;
 class wxTextCtrl;
 
-class JobConsole : public SteadyFrame
+class JobConsole : public SteadyFrame, public RunListener
 {
 public:
     static constexpr int kUpdatesPerSecond = 10;
@@ -68,6 +69,12 @@ public:
     bool JobEnded();
 
     void SetStopHandler(std::function<void()> handler) { m_stop = std::move(handler); }
+
+    // A job's runs, each in its section ("Done.", "Stopped." or the
+    // failure's line at its end).
+    void RunBegan(const RunBegin& begin) override;
+    void RunOutput(size_t step, const char* data, size_t size) override;
+    void RunEnded(const RunFinish& finish) override;
 
     // Shows pending output now.
     void Flush();

@@ -3,6 +3,7 @@
 
 #include "app/core/whendone.h"
 #include "app/core/batchrows.h"
+#include "app/core/job.h"
 #include "app/steadyframe.h"
 
 #include "app/core/presets.h"
@@ -277,7 +278,7 @@ private:
     std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
     std::unique_ptr<SampleTry> m_try;
     // The heading and summary of an Execute that has ended.
-    void OnJobEnded(const JobRun& run, int result);
+    void OnJobEnded(const JobRun& run, JobEnding ending);
     void ShowProgressPanel(bool show);
     // Asks logind what the session may do, and offers that when it answers.
     void SetUpWhenDone();

@@ -143,7 +143,7 @@ void MainFrame::StartJob(const JobSettings& settings, bool retry)
     // undo what the new one sets up (the Stop handlers).
     m_job.reset();
     m_job.reset(new JobRun(*this, m_progressPanel, settings,
-                           [this](const JobRun& run, int result) { OnJobEnded(run, result); }));
+                           [this](const JobRun& run, JobEnding ending) { OnJobEnded(run, ending); }));
     // Each row shows its file's state from now on, running ones their
     // percentage four times a second.
     if (retry)
@@ -160,24 +160,24 @@ void MainFrame::StartJob(const JobSettings& settings, bool retry)
     m_job->Start();
 }
 
-void MainFrame::OnJobEnded(const JobRun& run, int result)
+void MainFrame::OnJobEnded(const JobRun& run, JobEnding ending)
 {
     m_rowTimer.Stop();
-    m_batchRows.End(run.WasStopped() || result == 255);
+    const RunSession& session = run.Session();
+    // Terminated: stopped, or the user declined to go on at a question.
+    m_batchRows.End(session.WasStopped() || ending == JobEnding::Terminated);
     ShowRowChanges();
-    const int processed = run.Processed();
-    const int failed = run.Failed();
-    const int skipped = run.Skipped();
-    const int count = run.InputCount();
-    const FailureReport& failures = run.Failures();
-    // 255: stopped, or the user declined to go on at a question.
-    const JobOutcome outcome = OutcomeOf(processed, failed, run.WasStopped() || result == 255, result == -1);
+    const int processed = session.Processed();
+    const int failed = session.Failed();
+    const int skipped = session.Skipped();
+    const FailureReport& failures = session.Failures();
+    const JobOutcome outcome = session.Outcome(ending);
     const WhenDoneAction whenDone = ChosenWhenDone();
     const bool countdown = ActionFollows(whenDone, outcome, processed, failed);
-    if (result != -1)
+    if (ending != JobEnding::Refused)
     {
         const wxString heading = OutcomeStatusText(outcome);
-        wxString summary = JobSummary(heading, processed, failed, count - processed - failed - skipped, skipped);
+        wxString summary = JobSummary(heading, processed, failed, session.Cancelled(), skipped);
         if (!failures.empty())
         {
             // A long list goes to the details of the log's dialog, each

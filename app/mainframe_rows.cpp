@@ -234,7 +234,7 @@ void MainFrame::OnRowTimer(wxTimerEvent&)
         m_rowTimer.Stop();
         return;
     }
-    const BatchEstimator& estimator = m_job->Estimator();
+    const BatchEstimator& estimator = m_job->Session().Estimator();
     for (size_t step : m_batchRows.RunningSteps())
         m_batchRows.StepProgress(step, estimator.StepFraction(step));
     ShowRowChanges();

@@ -13,6 +13,8 @@
 // (handler(false)) and shows "Stopping..."; a second press forces it
 // (handler(true)) and disables the button.
 
+#include "app/core/runlistener.h"
+
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -23,7 +25,7 @@ class wxButton;
 class wxGauge;
 class wxStaticText;
 
-class ProgressPanel : public wxPanel
+class ProgressPanel : public wxPanel, public RunListener
 {
 public:
     static constexpr int kRefreshMs = 250;
@@ -38,6 +40,8 @@ public:
     // "File n of N: name"; n counts from 1. The job's first name shows at
     // once, later ones with the next refresh (the latest of them).
     void SetCurrentFile(size_t n, size_t count, const wxString& name);
+    // Each run's start names its file.
+    void RunBegan(const RunBegin& begin) override { SetCurrentFile(begin.number, begin.count, begin.name); }
     // The job is over: a last refresh, then the panel stops reading the
     // estimator.
     void Finish();

@@ -7,8 +7,6 @@
 
 namespace
 {
-const int kInterrupted = 255;
-
 const RowStatus& NoStatus()
 {
     static const RowStatus none;
@@ -130,16 +128,16 @@ bool BatchRows::StepProgress(size_t step, double fraction)
     return changed;
 }
 
-void BatchRows::StepEnded(size_t step, int result, const wxString& reason, const wxString& output)
+void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output)
 {
     m_anyStarted = true;
     RowStatus ended;
-    if (result == 0)
+    if (outcome == StepOutcome::Done)
     {
         ended.state = RowState::Done;
         ended.output = output;
     }
-    else if (result == kInterrupted)
+    else if (outcome == StepOutcome::Interrupted)
         ended.state = RowState::Stopped;
     else
     {

@@ -7,6 +7,8 @@
 // states stay after the job until Clear() (the next job, or a change of
 // the list or of the job's settings).
 
+#include "app/core/runresult.h"
+
 #include <wx/arrstr.h>
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -48,8 +50,8 @@ public:
     void StepStarted(size_t step);
     // `fraction` 0..1, negative unknown; true when the row's text changed.
     bool StepProgress(size_t step, double fraction);
-    // `result` as the runner gives it: 0 done, 255 interrupted, else failed.
-    void StepEnded(size_t step, int result, const wxString& reason, const wxString& output);
+    // `reason`: a failure's words; `output`: what a done step wrote.
+    void StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output);
     // The step is not run: its output exists and the user kept it.
     void StepSkipped(size_t step);
     // The job is over: inputs that never ran are Cancelled when it was

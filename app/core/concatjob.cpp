@@ -1,6 +1,7 @@
 #include "app/core/concatjob.h"
 
 #include "app/core/concatlist.h"
+#include "app/core/joindurations.h"
 #include "app/core/scriptfile.h"
 #include "common/kwxfilecommon.h"
 
@@ -175,4 +176,25 @@ void ConcatJob::Ended(int result)
     m_runFolder.reset();
     if (Mode() == JobMode::Script && result != 0 && m_listWritten)
         wxRemoveFile(m_listPath);
+}
+
+std::vector<StepShape> ConcatJob::StepShapes() const
+{
+    StepShape join;
+    join.kind = StepShape::Join;
+    join.inputs = m_settings.inputs.size();
+    return {join};
+}
+
+wxString ConcatJob::StepName(const JobStep& step) const
+{
+    // Named after what it makes: its inputs are many.
+    return ksFileCommon::DisplayLine(step.output.GetFullName());
+}
+
+void ConcatJob::ReadAheadDurations(BatchEstimator& estimator, const JobStep& step) const
+{
+    // ffmpeg names only the first input's duration: the rest come from
+    // the files' headers, so the join's bar and time left are known.
+    FillJoinDurations(estimator, step.index, m_settings.inputs);
 }

@@ -18,6 +18,13 @@ public:
     void StepFinished(const JobStep& step, int result) override;
     void Ended(int result) override;
 
+    std::vector<StepShape> StepShapes() const override;
+    // A join is one run.
+    size_t MaxAtOnce() const override { return 1; }
+    wxString StepName(const JobStep& step) const override;
+    InputPlace PlaceOfInput(size_t input) const override { return {0, input}; }
+    void ReadAheadDurations(BatchEstimator& estimator, const JobStep& step) const override;
+
 private:
     bool WriteList(const wxString& list);
 

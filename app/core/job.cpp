@@ -13,6 +13,15 @@ const char* const kStartFailure = wxTRANSLATE(
     "Failed to start FFMPEG.\nffmpeg was not found on the PATH. On Debian install it with: sudo apt install ffmpeg");
 }
 
+JobEnding EndingOf(int jobResult)
+{
+    if (jobResult == -1)
+        return JobEnding::Refused;
+    if (jobResult == 255)
+        return JobEnding::Terminated;
+    return JobEnding::RanToEnd;
+}
+
 Job::Job(const JobSettings& settings, JobMode mode, JobHost& host)
     : m_settings(settings), m_mode(mode), m_host(host)
 {
@@ -168,9 +177,8 @@ bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
 
 JobDriver::JobDriver(Job& job, StepSink& sink, EndedHandler ended)
     : m_job(job), m_sink(sink), m_ended(std::move(ended)),
-      // A join is one run, and a script's lines are written one by one.
-      m_maxInFlight(job.Settings().kind == JobKind::Join || sink.Mode() != JobMode::Run
-                        ? 1 : size_t(std::max(1, job.Settings().maxParallel)))
+      // A script's lines are written one by one.
+      m_maxInFlight(sink.Mode() != JobMode::Run ? 1 : std::max<size_t>(1, job.MaxAtOnce()))
 {
 }
 

@@ -6,7 +6,9 @@
 // here knows of windows; the main frame is one host, a unit test another.
 
 #include "app/core/ffmpegcommand.h"
+#include "app/core/ffmpegprogress.h"
 #include "app/core/fileidentity.h"
+#include "app/core/outputcheck.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -69,6 +71,18 @@ enum : int
     kScriptLineWritten = 0,
     kScriptLineFailed = -1
 };
+
+// How a job ended, for whoever started it.
+enum class JobEnding
+{
+    Refused,     // ended before its first step and has said why: no summary follows
+    Terminated,  // stopped, declined at a question, or its last step was skipped
+    RanToEnd     // every step was taken; the counts tell how they went
+};
+
+// The one place where a job's result (-1, 255, or its last step's result)
+// becomes how it ended.
+JobEnding EndingOf(int jobResult);
 
 // The side of a job that a user sees: the window, or a test.
 class JobHost
@@ -175,6 +189,26 @@ public:
     int InputCount() const { return static_cast<int>(m_settings.inputs.GetCount()); }
     const JobSettings& Settings() const { return m_settings; }
     JobMode Mode() const { return m_mode; }
+
+    // What each kind answers for itself, so that nothing that runs or
+    // shows its steps needs to know which kind it is:
+    // the steps' shapes, for weighing them against each other;
+    virtual std::vector<StepShape> StepShapes() const = 0;
+    // how many of its steps may run at once;
+    virtual size_t MaxAtOnce() const = 0;
+    // a step's name as the user sees it, on one line;
+    virtual wxString StepName(const JobStep& step) const = 0;
+    // where input `input`'s duration goes among the steps' inputs;
+    struct InputPlace
+    {
+        size_t step = 0;
+        size_t input = 0;
+    };
+    virtual InputPlace PlaceOfInput(size_t input) const = 0;
+    // before a step's run: durations its run will not tell, read ahead;
+    virtual void ReadAheadDurations(BatchEstimator& /*estimator*/, const JobStep& /*step*/) const {}
+    // a check of a run's output that ffmpeg's own exit status misses (null: none).
+    virtual std::unique_ptr<RunOutputCheck> MakeOutputCheck() const { return nullptr; }
 
 protected:
     enum class Existing

@@ -79,7 +79,7 @@ wxString FailureReport::Reason(const FailedFile& failure)
 {
     if (!failure.reason.empty())
         return failure.reason;
-    return DescribeRun(failure.result == -1 ? RunResult::NotFound() : RunResult::Exited(failure.result));
+    return DescribeRun(failure.run);
 }
 
 wxString FailureReport::Line(const FailedFile& failure)

@@ -5,6 +5,8 @@
 // notification and in the summary; and a limit on per-file notifications so
 // that a job of hundreds of files does not flood the desktop.
 
+#include "app/core/runresult.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -64,7 +66,7 @@ struct FailedFile
 {
     wxString name;    // the input's (or, for a join, the output's) file name
     wxString reason;  // ffmpeg's error line; "" when it said nothing telling
-    int result = 0;   // the run's exit status; -1 not started
+    RunResult run;    // how its run ended
 };
 
 // The failures of a job for its summary, one line each:

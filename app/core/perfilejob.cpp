@@ -5,6 +5,8 @@
 
 #include <wx/translation.h>
 
+#include <algorithm>
+
 namespace
 {
 // The name and extension of an input file as it is on disk. The shared path
@@ -148,4 +150,36 @@ int PerFileJob::Result() const
 void PerFileJob::Ended(int)
 {
     // The job's end is told once, by whoever runs it, for every kind.
+}
+
+std::vector<StepShape> PerFileJob::StepShapes() const
+{
+    StepShape each;
+    if (m_settings.kind == JobKind::Cut)
+    {
+        // Weighed by the part cut out; times that do not parse refuse the
+        // job before it runs, so any guess serves until then.
+        each.kind = StepShape::Segment;
+        long long start = 0, end = 0;
+        if (!ParseSegmentTime(m_settings.startTime, start))
+            start = 0;
+        if (!ParseSegmentTime(m_settings.endTime, end))
+            end = -1;
+        each.cutStart = start / 1e6;
+        each.cutLength = end > start ? (end - start) / 1e6 : -1;
+    }
+    return std::vector<StepShape>(m_settings.inputs.size(), each);
+}
+
+size_t PerFileJob::MaxAtOnce() const
+{
+    return static_cast<size_t>(std::max(1, m_settings.maxParallel));
+}
+
+wxString PerFileJob::StepName(const JobStep& step) const
+{
+    // Named after its input, as the progress panel, console and summary show it.
+    const wxString path =
+        step.index < m_settings.inputs.size() ? m_settings.inputs[step.index] : step.output.GetFullPath();
+    return ksFileCommon::DisplayLine(wxFileName(path).GetFullName());
 }

@@ -16,6 +16,11 @@ public:
     int Result() const override;
     void Ended(int result) override;
 
+    std::vector<StepShape> StepShapes() const override;
+    size_t MaxAtOnce() const override;
+    wxString StepName(const JobStep& step) const override;
+    InputPlace PlaceOfInput(size_t input) const override { return {input, 0}; }
+
 private:
     // A name error for input `index`, after it has been reported: with
     // nothing processed the job has produced nothing, so it ends without a

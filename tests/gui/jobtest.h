@@ -63,33 +63,6 @@ inline std::vector<std::string> ListTree(const std::string& root)
     return out;
 }
 
-// Sets PATH for the life of the object.
-class ScopedPath
-{
-public:
-    explicit ScopedPath(const std::string& value)
-    {
-        const char* old = getenv("PATH");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~ScopedPath()
-    {
-        if (m_had)
-            setenv("PATH", m_old.c_str(), 1);
-        else
-            unsetenv("PATH");
-    }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 class ExecuteTest : public FrameTest
 {
 protected:

@@ -143,14 +143,7 @@ void PumpEvents(int ms)
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + timeoutMs;
-    while (!done())
-    {
-        if (wxGetLocalTimeMillis() > end)
-            return false;
-        PumpEvents(10);
-    }
-    return true;
+    return PumpUntil(done, timeoutMs, [] { PumpEvents(10); });
 }
 
 void FrameTest::SetUp()

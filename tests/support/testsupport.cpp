@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -183,4 +184,28 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
     const std::string path = folder + "/ffmpeg";
     WriteFile(path, script);
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
+
+void WriteScriptedStandInFfmpeg(const std::string& folder)
+{
+    const std::string path = folder + "/ffmpeg";
+    WriteFile(path, "#!/bin/sh\n"
+                    "while [ $# -gt 0 ]; do\n"
+                    "  if [ \"$1\" = -i ]; then shift; in=$1; fi\n"
+                    "  out=$1; shift\n"
+                    "done\n"
+                    ". \"$in\"\n");
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        pump();
+    }
+    return true;
 }

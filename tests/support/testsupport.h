@@ -1,6 +1,8 @@
 #ifndef QUORVID_TESTSUPPORT_H
 #define QUORVID_TESTSUPPORT_H
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,5 +54,41 @@ void SetModificationTime(const std::string& path, long long seconds);
 // Writes an executable stand-in "ffmpeg" script into `folder` that exits with
 // `exitCode` (after touching its last argument when touchOutput is set).
 void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutput = false);
+
+// Writes an executable stand-in "ffmpeg" into `folder` that runs, as sh, the
+// commands its input file holds (the argument after "-i"), with $out set to
+// its last argument: each input says how its own run ends.
+void WriteScriptedStandInFfmpeg(const std::string& folder);
+
+// Calls `pump` (one round of an event loop) until `done` holds; false when
+// it did not within the time.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump);
+
+// Sets PATH for the life of the object.
+class ScopedPath
+{
+public:
+    explicit ScopedPath(const std::string& value)
+    {
+        const char* old = getenv("PATH");
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath()
+    {
+        if (m_had)
+            setenv("PATH", m_old.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
 
 #endif

@@ -35,8 +35,8 @@ TEST(BatchRows, APerFileJobFromWaitingToItsEnd)
     EXPECT_FALSE(rows.StepProgress(0, 0.412));  // the same whole percent: nothing to redraw
     EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Running 41 %", "Running", "Waiting", "Waiting"}));
     EXPECT_EQ(rows.RunningSteps(), (std::vector<size_t>{0, 1}));
-    rows.StepEnded(0, 0, "", "/out/a_x.mkv");
-    rows.StepEnded(1, 1, "Invalid data found when processing input", "/out/b_x.mkv");
+    rows.StepEnded(0, StepOutcome::Done, "", "/out/a_x.mkv");
+    rows.StepEnded(1, StepOutcome::Failed, "Invalid data found when processing input", "/out/b_x.mkv");
     rows.End(false);
     // c was never run (its output was kept at a question), d neither.
     EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Done", "Failed: Invalid data found when processing input",
@@ -60,7 +60,7 @@ TEST(BatchRows, AKeptOutputShowsSkippedAtOnceAndAfterTheJob)
         EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Waiting", "Skipped", "Waiting"}));
         EXPECT_EQ(rows.TakeChanged(), Paths({"b"}));
         rows.StepStarted(0);
-        rows.StepEnded(0, stopped ? 255 : 0, "", "a_x");
+        rows.StepEnded(0, stopped ? StepOutcome::Interrupted : StepOutcome::Done, "", "a_x");
         rows.End(stopped);
         EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{stopped ? "Stopped" : "Done", "Skipped",
                                                                   stopped ? "Cancelled" : "Skipped"}));
@@ -81,7 +81,7 @@ TEST(BatchRows, AStopLeavesStoppedAndCancelledRows)
     rows.Begin(inputs, false);
     rows.StepStarted(0);
     rows.StepStarted(1);
-    rows.StepEnded(0, 255, "", "o");
+    rows.StepEnded(0, StepOutcome::Interrupted, "", "o");
     rows.End(true);
     EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Stopped", "Stopped", "Cancelled"}));
 }
@@ -94,7 +94,7 @@ TEST(BatchRows, AJoinIsOneStepForEveryRow)
     rows.StepStarted(0);
     rows.StepProgress(0, 1.0);
     EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Running 100 %", "Running 100 %"}));
-    rows.StepEnded(0, 1, "Impossible to open 'b'", "joined.mkv");
+    rows.StepEnded(0, StepOutcome::Failed, "Impossible to open 'b'", "joined.mkv");
     rows.End(false);
     EXPECT_EQ(Texts(rows, inputs),
               (std::vector<std::string>{"Failed: Impossible to open 'b'", "Failed: Impossible to open 'b'"}));
@@ -116,17 +116,17 @@ TEST(BatchRows, RetryingTheFailedKeepsTheOthers)
     rows.Begin(inputs, false);
     for (size_t i = 0; i < 3; ++i)
         rows.StepStarted(i);
-    rows.StepEnded(0, 0, "", "a.out");
-    rows.StepEnded(1, 1, "bad", "b.out");
-    rows.StepEnded(2, 1, "bad", "c.out");
+    rows.StepEnded(0, StepOutcome::Done, "", "a.out");
+    rows.StepEnded(1, StepOutcome::Failed, "bad", "b.out");
+    rows.StepEnded(2, StepOutcome::Failed, "bad", "c.out");
     rows.End(false);
     rows.TakeChanged();
     rows.BeginRetry(rows.FailedInputs());
     // Step 0 of the retry is row b, step 1 row c.
     rows.StepStarted(0);
-    rows.StepEnded(0, 0, "", "b.out");
+    rows.StepEnded(0, StepOutcome::Done, "", "b.out");
     rows.StepStarted(1);
-    rows.StepEnded(1, 1, "still bad", "c.out");
+    rows.StepEnded(1, StepOutcome::Failed, "still bad", "c.out");
     rows.End(false);
     EXPECT_EQ(Texts(rows, inputs), (std::vector<std::string>{"Done", "Done", "Failed: still bad"}));
     EXPECT_EQ(rows.TakeChanged(), Paths({"b", "c"}));

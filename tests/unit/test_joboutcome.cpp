@@ -88,9 +88,9 @@ TEST(FailureReport, NamesEachFileWithItsReason)
 {
     FailureReport report;
     EXPECT_TRUE(report.empty());
-    report.Add({"a.mp4", "Unknown encoder 'nosuchcodec'", 1});
-    report.Add({"b.mp4", "", 1});
-    report.Add({"c.mp4", "", -1});
+    report.Add({"a.mp4", "Unknown encoder 'nosuchcodec'", RunResult::Exited(1)});
+    report.Add({"b.mp4", "", RunResult::Exited(1)});
+    report.Add({"c.mp4", "", RunResult::NotFound()});
     EXPECT_EQ(report.Brief(),
               "a.mp4: Unknown encoder 'nosuchcodec'\n"
               "b.mp4: ffmpeg exited with code 1\n"
@@ -98,7 +98,7 @@ TEST(FailureReport, NamesEachFileWithItsReason)
     EXPECT_TRUE(report.FitsInline());
     EXPECT_EQ(report.Detail(), report.Brief());
     for (int i = 0; i < 7; ++i)
-        report.Add({wxString::Format("n%d.mp4", i), "x.mp4: No such file or directory", 1});
+        report.Add({wxString::Format("n%d.mp4", i), "x.mp4: No such file or directory", RunResult::Exited(1)});
     EXPECT_FALSE(report.FitsInline());
     const wxString brief = report.Brief(5);
     EXPECT_TRUE(brief.EndsWith("n1.mp4: x.mp4: No such file or directory\n... and 5 more (see details).\n")) << brief;
