@@ -1,5 +1,6 @@
 #include "app/core/concatjob.h"
 
+#include "app/core/concatcheck.h"
 #include "app/core/concatlist.h"
 #include "app/core/joindurations.h"
 #include "app/core/scriptfile.h"
@@ -197,4 +198,10 @@ void ConcatJob::ReadAheadDurations(BatchEstimator& estimator, const JobStep& ste
     // ffmpeg names only the first input's duration: the rest come from
     // the files' headers, so the join's bar and time left are known.
     FillJoinDurations(estimator, step.index, m_settings.inputs);
+}
+
+std::unique_ptr<RunOutputCheck> ConcatJob::MakeOutputCheck() const
+{
+    // The concat reader goes on after an input it cannot open and exits 0.
+    return std::unique_ptr<RunOutputCheck>(new ConcatOpenCheck);
 }

@@ -24,6 +24,7 @@ public:
     wxString StepName(const JobStep& step) const override;
     InputPlace PlaceOfInput(size_t input) const override { return {0, input}; }
     void ReadAheadDurations(BatchEstimator& estimator, const JobStep& step) const override;
+    std::unique_ptr<RunOutputCheck> MakeOutputCheck() const override;
 
 private:
     bool WriteList(const wxString& list);

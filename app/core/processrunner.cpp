@@ -221,19 +221,101 @@ void HandToReaper(pid_t pid)
 
 bool ProcessRunner::s_useSelfPipe = false;
 
-// Calls back into the runner when a watched descriptor is ready.
+// Calls back into the runner when a watched descriptor is ready, until it
+// is detached.
 class ProcessRunner::FdHandler : public wxEventLoopSourceHandler
 {
 public:
     FdHandler(ProcessRunner* runner, void (ProcessRunner::*ready)()) : m_runner(runner), m_ready(ready) {}
-    void OnReadWaiting() override { (m_runner->*m_ready)(); }
+    void OnReadWaiting() override { Call(); }
     void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override { (m_runner->*m_ready)(); }
+    void OnExceptionWaiting() override { Call(); }
+    void Detach() { m_runner = nullptr; }
 
 private:
+    void Call()
+    {
+        if (m_runner)
+            (m_runner->*m_ready)();
+    }
+
     ProcessRunner* m_runner;
     void (ProcessRunner::*m_ready)();
 };
+
+namespace
+{
+// Watches that were closed, waiting to be deleted. wx's own dispatchers
+// (epoll, select: a program without GTK's loop) go through a batch of ready
+// descriptors holding raw pointers to their handlers, so a handler that
+// ends a run must not delete the other watches of that run while the batch
+// may still reach them. Their handlers are detached at once; the sources,
+// handlers and descriptors go from a timer, after the batch. (GLib's loop
+// would not mind, but nothing here depends on which loop runs.)
+class WatchGraveyard : public wxEvtHandler
+{
+public:
+    WatchGraveyard() : m_timer(this) { Bind(wxEVT_TIMER, &WatchGraveyard::OnTimer, this); }
+
+    void Bury(wxEventLoopSource* source, wxEventLoopSourceHandler* handler, int fd)
+    {
+        m_dead.push_back({source, handler, fd});
+        if (!m_timer.IsRunning())
+            m_timer.StartOnce(1);
+    }
+
+private:
+    struct Dead
+    {
+        wxEventLoopSource* source;
+        wxEventLoopSourceHandler* handler;
+        int fd;
+    };
+
+    void OnTimer(wxTimerEvent&)
+    {
+        std::vector<Dead> dead;
+        dead.swap(m_dead);
+        for (const Dead& watch : dead)
+        {
+            delete watch.source;
+            delete watch.handler;
+            if (watch.fd >= 0)
+                close(watch.fd);
+        }
+    }
+
+    wxTimer m_timer;
+    std::vector<Dead> m_dead;
+};
+
+WatchGraveyard& Graveyard()
+{
+    // For the program's life: static objects are destroyed after wx.
+    static WatchGraveyard* graveyard = new WatchGraveyard;
+    return *graveyard;
+}
+}
+
+void ProcessRunner::FdWatch::Open(int fd)
+{
+    Close();
+    m_fd = fd;
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    m_handler = new FdHandler(m_runner, m_ready);
+    m_source = wxEventLoopBase::AddSourceForFD(m_fd, m_handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+}
+
+void ProcessRunner::FdWatch::Close()
+{
+    if (m_fd < 0)
+        return;
+    m_handler->Detach();
+    Graveyard().Bury(m_source, m_handler, m_fd);
+    m_fd = -1;
+    m_source = nullptr;
+    m_handler = nullptr;
+}
 
 namespace
 {
@@ -295,9 +377,8 @@ bool WatchChildrenThroughPipe()
 }
 
 ProcessRunner::ProcessRunner()
-    : m_outputHandler(new FdHandler(this, &ProcessRunner::OnOutputReady)),
-      m_progressHandler(new FdHandler(this, &ProcessRunner::OnProgressReady)),
-      m_exitHandler(new FdHandler(this, &ProcessRunner::CheckChild)), m_escalateTimer(this), m_groupTimer(this),
+    : m_output(this, &ProcessRunner::OnOutputReady), m_progress(this, &ProcessRunner::OnProgressReady),
+      m_exit(this, &ProcessRunner::CheckChild), m_escalateTimer(this), m_groupTimer(this),
       m_alive(std::make_shared<bool>(true))
 {
     Bind(wxEVT_TIMER, &ProcessRunner::OnEscalateTimer, this, m_escalateTimer.GetId());
@@ -319,9 +400,10 @@ ProcessRunner::~ProcessRunner()
         if (got == 0)
             HandToReaper(m_pid);
     }
-    CloseOutput();
-    CloseProgress();
-    CloseExitWatch();
+    m_output.Close();
+    m_progress.Close();
+    m_exit.Close();
+    g_runners.erase(this);
 }
 
 bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
@@ -414,22 +496,14 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     m_killSent = false;
     m_result = RunResult();
 
-    m_outputFd = fds[0];
-    fcntl(m_outputFd, F_SETFL, fcntl(m_outputFd, F_GETFL) | O_NONBLOCK);
-    WatchOutput();
-    m_progressFd = progress[0];
-    if (m_progressFd >= 0)
-    {
-        fcntl(m_progressFd, F_SETFL, fcntl(m_progressFd, F_GETFL) | O_NONBLOCK);
-        m_progressSource = wxEventLoopBase::AddSourceForFD(m_progressFd, m_progressHandler.get(),
-                                                           wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-    }
+    m_output.Open(fds[0]);
+    if (progress[0] >= 0)
+        m_progress.Open(progress[0]);
 
-    m_pidFd = selfPipe ? -1 : OpenPidFd(pid);
-    if (m_pidFd >= 0)
+    const int pidFd = selfPipe ? -1 : OpenPidFd(pid);
+    if (pidFd >= 0)
     {
-        m_exitSource = wxEventLoopBase::AddSourceForFD(m_pidFd, m_exitHandler.get(),
-                                                       wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+        m_exit.Open(pidFd);
     }
     else
     {
@@ -452,12 +526,6 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     return true;
 }
 
-void ProcessRunner::WatchOutput()
-{
-    m_outputSource = wxEventLoopBase::AddSourceForFD(m_outputFd, m_outputHandler.get(),
-                                                     wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-}
-
 void ProcessRunner::OnOutputReady()
 {
     Drain(kMaxPerDrain);
@@ -466,11 +534,11 @@ void ProcessRunner::OnOutputReady()
 void ProcessRunner::Drain(size_t limit)
 {
     size_t total = 0;
-    while (m_outputFd >= 0 && total < limit)
+    while (m_output.Fd() >= 0 && total < limit)
     {
         const size_t start = m_buffer.size();
         m_buffer.resize(start + kReadChunk);
-        const ssize_t got = read(m_outputFd, &m_buffer[start], kReadChunk);
+        const ssize_t got = read(m_output.Fd(), &m_buffer[start], kReadChunk);
         m_buffer.resize(start + (got > 0 ? static_cast<size_t>(got) : 0));
         if (got > 0)
         {
@@ -480,7 +548,7 @@ void ProcessRunner::Drain(size_t limit)
         if (got < 0 && errno == EINTR)
             continue;
         if (got == 0)
-            CloseOutput();  // the output has ended; the process may go on
+            m_output.Close();  // the output has ended; the process may go on
         break;
     }
     if (m_observer && !m_buffer.empty())
@@ -497,9 +565,9 @@ void ProcessRunner::DrainProgress(size_t limit)
 {
     char chunk[4096];
     size_t total = 0;
-    while (m_progressFd >= 0 && total < limit)
+    while (m_progress.Fd() >= 0 && total < limit)
     {
-        const ssize_t got = read(m_progressFd, chunk, sizeof chunk);
+        const ssize_t got = read(m_progress.Fd(), chunk, sizeof chunk);
         if (got > 0)
         {
             total += static_cast<size_t>(got);
@@ -510,37 +578,9 @@ void ProcessRunner::DrainProgress(size_t limit)
         if (got < 0 && errno == EINTR)
             continue;
         if (got == 0)
-            CloseProgress();
+            m_progress.Close();
         break;
     }
-}
-
-void ProcessRunner::CloseProgress()
-{
-    delete m_progressSource;
-    m_progressSource = nullptr;
-    if (m_progressFd >= 0)
-        close(m_progressFd);
-    m_progressFd = -1;
-}
-
-void ProcessRunner::CloseOutput()
-{
-    delete m_outputSource;
-    m_outputSource = nullptr;
-    if (m_outputFd >= 0)
-        close(m_outputFd);
-    m_outputFd = -1;
-}
-
-void ProcessRunner::CloseExitWatch()
-{
-    delete m_exitSource;
-    m_exitSource = nullptr;
-    if (m_pidFd >= 0)
-        close(m_pidFd);
-    m_pidFd = -1;
-    g_runners.erase(this);
 }
 
 void ProcessRunner::CheckChild()
@@ -555,7 +595,8 @@ void ProcessRunner::CheckChild()
     if (got == 0)
         return;  // still running
     m_reaped = true;
-    CloseExitWatch();
+    m_exit.Close();
+    g_runners.erase(this);
     if (got < 0)
     {
         // Someone else reaped it (ECHILD): how it ended is lost. A failed
@@ -579,9 +620,9 @@ void ProcessRunner::Ended(const RunResult& result)
     // What the child wrote before it ended is still shown; a grandchild
     // that keeps the pipe open does not hold the end back.
     Drain(kMaxAfterExit);
-    CloseOutput();
+    m_output.Close();
     DrainProgress(kMaxAfterExit);
-    CloseProgress();
+    m_progress.Close();
     if (m_stopRequested && GroupAlive())
     {
         // Stop means the whole group: the run ends when the last of it has.

@@ -82,14 +82,34 @@ private:
     class FdHandler;
     friend class FdHandler;
 
-    void WatchOutput();
+    // A descriptor the event loop watches, with the handler it calls.
+    class FdWatch
+    {
+    public:
+        FdWatch(ProcessRunner* runner, void (ProcessRunner::*ready)()) : m_runner(runner), m_ready(ready) {}
+        ~FdWatch() { Close(); }
+        FdWatch(const FdWatch&) = delete;
+        FdWatch& operator=(const FdWatch&) = delete;
+
+        // Takes `fd` and watches it.
+        void Open(int fd);
+        // Stops calling the runner at once; the source and the descriptor
+        // go soon after (see RetireWatch in the .cpp).
+        void Close();
+        int Fd() const { return m_fd; }
+
+    private:
+        ProcessRunner* m_runner;
+        void (ProcessRunner::*m_ready)();
+        int m_fd = -1;
+        wxEventLoopSource* m_source = nullptr;
+        FdHandler* m_handler = nullptr;
+    };
+
     void OnOutputReady();
     void OnProgressReady();
     void Drain(size_t limit);
     void DrainProgress(size_t limit);
-    void CloseOutput();
-    void CloseProgress();
-    void CloseExitWatch();
     void Ended(const RunResult& result);
     bool GroupAlive() const;
     void Escalate();
@@ -99,15 +119,9 @@ private:
 
     RunObserver* m_observer = nullptr;
     pid_t m_pid = 0;
-    int m_outputFd = -1;
-    int m_progressFd = -1;
-    int m_pidFd = -1;
-    wxEventLoopSource* m_outputSource = nullptr;
-    wxEventLoopSource* m_progressSource = nullptr;
-    wxEventLoopSource* m_exitSource = nullptr;
-    std::unique_ptr<FdHandler> m_outputHandler;
-    std::unique_ptr<FdHandler> m_progressHandler;
-    std::unique_ptr<FdHandler> m_exitHandler;
+    FdWatch m_output;    // standard output and error
+    FdWatch m_progress;  // the progress pipe
+    FdWatch m_exit;      // the child's pidfd
     wxTimer m_escalateTimer;
     wxTimer m_groupTimer;  // after Stop: until the rest of the group is gone
     bool m_reaped = false;

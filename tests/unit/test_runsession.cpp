@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <deque>
 #include <map>
@@ -207,7 +210,10 @@ TEST_F(RunSessionTest, EachWayARunCanEndIsThatFilesOwn)
         Listener listener;
         session.AddListener(&listener);
         ASSERT_TRUE(Run(session));
-        const std::string reason = c.reason;
+        // The system's name for the signal, in the user's language.
+        std::string reason = c.reason;
+        if (reason.find("(Killed)") != std::string::npos)
+            reason.replace(reason.find("Killed"), 6, strsignal(SIGKILL));
         const bool done = reason.empty();
         EXPECT_EQ(listener.events, (Lines{"began 0 (1 of 2): a.txt", done ? "ended 0 done" : "ended 0 failed: " + reason,
                                           "began 1 (2 of 2): b.txt", "ended 1 done"}));
@@ -305,7 +311,7 @@ TEST_F(RunSessionTest, AJoinKnowsItsWholeLengthBeforeItsRun)
 // Durations known before the job go where each kind weighs them.
 TEST_F(RunSessionTest, KnownDurationsGoToEachKindsOwnSteps)
 {
-    for (const std::string& name : {"a.mp4", "b.mp4", "c.mp4"})
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
         WriteFile(in + "/" + name, "x");
     const struct
     {
