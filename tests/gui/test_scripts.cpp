@@ -9,10 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,35 +109,6 @@ void EmptyFolder(const std::string& folder)
     for (const std::string& name : ListFolder(folder))
         unlink((folder + "/" + name).c_str());
 }
-
-// While it lives, no file may grow past `bytes` (0: no limit): a write
-// beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(size_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        if (bytes > 0)
-        {
-            struct rlimit limit = m_old;
-            limit.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 bool OwnerMayRun(const std::string& path)
 {

@@ -184,3 +184,21 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
     WriteFile(path, script);
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
+
+FileSizeLimit::FileSizeLimit(size_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    if (bytes > 0)
+    {
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_handler);
+}

@@ -1,6 +1,9 @@
 #ifndef QUORVID_TESTSUPPORT_H
 #define QUORVID_TESTSUPPORT_H
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,21 @@ std::vector<std::string> ListFolder(const std::string& path);
 // Last-modification time in seconds since the epoch, or -1.
 long long ModificationTime(const std::string& path);
 void SetModificationTime(const std::string& path, long long seconds);
+
+// While it lives, no file may grow past `bytes` (0: no limit): a write
+// beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_old;
+    sighandler_t m_handler;
+};
 
 // Writes an executable stand-in "ffmpeg" script into `folder` that exits with
 // `exitCode` (after touching its last argument when touchOutput is set).

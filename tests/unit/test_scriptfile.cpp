@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 #include <unistd.h>
 
 #include <string>
@@ -84,30 +81,6 @@ TEST(TextFileWriter, DeviceIsRefusedAndALinkToItReplaced)
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(ModeOf("/dev/full"), deviceMode);
 }
-
-// While the file-size limit is in force, a write past `bytes` fails (EFBIG),
-// as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 // A save that fails at any line leaves nothing of itself behind, and a file
 // it was to replace keeps its text; only a complete save replaces it.
