@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -201,4 +202,27 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_old);
     signal(SIGXFSZ, m_handler);
+}
+
+AsOrdinaryUser::AsOrdinaryUser() : m_switched(geteuid() == 0)
+{
+    if (m_switched)
+    {
+        EXPECT_EQ(setresgid(kId, kId, 0), 0);
+        EXPECT_EQ(setresuid(kId, kId, 0), 0);
+    }
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (m_switched)
+    {
+        EXPECT_EQ(setresuid(0, 0, 0), 0);
+        EXPECT_EQ(setresgid(0, 0, 0), 0);
+    }
+}
+
+std::string SystemReason(int code)
+{
+    return " (error " + std::to_string(code) + ": " + std::strerror(code) + ")";
 }
