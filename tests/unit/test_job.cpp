@@ -31,8 +31,10 @@ using Lines = std::vector<std::string>;
 std::string U(const wxString& s) { return s.utf8_string(); }
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-// Records, in one ordered transcript, what the job tells its host and what
-// reaches the log from the shared helpers (wx's own messages, file checks).
+// Records, in one ordered transcript, what the job tells its host. A job
+// says everything through its host: while a FakeHost lives it is wx's log
+// target, and anything the user would see there (a core function that
+// reported by itself) fails the test.
 class FakeHost : public JobHost, public wxLog
 {
 public:
@@ -71,10 +73,8 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
-        if (level == wxLOG_Status)
-            transcript.push_back("status: " + U(msg));
-        else if (level <= wxLOG_Warning)
-            transcript.push_back("error: " + U(msg));
+        if (level <= wxLOG_Status)
+            ADD_FAILURE() << "said through wx's log, not the host: " << U(msg);
     }
 
 private:
