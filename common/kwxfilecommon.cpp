@@ -4,7 +4,6 @@
 
 #include "common/kwxfilecommon.h"
 
-#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 #include <wx/xlocale.h>
@@ -102,28 +101,28 @@ void ConsumeToken(wxString& text, size_t used)
 // ---------------------------------------------------------------------------
 // Output checks and overwrite policy
 
-bool ksFileCommon::CanWriteFile(wxFileName fileName)
+bool ksFileCommon::CanWriteFile(wxFileName fileName, wxString& error)
 {
     const wxString fullPath = fileName.GetFullPath();
     if (!fileName.IsOk())
     {
-        wxLogError(_("Error - invalid filename:\n%s\n"), fullPath);
+        error = wxString::Format(_("Error - invalid filename:\n%s\n"), fullPath);
         return false;
     }
     if (!fileName.DirExists())
     {
-        wxLogError(_("Error - folder does not exist:\n%s\n"), fullPath);
+        error = wxString::Format(_("Error - folder does not exist:\n%s\n"), fullPath);
         return false;
     }
     // Both probes are access() checks: nothing is opened, created or touched.
     if (!wxFileName::IsDirWritable(fileName.GetPath(wxPATH_GET_VOLUME)))
     {
-        wxLogError(_("Error - no write permission on this folder:\n%s\n"), fullPath);
+        error = wxString::Format(_("Error - no write permission on this folder:\n%s\n"), fullPath);
         return false;
     }
     if (fileName.FileExists() && !wxFileName::IsFileWritable(fullPath))
     {
-        wxLogError(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
+        error = wxString::Format(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
         return false;
     }
     return true;
@@ -172,16 +171,6 @@ wxString ksFileCommon::OpenFailedText(const wxString& fileName)
 wxString ksFileCommon::FileWriteErrorText(const wxString& fileName)
 {
     return wxString::Format(_("Error Writing to File:\n%s"), fileName);
-}
-
-void ksFileCommon::OpenFailedMessage(wxString fileName)
-{
-    wxLogError("%s", OpenFailedText(fileName));
-}
-
-void ksFileCommon::FileWriteErrorMessage(wxString fileName)
-{
-    wxLogError("%s", FileWriteErrorText(fileName));
 }
 
 // ---------------------------------------------------------------------------

@@ -25,7 +25,9 @@ public:
     static wxString GetStartFolder(wxString folder);
 
     // Output checks and overwrite policy.
-    static bool CanWriteFile(wxFileName fileName);
+    // Whether fileName may be written; false, with `error` saying what the
+    // first failed check found, when not. The caller reports it.
+    static bool CanWriteFile(wxFileName fileName, wxString& error);
     // Returns wxID_YES (replace), wxID_DUPLICATE (numbered name), wxID_IGNORE
     // (keep the file, skip its input; only with `offerSkip`) or wxID_NO;
     // *applyToAll tells whether the answer holds for later files too.
@@ -40,9 +42,7 @@ public:
     static bool MakeNumberedVersion(wxFileName& fileName, const std::function<bool(const wxFileName&)>& alsoTaken);
     // True when any directory entry (a dangling link too) holds the name.
     static bool NameTaken(const wxFileName& fileName);
-    static void OpenFailedMessage(wxString fileName);
-    static void FileWriteErrorMessage(wxString fileName);
-    // The texts of those two messages, for a caller that reports them itself.
+    // The messages for a file that could not be opened or written.
     static wxString OpenFailedText(const wxString& fileName);
     static wxString FileWriteErrorText(const wxString& fileName);
 

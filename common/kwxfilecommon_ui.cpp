@@ -8,6 +8,7 @@
 #include "common/pickerdialogs.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
@@ -126,8 +127,14 @@ int ksFileCommon::SelectOutputFile(wxWindow* parent, wxString& rememberedFolder,
         return result;
     path = dialog.GetPath();
     ext = GetExtPart(path).MakeLower();
-    if (path.empty() || !CanWriteFile(wxFileName(path)))
+    wxString error;
+    if (path.empty())
         result = wxID_CANCEL;
+    else if (!CanWriteFile(wxFileName(path), error))
+    {
+        wxLogError("%s", error);
+        result = wxID_CANCEL;
+    }
     if (result == wxID_OK)
         rememberedFolder = dialog.GetDirectory();
     return result;

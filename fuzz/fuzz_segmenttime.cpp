@@ -29,13 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    wxString seek, duration;
-    if (BuildSegmentSwitches(start, end, seek, duration))
+    wxString seek, duration, error;
+    if (!BuildSegmentSwitches(start, end, seek, duration, error))
     {
-        if (!seek.empty() && !seek.StartsWith("-ss "))
+        // A refusal always says why.
+        if (error.empty())
             abort();
-        if (!duration.empty() && (!duration.StartsWith("-t ") || duration.Contains(",")))
-            abort();
+        return 0;
     }
+    if (!seek.empty() && !seek.StartsWith("-ss "))
+        abort();
+    if (!duration.empty() && (!duration.StartsWith("-t ") || duration.Contains(",")))
+        abort();
     return 0;
 }

@@ -111,12 +111,18 @@ bool ConcatJob::WriteList(const wxString& list)
     TextFileWriter writer;
     if (!writer.Open(m_listPath, TextFileWriter::CreateNew))
     {
+        for (const wxString& error : writer.TakeErrors())
+            m_host.ReportError(error);
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
         m_host.ReportError(ksFileCommon::OpenFailedText(m_listPath));
         return false;
     }
     const bool written = writer.Write(list);
-    if (!writer.Close() || !written)
+    const bool closed = writer.Close();
+    // The system's reasons first, then what it means for the job.
+    for (const wxString& error : writer.TakeErrors())
+        m_host.ReportError(error);
+    if (!closed || !written)
     {
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
         m_host.ReportError(ksFileCommon::FileWriteErrorText(m_listPath));

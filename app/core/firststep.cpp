@@ -64,8 +64,8 @@ FirstStep::FirstStep(const JobSettings& settings, JobMode mode) : m_host(new Qui
     JobSettings first = settings;
     if (settings.kind != JobKind::Join)
         first.inputs = wxArrayString(1, &settings.inputs[0]);
-    // The segment times log their message rather than tell the host: they
-    // are checked here first, for the reason.
+    // The times first: of several mistakes, the line names a wrong time
+    // before the switches or the inputs.
     wxString seek, duration, reason;
     if (settings.kind == JobKind::Cut &&
         !BuildSegmentSwitches(settings.startTime, settings.endTime, seek, duration, reason))
@@ -74,8 +74,10 @@ FirstStep::FirstStep(const JobSettings& settings, JobMode mode) : m_host(new Qui
         return;
     }
     {
-        // Nothing of it may reach the user's log. (Swapping the log target
-        // instead would flush it, showing the messages a running job holds.)
+        // The job tells its host, which keeps the reason; wx's own messages
+        // from the file functions it calls may not reach the user's log
+        // either. (Swapping the log target instead would flush it, showing
+        // the messages a running job holds.)
         const wxLogNull quiet;
         m_job = MakeJob(first, mode, *m_host);
         m_ok = m_job->Prepare() && m_job->NextStep(m_step);

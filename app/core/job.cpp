@@ -94,8 +94,12 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
     if (!m_answerForAll)
     {
         m_answer = JobHost::Decline;
-        if (!ksFileCommon::CanWriteFile(output))
+        wxString error;
+        if (!ksFileCommon::CanWriteFile(output, error))
+        {
+            m_host.ReportError(error);
             return Existing::Stop;
+        }
         m_answer = m_host.AskOverwrite(outputPath, offerAll);
         m_answerForAll = m_answer == JobHost::ReplaceAll ||
                          (offerAll && (m_answer == JobHost::KeepAll || m_answer == JobHost::SkipAll));

@@ -27,9 +27,11 @@ bool PerFileJob::Prepare()
         return false;
     // The times are the same for every file: a job whose times are wrong
     // refuses once, before anything runs or is written.
+    wxString error;
     if (m_settings.kind == JobKind::Cut &&
-        !BuildSegmentSwitches(m_settings.startTime, m_settings.endTime, m_seekSwitch, m_durationSwitch))
+        !BuildSegmentSwitches(m_settings.startTime, m_settings.endTime, m_seekSwitch, m_durationSwitch, error))
     {
+        m_host.ReportError(error);
         m_host.ShowStatus(_("Execution failed - invalid segment times.\n"));
         return false;
     }

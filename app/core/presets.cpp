@@ -222,13 +222,12 @@ wxArrayString ParsePresetsText(const std::string& bytes)
 
 wxArrayString ReadPresetsFile(const wxString& path)
 {
+    // A missing or unreadable file (a folder under its name) is no error
+    // worth a message: the presets files are optional.
+    const wxLogNull quiet;
     wxFFile file;
-    {
-        // A missing file is no error worth a message.
-        wxLogNull quiet;
-        if (!file.Open(path, "rb"))
-            return wxArrayString();
-    }
+    if (!file.Open(path, "rb"))
+        return wxArrayString();
     std::string bytes;
     char buffer[65536];
     size_t got;

@@ -21,6 +21,13 @@ std::string FileSystemName(const wxString& path)
     return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
+// wx's own words for a file error and the system's reason after it, from
+// wx's catalog (not ours: these are looked up, not extracted), so the user
+// reads them as every other file error wx reports.
+const char* const kWriteError = "Write error on file '%s'";
+const char* const kFlushError = "failed to flush the file '%s'";
+const char* const kSystemReason = " (error %ld: %s)";
+
 // The mode a new file gets from open(..., 0666): what the umask leaves.
 mode_t NewFileMode()
 {
@@ -28,6 +35,20 @@ mode_t NewFileMode()
     umask(mask);
     return 0666 & ~mask;
 }
+}
+
+void TextFileWriter::Failed(const wxString& what, int code)
+{
+    if (m_firstErrorCode == 0)
+        m_firstErrorCode = code;
+    m_errors.push_back(what + wxString::Format(wxGetTranslation(kSystemReason), long(code), wxSysErrorMsgStr(code)));
+}
+
+wxArrayString TextFileWriter::TakeErrors()
+{
+    wxArrayString errors;
+    errors.swap(m_errors);
+    return errors;
 }
 
 TextFileWriter::~TextFileWriter()
@@ -42,6 +63,8 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
     m_mode = mode;
     m_path = path;
     m_failed = false;
+    m_errors.clear();
+    m_firstErrorCode = 0;
     m_finalName = FileSystemName(path);
     int fd = -1;
     if (mode == CreateNew)
@@ -59,8 +82,7 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
             if (S_ISDIR(existing.st_mode) || (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)))
             {
                 // A folder, device, pipe or socket is no file to save into.
-                errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
-                wxLogSysError(_("can't open file '%s'"), path);
+                Failed(wxString::Format(_("can't open file '%s'"), path), S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
                 return false;
             }
             // A file replaced keeps its permissions.
@@ -84,13 +106,15 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
     }
     if (fd < 0)
     {
-        wxLogSysError(_("can't open file '%s'"), path);
+        const int code = errno;
+        Failed(wxString::Format(_("can't open file '%s'"), path), code);
         return false;
     }
     FILE* stream = fdopen(fd, "w");
     if (!stream)
     {
-        wxLogSysError(_("can't open file '%s'"), path);
+        const int code = errno;
+        Failed(wxString::Format(_("can't open file '%s'"), path), code);
         close(fd);
         RemoveCreated();
         return false;
@@ -106,8 +130,23 @@ bool TextFileWriter::Write(const wxString& text)
     // The file-name conversion gives file names back their own bytes; for
     // any other text it is UTF-8.
     const wxScopedCharBuffer bytes = text.mb_str(*wxConvFileName);
-    const bool written = bytes.data() && m_file.Write(bytes.data(), bytes.length()) == bytes.length() &&
-                         m_file.Flush() && !m_file.Error();
+    // The stream itself, not wxFFile's Write and Flush: those would log the
+    // failure themselves, and it is the caller's to report.
+    FILE* stream = m_file.fp();
+    bool written = bytes.data() != nullptr;
+    if (written && fwrite(bytes.data(), 1, bytes.length(), stream) != bytes.length())
+    {
+        const int code = errno;
+        Failed(wxString::Format(wxGetTranslation(kWriteError), m_path), code);
+        written = false;
+    }
+    else if (written && fflush(stream) != 0)
+    {
+        const int code = errno;
+        Failed(wxString::Format(wxGetTranslation(kFlushError), m_path), code);
+        written = false;
+    }
+    written = written && !ferror(stream);
     if (!written)
         m_failed = true;
     return written;
@@ -123,7 +162,8 @@ bool TextFileWriter::CloseStream()
     FILE* stream = m_file.Detach();
     if (fclose(stream) == 0)
         return true;
-    wxLogSysError(_("can't close file '%s'"), m_path);
+    const int code = errno;
+    Failed(wxString::Format(_("can't close file '%s'"), m_path), code);
     return false;
 }
 
@@ -144,7 +184,8 @@ bool TextFileWriter::Close()
     if (m_mode == Replace && !m_failed && (fflush(m_file.fp()) != 0 || fsync(fileno(m_file.fp())) != 0))
     {
         // Said once: the stream is closed without a second message.
-        wxLogSysError("can't write file '%s'", m_path);
+        const int code = errno;
+        Failed(wxString::Format("can't write file '%s'", m_path), code);
         m_failed = true;
         fclose(m_file.Detach());
         ok = false;
@@ -158,7 +199,8 @@ bool TextFileWriter::Close()
         // rename() replaces the entry at the name, a link included, in one step.
         if (rename(m_createdName.c_str(), m_finalName.c_str()) != 0)
         {
-            wxLogSysError(_("can't rename file '%s'"), m_path);
+            const int code = errno;
+            Failed(wxString::Format(_("can't rename file '%s'"), m_path), code);
             ok = false;
         }
     }

@@ -1,6 +1,7 @@
 #ifndef QUORVID_SCRIPTFILE_H
 #define QUORVID_SCRIPTFILE_H
 
+#include <wx/arrstr.h>
 #include <wx/ffile.h>
 #include <wx/string.h>
 
@@ -24,7 +25,7 @@ public:
         CreateNew
     };
     ~TextFileWriter();
-    // False when the file cannot be created (the system error is logged).
+    // False when the file cannot be created (TakeErrors says why).
     bool Open(const wxString& path, Mode mode = Replace);
     // Writes `line` and a line feed; false when it did not all reach the file.
     bool WriteLine(const wxString& line) { return Write(line + "\n"); }
@@ -39,10 +40,19 @@ public:
     bool IsOpened() const { return m_file.IsOpened(); }
     // Lets the owner run the open file; false when its mode cannot be changed.
     bool AddOwnerExecute();
+    // What the system said about each failure since Open or the last call,
+    // oldest first, each naming the file ("can't open file '/o/a.sh'
+    // (error 13: Permission denied)"). The writer reports nothing itself:
+    // its caller tells the user, before its own message.
+    wxArrayString TakeErrors();
+    // The error number of the first failure since Open; 0 when none.
+    int FirstErrorCode() const { return m_firstErrorCode; }
 
 private:
     bool CloseStream();
     void RemoveCreated();
+    // Notes a failure: `what` names the file, `code` is the system's error.
+    void Failed(const wxString& what, int code);
 
     wxFFile m_file;
     Mode m_mode = Replace;
@@ -50,6 +60,8 @@ private:
     std::string m_createdName;    // what Open created, in file-system bytes
     std::string m_finalName;
     bool m_failed = false;
+    wxArrayString m_errors;
+    int m_firstErrorCode = 0;
 };
 
 // A POSIX sh script: "#!/bin/sh", then one command per line; made
@@ -61,7 +73,7 @@ public:
     enum OpenResult
     {
         Opened,
-        OpenFailed,   // the file could not be created (the reason is logged)
+        OpenFailed,   // the file could not be created (TakeErrors says why)
         WriteFailed   // created, but its first line did not reach it
     };
     OpenResult Open(const wxString& path);
@@ -69,6 +81,7 @@ public:
     // Completes the save; false, leaving nothing behind, when any line failed.
     bool Close();
     void Discard() { m_writer.Discard(); }
+    wxArrayString TakeErrors() { return m_writer.TakeErrors(); }
 
 private:
     TextFileWriter m_writer;

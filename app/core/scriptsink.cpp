@@ -9,22 +9,31 @@ namespace
 const char* const kScriptFailedStatus = wxTRANSLATE("Execution failed - could not create batch script file.\n");
 }
 
+void ScriptSink::ReportSystemErrors()
+{
+    for (const wxString& error : m_script.TakeErrors())
+        m_host.ReportError(error);
+}
+
 bool ScriptSink::Open()
 {
     const ScriptWriter::OpenResult opened = m_script.Open(m_path);
     if (opened == ScriptWriter::Opened)
         return true;
+    ReportSystemErrors();
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     if (opened == ScriptWriter::OpenFailed)
         m_host.ReportError(ksFileCommon::OpenFailedText(m_path));
     else
         m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
     m_script.Close();
+    ReportSystemErrors();
     return false;
 }
 
 void ScriptSink::ReportWriteFailure()
 {
+    ReportSystemErrors();
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
 }
@@ -58,6 +67,8 @@ int ScriptSink::Close(int /*lastResult*/)
         // The last lines never reached the disk.
         if (!m_incomplete)
             ReportWriteFailure();
+        else
+            ReportSystemErrors();
         return -1;
     }
     // Every line written is in the script, also when some steps were

@@ -19,6 +19,8 @@ public:
 
 private:
     void ReportWriteFailure();
+    // The system's reasons for what failed in the script file.
+    void ReportSystemErrors();
 
     wxString m_path;
     JobHost& m_host;

@@ -1,6 +1,6 @@
 #include "app/core/segmenttime.h"
 
-#include <wx/log.h>
+#include <wx/arrstr.h>
 #include <wx/translation.h>
 
 namespace
@@ -120,16 +120,6 @@ wxString FormatSeconds(long long microseconds)
     while (fraction.length() > 1 && fraction.Last() == '0')
         fraction.RemoveLast();
     return wxString::Format("%s%llu.", negative ? "-" : "", magnitude / kMicro) + fraction;
-}
-
-bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
-                          wxString& seekSwitch, wxString& durationSwitch)
-{
-    wxString error;
-    if (BuildSegmentSwitches(startText, endText, seekSwitch, durationSwitch, error))
-        return true;
-    wxLogError("%s", error);
-    return false;
 }
 
 bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,

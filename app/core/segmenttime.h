@@ -12,11 +12,9 @@ bool ParseSegmentTime(const wxString& text, long long& microseconds);
 // Builds ffmpeg's seek switch ("-ss " + the start text, or empty when the
 // start is empty or zero) and duration switch ("-t " + end minus start in
 // seconds, exact and with a point whatever the locale, or empty without an
-// end). Returns false after logging one error when a field that is not
-// empty is not a time, or when the end is not later than the start.
-bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
-                          wxString& seekSwitch, wxString& durationSwitch);
-// The same, giving the error's text in `error` instead of logging it.
+// end). Returns false, with the one error's text in `error` for the caller
+// to report, when a field that is not empty is not a time, or when the end
+// is not later than the start.
 bool BuildSegmentSwitches(const wxString& startText, const wxString& endText,
                           wxString& seekSwitch, wxString& durationSwitch, wxString& error);
 

@@ -151,13 +151,20 @@ bool UserPresetStore::Remove(const NamedPreset& preset, wxString& error)
 
 bool UserPresetStore::Write(const std::vector<NamedPreset>& presets, wxString& error)
 {
-    // The system's reason goes into the caller's message, not a box of its
-    // own. (Swapping the log target to catch it would flush the log.)
-    const wxLogNull quiet;
     const wxString folder = wxFileName(m_path).GetPath();
+    int code = 0;
+    bool ok = wxFileName::DirExists(folder);
+    if (!ok)
+    {
+        // The system's reason goes into the caller's message, not a box of
+        // wx's own. (Swapping the log target to catch it would flush the log.)
+        const wxLogNull quiet;
+        ok = wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+        if (!ok)
+            code = wxSysErrorCode();
+    }
     TextFileWriter writer;
-    bool ok = (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) &&
-              writer.Open(m_path, TextFileWriter::Replace);
+    ok = ok && writer.Open(m_path, TextFileWriter::Replace);
     // A byte-order mark first: one that a first name begins with is then
     // read as part of the name, not taken for the file's mark.
     if (ok)
@@ -165,11 +172,10 @@ bool UserPresetStore::Write(const std::vector<NamedPreset>& presets, wxString& e
     for (size_t i = 0; ok && i < presets.size(); ++i)
         ok = writer.WriteLine(EncodePresetLine(presets[i]));
     // A failed line makes Close remove the new file: the old one stays.
-    int code = ok ? 0 : wxSysErrorCode();
     const bool closed = writer.Close();
-    if (ok && !closed)
-        code = wxSysErrorCode();
     ok = ok && closed;
+    if (code == 0)
+        code = writer.FirstErrorCode();
     if (!ok)
     {
         error = wxString::Format(_("Could not save the presets file %s."), m_path);

@@ -8,7 +8,6 @@
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,33 +16,6 @@ namespace
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 const char* const kAllFiles = "All Files (*.*)|*.*||";
-
-// The permission probes are access() checks, which grant root everything;
-// the refusal is only real for an ordinary user, so a test running as root
-// becomes "nobody" (keeping root as saved id to come back).
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser() : m_switched(geteuid() == 0)
-    {
-        if (m_switched)
-        {
-            EXPECT_EQ(setresgid(65534, 65534, 0), 0);
-            EXPECT_EQ(setresuid(65534, 65534, 0), 0);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_switched)
-        {
-            EXPECT_EQ(setresuid(0, 0, 0), 0);
-            EXPECT_EQ(setresgid(0, 0, 0), 0);
-        }
-    }
-
-private:
-    bool m_switched;
-};
 
 class PickerTest : public ::testing::Test
 {

@@ -9,10 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,35 +109,6 @@ void EmptyFolder(const std::string& folder)
     for (const std::string& name : ListFolder(folder))
         unlink((folder + "/" + name).c_str());
 }
-
-// While it lives, no file may grow past `bytes` (0: no limit): a write
-// beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(size_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        if (bytes > 0)
-        {
-            struct rlimit limit = m_old;
-            limit.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 bool OwnerMayRun(const std::string& path)
 {
@@ -314,20 +282,23 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
                                  // holds the list's name only moves the list on
                                  // to the next numbered name)
         wxString status;
-        const char* errorFormat;
+        const char* reasonFormat;  // the system's reason, first
+        const char* errorFormat;   // then ours, the last word
         const char* errorName;
     };
+    const char* const fullDisk = "failed to flush the file '%s' (error 27: File too large)";
+    const char* const isAFolder = "can't open file '%s' (error 21: Is a directory)";
     const Case cases[] = {
-        {"per-file script on a full disk", Individual, "full.sh", 4, nullptr, kScriptFailed,
+        {"per-file script on a full disk", Individual, "full.sh", 4, nullptr, kScriptFailed, fullDisk,
          "Error Writing to File:\n%s", "full.sh"},
-        {"concatenation script on a full disk", Concatenate, "full.sh", listSize, nullptr, kScriptFailed,
+        {"concatenation script on a full disk", Concatenate, "full.sh", listSize, nullptr, kScriptFailed, fullDisk,
          "Error Writing to File:\n%s", "full.sh"},
-        {"concatenation list on a full disk", Concatenate, "join.sh", 4, nullptr, kListFailed,
+        {"concatenation list on a full disk", Concatenate, "join.sh", 4, nullptr, kListFailed, fullDisk,
          "Error Writing to File:\n%s", "ffmpegtemplistfile.txt"},
         {"per-file script that cannot be opened", Individual, "folder.sh", 0, "folder.sh", kScriptFailed,
-         "Error - Failed to open file:\n%s", "folder.sh"},
+         isAFolder, "Error - Failed to open file:\n%s", "folder.sh"},
         {"concatenation script that cannot be opened", Concatenate, "folder.sh", 0, "folder.sh",
-         kScriptFailed, "Error - Failed to open file:\n%s", "folder.sh"},
+         kScriptFailed, isAFolder, "Error - Failed to open file:\n%s", "folder.sh"},
     };
     for (const Case& c : cases)
     {
@@ -350,11 +321,9 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
         }
         EXPECT_FALSE(AnnouncedSaved(watch));
         EXPECT_EQ(StatusText(), c.status);
-        const std::vector<wxString> errors = log->Errors();
-        ASSERT_FALSE(errors.empty());
-        // wx's own system error may come first; ours is the last word.
-        EXPECT_EQ(errors.back(), wxString::Format(c.errorFormat, W(scripts / c.errorName)));
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), errors.back()), 1);
+        const wxString path = W(scripts / c.errorName);
+        EXPECT_EQ(log->Errors(),
+                  (std::vector<wxString>{wxString::Format(c.reasonFormat, path), wxString::Format(c.errorFormat, path)}));
         // Nothing of a failed save stays: no script, no list, no temporary file.
         EXPECT_EQ(ListFolder(scripts.path()),
                   c.folderName ? std::vector<std::string>{c.folderName} : std::vector<std::string>{});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -208,4 +209,45 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::func
         pump();
     }
     return true;
+}
+
+FileSizeLimit::FileSizeLimit(size_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    if (bytes > 0)
+    {
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_handler);
+}
+
+AsOrdinaryUser::AsOrdinaryUser() : m_switched(geteuid() == 0)
+{
+    if (m_switched)
+    {
+        EXPECT_EQ(setresgid(kId, kId, 0), 0);
+        EXPECT_EQ(setresuid(kId, kId, 0), 0);
+    }
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (m_switched)
+    {
+        EXPECT_EQ(setresuid(0, 0, 0), 0);
+        EXPECT_EQ(setresgid(0, 0, 0), 0);
+    }
+}
+
+std::string SystemReason(int code)
+{
+    return " (error " + std::to_string(code) + ": " + std::strerror(code) + ")";
 }

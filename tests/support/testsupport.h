@@ -1,6 +1,9 @@
 #ifndef QUORVID_TESTSUPPORT_H
 #define QUORVID_TESTSUPPORT_H
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -50,6 +53,43 @@ std::vector<std::string> ListFolder(const std::string& path);
 // Last-modification time in seconds since the epoch, or -1.
 long long ModificationTime(const std::string& path);
 void SetModificationTime(const std::string& path, long long seconds);
+
+// What wx's log adds to a system error, " (error 2: No such file or
+// directory)", with the system's words in the process's language (the
+// tests load no catalog of wx's).
+std::string SystemReason(int code);
+
+// Permission checks grant root everything, so a refusal is only real for
+// an ordinary user: while it lives, a test running as root is "nobody"
+// (root stays the saved id, to come back). What that user must reach has
+// to be open to others.
+class AsOrdinaryUser
+{
+public:
+    static const unsigned kId = 65534;
+    AsOrdinaryUser();
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool m_switched;
+};
+
+// While it lives, no file may grow past `bytes` (0: no limit): a write
+// beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_old;
+    sighandler_t m_handler;
+};
 
 // Writes an executable stand-in "ffmpeg" script into `folder` that exits with
 // `exitCode` (after touching its last argument when touchOutput is set).

@@ -24,7 +24,8 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 struct CheckOutcome
 {
     bool ok = false;
-    std::vector<std::string> errors;
+    std::string error;                // what the check says went wrong
+    std::vector<std::string> logged;  // what reached the log by itself
 };
 
 // access(), behind the permission probes, grants root everything. Running
@@ -47,13 +48,17 @@ CheckOutcome CanWriteFileAsUser(const wxFileName& name)
             (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
              setresuid(kNobody, kNobody, kNobody) != 0))
             _exit(3);
+        // The answer, the error, then what was logged, each ended by a NUL.
         std::string report;
         {
             LogRecorder log;
-            report += ksFileCommon::CanWriteFile(name) ? '1' : '0';
-            for (const wxString& error : log.Errors())
+            wxString error;
+            report += ksFileCommon::CanWriteFile(name, error) ? '1' : '0';
+            report += error.utf8_string();
+            report += '\0';
+            for (const wxString& logged : log.Errors())
             {
-                report += error.utf8_string();
+                report += logged.utf8_string();
                 report += '\0';
             }
         }
@@ -84,7 +89,12 @@ CheckOutcome CanWriteFileAsUser(const wxFileName& name)
     outcome.ok = report[0] == '1';
     size_t start = 1;
     for (size_t end; (end = report.find('\0', start)) != std::string::npos; start = end + 1)
-        outcome.errors.push_back(report.substr(start, end - start));
+    {
+        if (start == 1)
+            outcome.error = report.substr(start, end - start);
+        else
+            outcome.logged.push_back(report.substr(start, end - start));
+    }
     return outcome;
 }
 
@@ -141,14 +151,14 @@ TEST(CanWriteFile, ChecksInOrderAndReportsTheFirstFailure)
     {
         const CheckOutcome outcome = CanWriteFileAsUser(wxFileName(W(c.path)));
         EXPECT_EQ(outcome.ok, c.ok) << c.path;
-        const std::vector<std::string> expected =
-            c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error};
-        EXPECT_EQ(outcome.errors, expected) << c.path;
+        EXPECT_EQ(outcome.error, c.error) << c.path;
+        EXPECT_EQ(outcome.logged, std::vector<std::string>{}) << c.path << ": the caller reports it";
     }
 
     const CheckOutcome invalid = CanWriteFileAsUser(wxFileName());
     EXPECT_FALSE(invalid.ok);
-    EXPECT_EQ(invalid.errors, std::vector<std::string>{"Error - invalid filename:\n\n"});
+    EXPECT_EQ(invalid.error, "Error - invalid filename:\n\n");
+    EXPECT_EQ(invalid.logged, std::vector<std::string>{});
 
     // The probes neither created nor changed anything.
     EXPECT_EQ(ListFolder(own), (std::vector<std::string>{"existing.mp4", "readonly.mp4"}));
@@ -209,13 +219,10 @@ TEST(MakeNumberedVersion, FailsWhenAllNumbersAreTaken)
     EXPECT_EQ(name.GetFullPath(), W(tmp / "full.mp4"));
 }
 
-TEST(FileMessages, LogPathVerbatim)
+TEST(FileMessages, NamePathVerbatim)
 {
-    LogRecorder log;
     // A percent sign in a name must not be read as a format.
-    ksFileCommon::OpenFailedMessage("/srv/100%s done.txt");
-    ksFileCommon::FileWriteErrorMessage("/srv/list %d.txt");
-    EXPECT_EQ(log.Errors(), (std::vector<wxString>{"Error - Failed to open file:\n/srv/100%s done.txt",
-                                                   "Error Writing to File:\n/srv/list %d.txt"}));
+    EXPECT_EQ(ksFileCommon::OpenFailedText("/srv/100%s done.txt"), "Error - Failed to open file:\n/srv/100%s done.txt");
+    EXPECT_EQ(ksFileCommon::FileWriteErrorText("/srv/list %d.txt"), "Error Writing to File:\n/srv/list %d.txt");
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <map>
@@ -30,8 +31,10 @@ using Lines = std::vector<std::string>;
 std::string U(const wxString& s) { return s.utf8_string(); }
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-// Records, in one ordered transcript, what the job tells its host and what
-// reaches the log from the shared helpers (wx's own messages, file checks).
+// Records, in one ordered transcript, what the job tells its host. A job
+// says everything through its host: while a FakeHost lives it is wx's log
+// target, and anything the user would see there (a core function that
+// reported by itself) fails the test.
 class FakeHost : public JobHost, public wxLog
 {
 public:
@@ -70,10 +73,8 @@ public:
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
-        if (level == wxLOG_Status)
-            transcript.push_back("status: " + U(msg));
-        else if (level <= wxLOG_Warning)
-            transcript.push_back("error: " + U(msg));
+        if (level <= wxLOG_Status)
+            ADD_FAILURE() << "said through wx's log, not the host: " << U(msg);
     }
 
 private:
@@ -359,14 +360,20 @@ TEST(PerFileJob, ExistingOutputsAndTheAnswers)
 
 TEST(PerFileJob, AnOutputThatMayNotBeWrittenEndsTheJob)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write anything";
     Folders folders;
+    // The folder may take new files; the existing output may not be written.
+    ASSERT_EQ(chmod(folders.dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folders.out.c_str(), 0777), 0);
     WriteFile(folders.out + "/b.mkv", "earlier");
     ASSERT_EQ(chmod((folders.out + "/b.mkv").c_str(), 0444), 0);
+    const JobSettings settings = folders.Settings({"a.mp4", "b.mp4", "c.mp4"}, ".mkv");
     FakeHost host;
     RecordingSink sink(JobMode::Run, host);
-    const Outcome outcome = Drive(folders.Settings({"a.mp4", "b.mp4", "c.mp4"}, ".mkv"), host, sink);
+    Outcome outcome;
+    {
+        const AsOrdinaryUser user;
+        outcome = Drive(settings, host, sink);
+    }
     EXPECT_EQ(OutputNames(sink), Lines{"a.mkv"});
     EXPECT_TRUE(host.Only("ask").empty());
     EXPECT_EQ(host.Only("error: "),
@@ -602,6 +609,87 @@ TEST(ScriptJob, EveryLineNamesAbsolutePaths)
         for (const std::string& line : lines)
             expected += line + "\n";
         EXPECT_EQ(ReadFile(folders.in + "/job.sh"), expected);
+    }
+}
+
+// A script or a join's list that cannot be written: the system's reason,
+// with the path, reaches the user before the job's own message, and
+// nothing of the failed save stays.
+TEST(ScriptJob, AFileThatCannotBeWrittenIsReportedWithTheSystemsReason)
+{
+    const std::string scriptFailed = "status: Execution failed - could not create batch script file.\n";
+    const std::string listFailed = "status: Execution failed - could not create concatenation list file.\n";
+    const std::string joining = "status: Concatenating 2 files to Create: j.mkv\n";
+    const std::string full = SystemReason(EFBIG);
+    const struct Case
+    {
+        const char* what;
+        JobKind kind;
+        const char* script;  // under $S
+        const char* fits;    // what fits on the disk before it is full; nullptr: no limit
+        Lines transcript;    // $S: the scripts' folder
+        Lines left;          // in $S afterwards
+    } cases[] = {
+        {"a script in a missing folder", JobKind::Convert, "missing/job.sh", nullptr,
+         {"error: can't open file '$S/missing/job.sh'" + SystemReason(ENOENT), scriptFailed,
+          "error: Error - Failed to open file:\n$S/missing/job.sh"},
+         {}},
+        {"a folder under the script's name", JobKind::Convert, "folder.sh", nullptr,
+         {"error: can't open file '$S/folder.sh'" + SystemReason(EISDIR), scriptFailed,
+          "error: Error - Failed to open file:\n$S/folder.sh"},
+         {"folder.sh"}},
+        {"a disk full before the script's first line", JobKind::Convert, "job.sh", "#!/b",
+         {"error: failed to flush the file '$S/job.sh'" + full, scriptFailed, "error: Error Writing to File:\n$S/job.sh"},
+         {}},
+        {"a disk full at the second command", JobKind::Convert, "job.sh",
+         "#!/bin/sh\nffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"\n",
+         {"status: Processing File 1/2: a.mp4\n", "status: ", "status: Processing File 2/2: b.mp4\n",
+          "error: failed to flush the file '$S/job.sh'" + full, scriptFailed, "error: Error Writing to File:\n$S/job.sh"},
+         {}},
+        {"a join's list in a missing folder", JobKind::Join, "missing/job.sh", nullptr,
+         {joining, "error: can't open file '$S/missing/ffmpegtemplistfile.txt'" + SystemReason(ENOENT),
+          listFailed, "error: Error - Failed to open file:\n$S/missing/ffmpegtemplistfile.txt"},
+         {}},
+        {"a join's list on a full disk", JobKind::Join, "job.sh", "file",
+         {joining, "error: failed to flush the file '$S/ffmpegtemplistfile.txt'" + full, listFailed,
+          "error: Error Writing to File:\n$S/ffmpegtemplistfile.txt"},
+         {}},
+        {"a join's script on a disk full after its list", JobKind::Join, "job.sh",
+         "file '$I/a.mp4'\nfile '$I/b.mp4'\n",
+         {joining, "error: failed to flush the file '$S/job.sh'" + full, scriptFailed,
+          "error: Error Writing to File:\n$S/job.sh"},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Folders folders;
+        const std::string scripts = folders.dir / "scripts";
+        ASSERT_EQ(mkdir(scripts.c_str(), 0755), 0);
+        if (std::string(c.script) == "folder.sh")
+        {
+            ASSERT_EQ(mkdir((scripts + "/folder.sh").c_str(), 0755), 0);
+        }
+        const auto sub = [&](const std::string& text) {
+            std::string result = folders.SubOne(text);
+            for (size_t at; (at = result.find("$S")) != std::string::npos;)
+                result.replace(at, 2, scripts);
+            return result;
+        };
+        JobSettings settings = folders.Settings({"a.mp4", "b.mp4"}, c.kind == JobKind::Join ? "j.mkv" : ".mkv", c.kind);
+        settings.scriptFile = W(scripts + "/" + c.script);
+        FakeHost host;
+        int result = 0;
+        {
+            const FileSizeLimit limit(c.fits ? sub(c.fits).size() : 0);
+            result = WriteJobScript(settings, host);
+        }
+        EXPECT_EQ(result, -1);
+        Lines expected;
+        for (const std::string& line : c.transcript)
+            expected.push_back(sub(line));
+        EXPECT_EQ(host.transcript, expected);
+        EXPECT_EQ(ListFolder(scripts), c.left);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "app/core/presets.h"
 #include "tests/support/testsupport.h"
+#include "tests/unit/logrecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -77,10 +80,18 @@ TEST(Presets, FileLinesAreReadWhateverTheEncodingAndLineEnds)
     }
 }
 
-TEST(Presets, MissingFileGivesNothing)
+// The presets files are optional: one that is missing, or that cannot be
+// read (a folder under its name), gives nothing and no message.
+TEST(Presets, MissingOrUnreadableFileGivesNothingAndNoMessage)
 {
     TempDir dir;
-    EXPECT_TRUE(ReadPresetsFile(wxString::FromUTF8(dir / "commandlines.txt")).empty());
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    for (const char* name : {"commandlines.txt", "folder"})
+    {
+        LogRecorder log;
+        EXPECT_TRUE(ReadPresetsFile(wxString::FromUTF8(dir / name)).empty()) << name;
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{}) << name;
+    }
 }
 
 TEST(Presets, ResourcesFolderIsReadBeforeTheUsersOwn)

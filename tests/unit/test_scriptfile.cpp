@@ -6,17 +6,35 @@
 #include "tests/unit/logrecorder.h"
 
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/intl.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 
 namespace
 {
+using Texts = std::vector<std::string>;
+
+// What the writer has to say, taken from it, as UTF-8.
+template <class Writer>
+Texts Taken(Writer& writer)
+{
+    Texts texts;
+    for (const wxString& text : writer.TakeErrors())
+        texts.push_back(text.utf8_string());
+    return texts;
+}
+
+std::string FullDisk(const std::string& path)
+{
+    return "failed to flush the file '" + path + "'" + SystemReason(EFBIG);
+}
+
 mode_t ModeOf(const std::string& path)
 {
     struct stat info;
@@ -72,7 +90,8 @@ TEST(TextFileWriter, DeviceIsRefusedAndALinkToItReplaced)
         ScriptWriter script;
         EXPECT_EQ(script.Open("/dev/full"), ScriptWriter::OpenFailed);
         EXPECT_TRUE(script.Close());
-        EXPECT_FALSE(log.Errors().empty());
+        EXPECT_EQ(Taken(script), Texts{"can't open file '/dev/full'" + SystemReason(EINVAL)});
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{}) << "its caller reports it";
     }
     ScriptWriter script;
     ASSERT_EQ(script.Open(wxString::FromUTF8(link)), ScriptWriter::Opened);
@@ -84,30 +103,6 @@ TEST(TextFileWriter, DeviceIsRefusedAndALinkToItReplaced)
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(ModeOf("/dev/full"), deviceMode);
 }
-
-// While the file-size limit is in force, a write past `bytes` fails (EFBIG),
-// as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 // A save that fails at any line leaves nothing of itself behind, and a file
 // it was to replace keeps its text; only a complete save replaces it.
@@ -126,8 +121,12 @@ TEST(TextFileWriter, FailedSaveLeavesNothingAndKeepsTheOldFile)
             FileSizeLimit limit(12);
             ScriptWriter script;
             ASSERT_EQ(script.Open(wxString::FromUTF8(path)), ScriptWriter::Opened);
+            EXPECT_EQ(Taken(script), Texts{});
             EXPECT_FALSE(script.WriteLine("ffmpeg -i a.mp4 -y b.mkv"));
+            EXPECT_EQ(Taken(script), Texts{FullDisk(path)});
+            // The failure is said once, at the line that failed.
             EXPECT_FALSE(script.Close());
+            EXPECT_EQ(Taken(script), Texts{});
         }
         EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"old.sh"});
         EXPECT_EQ(ReadFile(old), "#!/bin/sh\necho old\n");
@@ -136,7 +135,9 @@ TEST(TextFileWriter, FailedSaveLeavesNothingAndKeepsTheOldFile)
             FileSizeLimit limit(4);
             ScriptWriter script;
             EXPECT_EQ(script.Open(wxString::FromUTF8(path)), ScriptWriter::WriteFailed);
+            EXPECT_EQ(Taken(script), Texts{FullDisk(path)});
             EXPECT_FALSE(script.Close());
+            EXPECT_EQ(Taken(script), Texts{});
         }
         EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"old.sh"});
         {
@@ -145,6 +146,7 @@ TEST(TextFileWriter, FailedSaveLeavesNothingAndKeepsTheOldFile)
             ASSERT_EQ(script.Open(wxString::FromUTF8(path)), ScriptWriter::Opened);
         }
         EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"old.sh"});
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{}) << "the writer reports nothing itself";
     }
     // A complete save replaces the file and keeps its permissions.
     ScriptWriter script;
@@ -167,12 +169,17 @@ TEST(TextFileWriter, CreateNewRefusesAnyExistingEntry)
     EXPECT_FALSE(writer.Open(wxString::FromUTF8(dangling), TextFileWriter::CreateNew));
     EXPECT_FALSE(FileExists(dir / "target.txt"));
     WriteFile(dir / "taken.txt", "mine");
+    // A new save starts without the last one's reasons.
     EXPECT_FALSE(writer.Open(wxString::FromUTF8(dir / "taken.txt"), TextFileWriter::CreateNew));
     EXPECT_EQ(ReadFile(dir / "taken.txt"), "mine");
+    EXPECT_EQ(Taken(writer), Texts{"can't open file '" + dir / "taken.txt" + "'" + SystemReason(EEXIST)});
+    EXPECT_EQ(writer.FirstErrorCode(), EEXIST);
 
     ASSERT_TRUE(writer.Open(wxString::FromUTF8(dir / "fresh.txt"), TextFileWriter::CreateNew));
+    EXPECT_EQ(writer.FirstErrorCode(), 0);
     EXPECT_TRUE(writer.Write("file 'a'\n"));
     EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Taken(writer), Texts{});
     EXPECT_EQ(ReadFile(dir / "fresh.txt"), "file 'a'\n");
     {
         FileSizeLimit limit(4);
@@ -180,7 +187,10 @@ TEST(TextFileWriter, CreateNewRefusesAnyExistingEntry)
         EXPECT_FALSE(writer.Write("file 'a'\n"));
         EXPECT_FALSE(writer.Close());
     }
+    EXPECT_EQ(Taken(writer), Texts{FullDisk(dir / "failed.txt")});
+    EXPECT_EQ(writer.FirstErrorCode(), EFBIG);
     EXPECT_FALSE(FileExists(dir / "failed.txt"));
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{});
 }
 
 // The descriptor under the writer's stream, found by the folder its file
@@ -212,10 +222,11 @@ TEST(TextFileWriter, FailedCloseIsReportedAndNotRepeated)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(close(fd), 0);
         EXPECT_FALSE(text.Close());
+        EXPECT_EQ(Taken(text), Texts{"can't write file '" + path + "'" + SystemReason(EBADF)});
         EXPECT_TRUE(text.Close()) << "nothing left to close";
+        EXPECT_EQ(Taken(text), Texts{});
     }
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].Find("list.txt"), wxNOT_FOUND);
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{});
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{}) << "a failed save leaves nothing";
 }
 
@@ -228,7 +239,65 @@ TEST(TextFileWriter, MissingFolderIsAnOpenFailure)
     EXPECT_EQ(script.Open(path), ScriptWriter::OpenFailed);
     EXPECT_FALSE(script.WriteLine("ffmpeg"));
     EXPECT_TRUE(script.Close());
-    EXPECT_FALSE(log.Errors().empty()) << "wx tells the system error";
+    EXPECT_EQ(Taken(script), Texts{"can't open file '" + path.utf8_string() + "'" + SystemReason(ENOENT)});
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{});
     EXPECT_FALSE(FileExists(dir / "no-such-folder/script.sh"));
+}
+
+// What wx's log makes of a system error, the oracle for the writer's texts.
+wxString WxWouldLog(const wxString& what, int code)
+{
+    LogRecorder log;
+    wxLogSysError(code, "%s", what);
+    return log.Errors().empty() ? wxString() : log.Errors().back();
+}
+
+// The writer's reasons read word for word as the system errors wx logs
+// itself, in the user's language too: a user sees them as before.
+TEST(TextFileWriter, ReasonsReadAsWxWordsASystemError)
+{
+    TempDir dir;
+    const wxString missing = wxString::FromUTF8(dir / "no-such-folder/list.txt");
+    const wxString full = wxString::FromUTF8(dir / "full.txt");
+    const struct Case
+    {
+        wxLanguage language;
+        const char* errorWord;  // wx's word before the error number
+    } cases[] = {{wxLANGUAGE_DEFAULT, "error"}, {wxLANGUAGE_GERMAN, "Fehler"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.errorWord);
+        std::unique_ptr<wxLocale> locale;
+        if (c.language != wxLANGUAGE_DEFAULT)
+        {
+            locale.reset(new wxLocale(c.language));
+            ASSERT_TRUE(locale->IsOk()) << "de_DE.UTF-8 is not installed; scripts/deps.sh --test generates it";
+        }
+        TextFileWriter writer;
+        EXPECT_FALSE(writer.Open(missing, TextFileWriter::CreateNew));
+        const wxString cannotOpen = WxWouldLog(wxString::Format(wxGetTranslation("can't open file '%s'"), missing), ENOENT);
+        EXPECT_EQ(writer.TakeErrors(), wxArrayString(1, &cannotOpen));
+        EXPECT_NE(cannotOpen.Find(wxString(" (") + c.errorWord + " 2: "), wxNOT_FOUND) << cannotOpen;
+
+        // wx's own words for a write that did not reach the disk, as its
+        // file class logs them.
+        wxString flushFailed;
+        {
+            const FileSizeLimit limit(4);
+            ASSERT_TRUE(writer.Open(full, TextFileWriter::CreateNew));
+            EXPECT_FALSE(writer.Write("file 'a'\n"));
+            writer.Discard();
+            LogRecorder log;
+            wxFFile oracle;
+            ASSERT_TRUE(oracle.Open(full, "w"));
+            EXPECT_EQ(oracle.Write("file 'a'\n", 9), 9u);
+            EXPECT_FALSE(oracle.Flush());
+            ASSERT_EQ(log.Errors().size(), 1u);
+            flushFailed = log.Errors()[0];
+        }
+        EXPECT_EQ(writer.TakeErrors(), wxArrayString(1, &flushFailed));
+        EXPECT_NE(flushFailed.Find(full), wxNOT_FOUND) << flushFailed;
+        unlink(full.fn_str());
+    }
 }
 }

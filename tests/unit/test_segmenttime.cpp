@@ -103,20 +103,16 @@ TEST(BuildSegmentSwitches, SeekDurationAndOneErrorPerProblem)
     for (const SwitchCase& c : cases)
     {
         LogRecorder log;
-        wxString seek = "stale", duration = "stale";
-        const bool valid = BuildSegmentSwitches(c.start, c.end, seek, duration);
+        wxString seek = "stale", duration = "stale", error;
+        const bool valid = BuildSegmentSwitches(c.start, c.end, seek, duration, error);
         const std::string label = std::string("start \"") + c.start + "\" end \"" + c.end + "\"";
         EXPECT_EQ(valid, c.error == nullptr) << label;
         EXPECT_EQ(seek.utf8_string(), c.seek) << label;
         EXPECT_EQ(duration.utf8_string(), c.duration) << label;
-        if (!c.error)
-        {
-            EXPECT_TRUE(log.Errors().empty()) << label;
-            continue;
-        }
-        const std::string error = c.error;
-        const wxString expected = error == "start" ? badStart : error == "end" ? badEndText : wxString(c.error);
-        EXPECT_EQ(log.Errors(), std::vector<wxString>{expected}) << label;
+        EXPECT_TRUE(log.Errors().empty()) << label << ": the caller reports the error";
+        const std::string kind = c.error ? c.error : "";
+        const wxString expected = kind == "start" ? badStart : kind == "end" ? badEndText : wxString(kind);
+        EXPECT_EQ(error, expected) << label;
     }
 }
 
@@ -142,11 +138,12 @@ TEST(BuildSegmentSwitches, PointUnderGermanLocale)
     EXPECT_STREQ(probe, "9,5");   // the locale really is in effect
 
     LogRecorder log;
-    wxString seek, duration;
-    EXPECT_TRUE(BuildSegmentSwitches("00:00:10.5", "00:00:20", seek, duration));
+    wxString seek, duration, error;
+    EXPECT_TRUE(BuildSegmentSwitches("00:00:10.5", "00:00:20", seek, duration, error));
     EXPECT_EQ(seek, "-ss 00:00:10.5");
     EXPECT_EQ(duration, "-t 9.5");
-    EXPECT_TRUE(BuildSegmentSwitches("00:00:00.5", "00:00:02.345", seek, duration));
+    EXPECT_TRUE(BuildSegmentSwitches("00:00:00.5", "00:00:02.345", seek, duration, error));
+    EXPECT_EQ(error, "");
     EXPECT_EQ(duration, "-t 1.845");
     long long micro = 0;
     EXPECT_TRUE(ParseSegmentTime("1:02:03.5", micro));

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace
 {
 std::string U(const wxString& s) { return s.utf8_string(); }
@@ -137,25 +140,58 @@ TEST(UserPresets, ASaveReplacesTheFileAtomicallyAndAFailedOneLeavesItAsItWas)
     EXPECT_EQ(ReadFile(tmp / "held"), oldText);
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"saved-presets.txt"});
 
-    // Where the folder would have to be, there is a file: the save fails and
-    // says where.
-    WriteFile(tmp / "not-a-folder", "x");
-    UserPresetStore blocked(W(tmp / "not-a-folder/saved-presets.txt"));
-    EXPECT_FALSE(blocked.Put({"c", "-vn"}, error));
-    EXPECT_NE(U(error).find("not-a-folder/saved-presets.txt"), std::string::npos) << U(error);
-    EXPECT_EQ(ReadFile(tmp / "not-a-folder"), "x");
+    EXPECT_TRUE(error.empty()) << U(error);
+}
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    // A folder that cannot take the new file: the save fails, says why, and
-    // the file is unchanged.
-    const std::string current = ReadFile(path);
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-    EXPECT_FALSE(store.Put({"c", "-vn"}, error));
-    chmod(folder.c_str(), 0700);
-    EXPECT_NE(U(error).find(path), std::string::npos) << U(error);
-    EXPECT_EQ(ReadFile(path), current);
-    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"saved-presets.txt"});
+// A save that fails says where and why, in the system's words, and leaves
+// the file as it was.
+TEST(UserPresets, AFailedSaveSaysWhyAndLeavesTheFileAsItWas)
+{
+    TempDir tmp;
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);  // reachable for an ordinary user
+    const std::string folder = tmp / "cfg";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), AsOrdinaryUser::kId, AsOrdinaryUser::kId), 0);
+    const std::string path = folder + "/saved-presets.txt";
+    wxString error;
+    ASSERT_TRUE(UserPresetStore(W(path)).Put({"a", "-c copy"}, error)) << U(error);
+    const std::string saved = ReadFile(path);
+    WriteFile(tmp / "not-a-folder", "x");
+
+    const struct Case
+    {
+        const char* what;
+        std::string path;
+        size_t sizeLimit;   // the largest file the save may write; 0: no limit
+        bool lockedFolder;  // the folder may not take a new file
+        int code;  // the system's error
+    } cases[] = {
+        {"a file where the folder would have to be", tmp / "not-a-folder/saved-presets.txt", 0, false,
+         EEXIST},
+        {"a full disk", path, 4, false, EFBIG},
+        {"a folder that cannot take the new file", path, 0, true, EACCES},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.lockedFolder)
+        {
+            ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+        }
+        bool put = true;
+        error.clear();
+        {
+            const AsOrdinaryUser user;
+            const FileSizeLimit limit(c.sizeLimit);
+            put = UserPresetStore(W(c.path)).Put({"c", "-vn"}, error);
+        }
+        chmod(folder.c_str(), 0700);
+        EXPECT_FALSE(put);
+        EXPECT_EQ(U(error), "Could not save the presets file " + c.path + ".\n" + std::strerror(c.code));
+        EXPECT_EQ(ReadFile(path), saved);
+        EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"saved-presets.txt"});
+        EXPECT_EQ(ReadFile(tmp / "not-a-folder"), "x");
+    }
 }
 
 TEST(UserPresets, LinesEncodeAndDecodeBackToTheSamePreset)
