@@ -164,16 +164,16 @@ bool ConcatJob::NextStep(JobStep& step)
     return true;
 }
 
-void ConcatJob::StepFinished(const JobStep& step, int result)
+void ConcatJob::StepFinished(const JobStep& step, StepOutcome outcome)
 {
     if (m_mode == JobMode::Script)
     {
-        m_stepResult = result;
+        m_stepResult = StepResultCode(outcome);
         return;
     }
     // The list has served its purpose.
     m_runFolder.reset();
-    CountRun(step, result, true);
+    CountRun(step, outcome, true);
 }
 
 void ConcatJob::Ended(int result)

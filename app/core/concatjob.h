@@ -15,7 +15,7 @@ public:
 
     bool Prepare() override;
     bool NextStep(JobStep& step) override;
-    void StepFinished(const JobStep& step, int result) override;
+    void StepFinished(const JobStep& step, StepOutcome outcome) override;
     void Ended(int result) override;
 
     std::vector<StepShape> StepShapes() const override;

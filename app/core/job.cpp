@@ -146,15 +146,32 @@ void Job::RecordResult(size_t index, int result)
     m_stepResult = result;
 }
 
-bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
+int StepResultCode(StepOutcome outcome)
+{
+    switch (outcome)
+    {
+    case StepOutcome::Done:
+        return kRunDone;
+    case StepOutcome::Failed:
+        return kRunFailed;
+    case StepOutcome::Interrupted:
+        return kRunInterrupted;
+    case StepOutcome::NoProgram:
+        return kRunNotStarted;
+    }
+    return kRunFailed;
+}
+
+bool Job::CountRun(const JobStep& step, StepOutcome outcome, bool interruptedFails)
 {
     // A run that could not start, or one the user stopped, ends the job:
     // its result is the job's, whatever other runs still come to.
-    const bool stops = result == kRunNotStarted || result == kRunInterrupted;
+    const int result = StepResultCode(outcome);
+    const bool stops = outcome == StepOutcome::NoProgram || outcome == StepOutcome::Interrupted;
     if (stops && !m_stopped)
     {
         m_stepResult = result;
-        if (result == kRunNotStarted)
+        if (outcome == StepOutcome::NoProgram)
         {
             // Every run of the job would fail the same way: said once.
             m_host.ReportError(wxGetTranslation(kStartFailure));
@@ -165,7 +182,7 @@ bool Job::CountRun(const JobStep& step, int result, bool interruptedFails)
     else
         RecordResult(step.index, result);
 
-    if (result == 0)
+    if (outcome == StepOutcome::Done)
     {
         m_processed += step.inputs;
         wxFileName written(step.output);
@@ -209,14 +226,14 @@ void JobDriver::Start()
     Continue();
 }
 
-void JobDriver::StepDone(const JobStep& step, int result)
+void JobDriver::StepDone(const JobStep& step, StepOutcome outcome)
 {
     const auto found = m_inFlight.find(step.index);
     if (found == m_inFlight.end())
         return;  // answered twice, or after the job has ended
     const JobStep done = found->second;
     m_inFlight.erase(found);
-    m_job.StepFinished(done, result);
+    m_job.StepFinished(done, outcome);
     // Answered inside Take: the loop in Continue goes on.
     if (!m_inContinue)
         Continue();

@@ -9,6 +9,7 @@
 #include "app/core/ffmpegprogress.h"
 #include "app/core/fileidentity.h"
 #include "app/core/outputcheck.h"
+#include "app/core/runresult.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -62,15 +63,18 @@ enum class JobMode
     Preview
 };
 
-// What a step's command came to, as the run sink reports it.
+// A step's outcome as the job's result has always been told it: the
+// result of a job is its last step's.
 enum : int
 {
+    kRunDone = 0,
     kRunNotStarted = -1,    // ffmpeg could not be started
     kRunInterrupted = 255,  // stopped by the user (ffmpeg's own exit status then)
-    kRunFailed = 1,         // this file failed (its reason is in the failure report)
-    kScriptLineWritten = 0,
-    kScriptLineFailed = -1
+    kRunFailed = 1          // this file failed (its reason is in the failure report)
 };
+
+// The one place where a step's outcome becomes that int.
+int StepResultCode(StepOutcome outcome);
 
 // How a job ended, for whoever started it.
 enum class JobEnding
@@ -136,7 +140,7 @@ public:
     // After the job's own checks, before the first step; false ends the job
     // with -1 after the sink has reported why.
     virtual bool Open() { return true; }
-    // Takes one step and reports its result to driver.StepDone(step, ...)
+    // Takes one step and reports its outcome to driver.StepDone(step, ...)
     // exactly once, at once or later (from the event loop). Several steps
     // may have been taken and not answered yet when the job runs them at
     // once.
@@ -164,8 +168,8 @@ public:
     // The next step, once its output is named and any question asked;
     // false when the job has no more steps.
     virtual bool NextStep(JobStep& step) = 0;
-    // The result of a step NextStep gave.
-    virtual void StepFinished(const JobStep& step, int result) = 0;
+    // The outcome of a step NextStep gave.
+    virtual void StepFinished(const JobStep& step, StepOutcome outcome) = 0;
     // Whether another step may start: false once the user has cancelled or
     // a run's result has ended the job.
     bool MayStart();
@@ -234,9 +238,9 @@ protected:
     Existing ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll);
     // Before a run: the input's time, when it is to be carried over.
     void ReadInputTime(const wxString& input, JobStep& step) const;
-    // What a run's result means for the step's inputs and output; returns
+    // What a run's outcome means for the step's inputs and output; returns
     // false when the job must not go on (no further step starts).
-    bool CountRun(const JobStep& step, int result, bool interruptedFails);
+    bool CountRun(const JobStep& step, StepOutcome outcome, bool interruptedFails);
 
     const JobSettings m_settings;
     const JobMode m_mode;
@@ -281,8 +285,8 @@ public:
     JobDriver(Job& job, StepSink& sink, EndedHandler ended);
 
     void Start();
-    // The sink's result for a step it was given.
-    void StepDone(const JobStep& step, int result);
+    // The sink's outcome for a step it was given.
+    void StepDone(const JobStep& step, StepOutcome outcome);
     bool IsRunning() const { return m_running; }
     // How many steps the sink has and has not answered yet.
     size_t InFlight() const { return m_inFlight.size(); }

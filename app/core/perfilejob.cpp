@@ -120,20 +120,20 @@ bool PerFileJob::NextStep(JobStep& step)
     return false;
 }
 
-void PerFileJob::StepFinished(const JobStep& step, int result)
+void PerFileJob::StepFinished(const JobStep& step, StepOutcome outcome)
 {
     if (m_mode == JobMode::Script)
     {
         // A line that could not be written has been reported; the next goes on.
-        RecordResult(step.index, result);
-        if (result == kScriptLineWritten)
+        RecordResult(step.index, StepResultCode(outcome));
+        if (outcome == StepOutcome::Done)
         {
             m_processed += step.inputs;  // a written line is the file's work done
             m_host.ShowStatus(wxEmptyString);
         }
         return;
     }
-    if (CountRun(step, result, false) && result == 0 && m_settings.notifyEach)
+    if (CountRun(step, outcome, false) && outcome == StepOutcome::Done && m_settings.notifyEach)
         m_host.Notify(wxString::Format(_("Completed %s"), ksFileCommon::DisplayLine(step.output.GetFullName())));
 }
 

@@ -12,7 +12,7 @@ public:
 
     bool Prepare() override;
     bool NextStep(JobStep& step) override;
-    void StepFinished(const JobStep& step, int result) override;
+    void StepFinished(const JobStep& step, StepOutcome outcome) override;
     int Result() const override;
     void Ended(int result) override;
 

@@ -150,7 +150,7 @@ void RunExecutor::Refuse(Run& run, const wxString& reason)
     JobDriver* driver = run.driver;
     const JobStep step = run.step;
     Bury(step.index);
-    driver->StepDone(step, StepResultCode(StepOutcome::Failed));
+    driver->StepDone(step, StepOutcome::Failed);
 }
 
 StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& reason)
@@ -187,7 +187,7 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
     const JobStep step = run.step;
     Bury(step.index);
     m_host.ShowStatus(wxEmptyString);
-    driver->StepDone(step, StepResultCode(outcome));
+    driver->StepDone(step, outcome);
 }
 
 void RunExecutor::Tell(const RunFinish& finish)

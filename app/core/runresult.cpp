@@ -1,7 +1,5 @@
 #include "app/core/runresult.h"
 
-#include "app/core/job.h"
-
 #include <wx/translation.h>
 
 #include <cstring>
@@ -23,22 +21,6 @@ StepOutcome OutcomeOfRun(const RunResult& result)
         return StepOutcome::Failed;
     }
     return StepOutcome::Failed;
-}
-
-int StepResultCode(StepOutcome outcome)
-{
-    switch (outcome)
-    {
-    case StepOutcome::Done:
-        return 0;
-    case StepOutcome::Failed:
-        return kRunFailed;
-    case StepOutcome::Interrupted:
-        return kRunInterrupted;
-    case StepOutcome::NoProgram:
-        return kRunNotStarted;
-    }
-    return kRunFailed;
 }
 
 wxString SystemErrorText(int error)

@@ -51,10 +51,6 @@ enum class StepOutcome
 
 StepOutcome OutcomeOfRun(const RunResult& result);
 
-// The int a job records for a step's outcome (0 done, -1 no program, 255
-// interrupted, 1 failed), as the job's result has always been told.
-int StepResultCode(StepOutcome outcome);
-
 // Why a run failed when ffmpeg said nothing telling: "ffmpeg exited with
 // code 3", "ffmpeg was ended by signal 9 (Killed)", "Cannot write
 // /out/a.mkv: Permission denied"...

@@ -43,12 +43,12 @@ void ScriptSink::Take(const JobStep& step, JobDriver& driver)
     if (m_script.WriteLine(step.command.ScriptLine()))
     {
         ++m_lines;
-        driver.StepDone(step, kScriptLineWritten);
+        driver.StepDone(step, StepOutcome::Done);
         return;
     }
     ReportWriteFailure();
     m_incomplete = true;
-    driver.StepDone(step, kScriptLineFailed);
+    driver.StepDone(step, StepOutcome::Failed);
 }
 
 int ScriptSink::Close(int /*lastResult*/)

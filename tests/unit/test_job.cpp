@@ -97,7 +97,7 @@ public:
         if (step.command.kind == FfmpegCommand::Join)
             lists.push_back(ReadFile(U(step.command.input)));
         const std::string name = U(wxFileName(step.command.output).GetFullName());
-        const int result = results.count(name) ? results[name] : 0;
+        const StepOutcome result = results.count(name) ? results[name] : StepOutcome::Done;
         if (cancelAfterStep)
             m_host.cancelled = true;
         if (deferred)
@@ -110,12 +110,12 @@ public:
         driver.StepDone(step, result);
     }
 
-    std::map<std::string, int> results;
+    std::map<std::string, StepOutcome> results;
     bool deferred = false;
     bool cancelAfterStep = false;
     JobDriver* pending = nullptr;
     JobStep pendingStep;
-    int pendingResult = 0;
+    StepOutcome pendingResult = StepOutcome::Done;
     std::vector<JobStep> steps;
     Lines lists;
 
@@ -228,7 +228,7 @@ TEST(PerFileJob, NamesStepsAndRunResults)
         Lines inputs;
         const char* spec;
         const char* folder;                  // the output folder; "$O" when empty
-        std::map<std::string, int> results;  // by output name; 0 otherwise
+        std::map<std::string, StepOutcome> results;  // by output name; done otherwise
         bool notifyEach;
         Lines steps;                         // output names, in order
         int result, processed, failed;
@@ -241,14 +241,14 @@ TEST(PerFileJob, NamesStepsAndRunResults)
         {"a line break in a name stays on one line", {"line\nbreak.mp4"}, ".mkv", "", {}, true,
          {"line\nbreak.mkv"}, 0, 1, 0, {"Processing File 1/1: line\\x0Abreak.mp4\n"},
          {"Completed line\\x0Abreak.mkv"}, {}},
-        {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 1}},
+        {"a failed run is counted and the job goes on", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", StepOutcome::Failed}},
          true, {"a.mkv", "b.mkv", "c.mkv"}, 0, 2, 1,
          {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n", "Processing File 3/3: c.mp4\n"},
          {"Completed a.mkv", "Completed c.mkv"}, {}},
-        {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", 255}}, true,
+        {"an interrupted run ends the job", {"a.mp4", "b.mp4", "c.mp4"}, ".mkv", "", {{"b.mkv", StepOutcome::Interrupted}}, true,
          {"a.mkv", "b.mkv"}, 255, 1, 0, {"Processing File 1/3: a.mp4\n", "Processing File 2/3: b.mp4\n"},
          {"Completed a.mkv"}, {}},
-        {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", "", {{"a.mkv", -1}}, true, {"a.mkv"}, -1, 0, 0,
+        {"ffmpeg not started", {"a.mp4", "b.mp4"}, ".mkv", "", {{"a.mkv", StepOutcome::NoProgram}}, true, {"a.mkv"}, -1, 0, 0,
          {"Processing File 1/2: a.mp4\n", "Execution failed.\n"}, {}, {kStartFailure}},
         // A job that once hung: two refusals, then the one file that can
         // be made, and the job reaches its end.
@@ -500,7 +500,7 @@ TEST(PerFileJob, KeptTimeOnlyAfterSuccess)
     FakeHost host;
     host.answers = {JobHost::ReplaceAll};
     RecordingSink sink(JobMode::Run, host);
-    sink.results = {{"b.mkv", 1}};
+    sink.results = {{"b.mkv", StepOutcome::Failed}};
     Drive(settings, host, sink);
     EXPECT_EQ(ModificationTime(folders.out + "/a.mkv"), 1000000000);
     EXPECT_GT(ModificationTime(folders.out + "/b.mkv"), 1000000000 + 3600);
@@ -713,14 +713,14 @@ TEST(ConcatJob, RunResultsCountEveryInput)
     const struct Case
     {
         const char* what;
-        int runResult;
+        StepOutcome runOutcome;
         int result, processed, failed;
         Lines errors;
     } cases[] = {
-        {"done", 0, 0, 3, 0, {}},
-        {"failed", 1, 1, 0, 3, {}},
-        {"interrupted", 255, 255, 0, 3, {}},
-        {"not started", -1, -1, 0, 3, {kStartFailure}},
+        {"done", StepOutcome::Done, 0, 3, 0, {}},
+        {"failed", StepOutcome::Failed, 1, 0, 3, {}},
+        {"interrupted", StepOutcome::Interrupted, 255, 0, 3, {}},
+        {"not started", StepOutcome::NoProgram, -1, 0, 3, {kStartFailure}},
     };
     for (const Case& c : cases)
     {
@@ -728,7 +728,7 @@ TEST(ConcatJob, RunResultsCountEveryInput)
         Folders folders;
         FakeHost host;
         RecordingSink sink(JobMode::Run, host);
-        sink.results = {{"j.mkv", c.runResult}};
+        sink.results = {{"j.mkv", c.runOutcome}};
         sink.deferred = true;
         const Outcome outcome = Drive(folders.Settings({"a.mp4", "b'q.mp4", "c.mp4"}, "j.mkv", JobKind::Join), host, sink);
         EXPECT_EQ(outcome.result, c.result);
@@ -856,7 +856,7 @@ public:
         pending.push_back(step);
         maxInFlight = std::max(maxInFlight, pending.size());
         EXPECT_EQ(driver.InFlight(), pending.size());
-        if (results.count(name) && results[name] == -1)
+        if (results.count(name) && results[name] == StepOutcome::NoProgram)
             Answer(pending.size() - 1);  // a start failure is known at once
     }
 
@@ -867,13 +867,13 @@ public:
         const JobStep step = pending[at];
         pending.erase(pending.begin() + long(at));
         const std::string name = U(step.output.GetFullName());
-        const int result = results.count(name) ? results[name] : 0;
-        if (result == 0)
+        const StepOutcome result = results.count(name) ? results[name] : StepOutcome::Done;
+        if (result == StepOutcome::Done)
             WriteFile(U(step.output.GetFullPath()), "made from " + U(step.command.input));
         m_driver->StepDone(step, result);
     }
 
-    std::map<std::string, int> results;
+    std::map<std::string, StepOutcome> results;
     std::vector<JobStep> pending;
     Lines taken;
     size_t maxInFlight = 0;
@@ -1097,23 +1097,27 @@ TEST(ParallelJob, RunResults)
     const struct Case
     {
         const char* what;
-        std::map<std::string, int> results;
+        std::map<std::string, StepOutcome> results;
         Order order;
         Lines taken;
         int result, processed, failed;
         Lines errors;
     } cases[] = {
-        {"a failure among successes", {{"b.mkv", 1}}, Order::OldestFirst,
+        {"a failure among successes", {{"b.mkv", StepOutcome::Failed}}, Order::OldestFirst,
          {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 0, 4, 1, {}},
         // The job's result is its last file's, whichever run ends last.
-        {"the last file fails first", {{"e.mkv", 1}}, Order::NewestFirst,
+        {"the last file fails first", {{"e.mkv", StepOutcome::Failed}}, Order::NewestFirst,
          {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 1, 4, 1, {}},
-        {"failures only", {{"a.mkv", 1}, {"b.mkv", 1}, {"c.mkv", 1}, {"d.mkv", 1}, {"e.mkv", 1}},
+        {"failures only", {{"a.mkv", StepOutcome::Failed},
+          {"b.mkv", StepOutcome::Failed},
+          {"c.mkv", StepOutcome::Failed},
+          {"d.mkv", StepOutcome::Failed},
+          {"e.mkv", StepOutcome::Failed}},
          Order::NewestFirst, {"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}, 1, 0, 5, {}},
         // A stopped run ends the job: the run beside it still counts, the
         // rest are cancelled.
-        {"one run stopped", {{"b.mkv", 255}}, Order::NewestFirst, {"a.mkv", "b.mkv"}, 255, 1, 0, {}},
-        {"ffmpeg missing", {{"a.mkv", -1}, {"b.mkv", -1}}, Order::OldestFirst, {"a.mkv"}, -1, 0, 0,
+        {"one run stopped", {{"b.mkv", StepOutcome::Interrupted}}, Order::NewestFirst, {"a.mkv", "b.mkv"}, 255, 1, 0, {}},
+        {"ffmpeg missing", {{"a.mkv", StepOutcome::NoProgram}, {"b.mkv", StepOutcome::NoProgram}}, Order::OldestFirst, {"a.mkv"}, -1, 0, 0,
          {kStartFailure}},
     };
     for (const Case& c : cases)
@@ -1150,7 +1154,7 @@ TEST(ParallelJob, StopEndsEveryRunAndCancelsTheRest)
             stopped = true;
             host.cancelled = true;
             for (const JobStep& step : sink.pending)
-                sink.results[U(step.output.GetFullName())] = kRunInterrupted;
+                sink.results[U(step.output.GetFullName())] = StepOutcome::Interrupted;
         });
     EXPECT_EQ(sink.taken, (Lines{"a.mkv", "b.mkv", "c.mkv"}));
     EXPECT_EQ(outcome.result, 255);
