@@ -12,7 +12,6 @@
 namespace
 {
 const char* const kListFileName = "ffmpegtemplistfile.txt";
-const char* const kNumberedListFileName = "ffmpegtemplistfile(%i).txt";
 const char* const kListFailedStatus = wxTRANSLATE("Execution failed - could not create concatenation list file.\n");
 
 // A script's list goes beside the script under the first free numbered
@@ -23,20 +22,8 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
     wxFileName script(scriptPath);
     script.MakeAbsolute();
     listFile = wxFileName(script.GetPath(), kListFileName);
-    if (!ksFileCommon::MakeNumberedVersion(listFile))
-        return false;
-    if (!listFile.SameAs(script))
-        return true;
-    for (int n = 1; n <= 9999; ++n)
-    {
-        const wxFileName candidate(script.GetPath(), wxString::Format(kNumberedListFileName, n));
-        if (!ksFileCommon::NameTaken(candidate) && !candidate.SameAs(script))
-        {
-            listFile = candidate;
-            return true;
-        }
-    }
-    return false;
+    return ksFileCommon::MakeNumberedVersion(listFile,
+                                             [&script](const wxFileName& candidate) { return candidate.SameAs(script); });
 }
 }
 

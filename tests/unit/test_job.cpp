@@ -706,6 +706,14 @@ TEST(ScriptJob, SecondJoinScriptKeepsTheFirstList)
     EXPECT_EQ(ReadFile(folders.dir / "ffmpegtemplistfile.txt"), list);
     EXPECT_EQ(ReadFile(folders.dir / "ffmpegtemplistfile(1).txt"), list);
     EXPECT_NE(ReadFile(folders.dir / "two.sh").find("ffmpegtemplistfile(1).txt"), std::string::npos);
+
+    // A script under the list's own name: the list takes the next free
+    // number, past one an earlier script keeps.
+    settings.scriptFile = W(folders.dir / "ffmpegtemplistfile(2).txt");
+    EXPECT_EQ(WriteJobScript(settings, host), 0);
+    EXPECT_EQ(ReadFile(folders.dir / "ffmpegtemplistfile(3).txt"), list);
+    EXPECT_NE(ReadFile(folders.dir / "ffmpegtemplistfile(2).txt").find("ffmpegtemplistfile(3).txt"),
+              std::string::npos);
 }
 
 TEST(ConcatJob, RunResultsCountEveryInput)
