@@ -73,9 +73,13 @@ TEST_F(SkipExisting, ARunAgainWithSkipAllMakesOnlyTheMissingOutput)
         for (const std::string& name : ListFolder(out))
             ASSERT_EQ(unlink((out + "/" + name).c_str()), 0);
 
-        // The first run: nothing exists, nothing is asked.
+        // The first run: nothing exists, nothing is asked. Its notification
+        // is seen before the second run is watched, which must not count it.
+        NotificationWatch firstRun;
+        ASSERT_TRUE(firstRun.IsOk());
         Execute();
         ASSERT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"});
+        ASSERT_TRUE(WaitFor([&] { return !firstRun.Messages().empty(); }));
         for (const std::string& name : outputs)
             SetModified(out + "/" + name, kLongAgo);
 
