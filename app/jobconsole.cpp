@@ -78,10 +78,18 @@ void JobConsole::BeginRun(int id, const wxString& commandLine)
     Changed();
     if (!m_shownOnce)
     {
-        // Never takes the focus from what the user is doing.
+        // From the event loop, once the run's ffmpeg has been started:
+        // mapping the window takes milliseconds the run need not wait for.
         m_shownOnce = true;
-        ShowWithoutActivating();
+        CallAfter(&JobConsole::ShowFirstTime);
     }
+}
+
+void JobConsole::ShowFirstTime()
+{
+    // Never takes the focus from what the user is doing.
+    if (!m_closing && !IsShown())
+        ShowWithoutActivating();
 }
 
 // The oldest finished run makes room; what it said is in the job's summary
@@ -168,12 +176,22 @@ void JobConsole::RunEnded(const RunFinish& finish)
 bool JobConsole::JobEnded()
 {
     m_jobEnded = true;
-    Flush();
     if (!m_anyFailed)
     {
+        // Nothing more goes into a window that is going, and what it holds
+        // goes first: GTK lays out every line a text view is given (all of
+        // a run's kept lines at a last flush), hidden or not, ahead of the
+        // program's own idle work, which held up a chatty job's end by
+        // 40-80 ms.
+        m_closing = true;
+        m_timer.Stop();
+        m_text->ChangeValue(wxString());
         Destroy();
         return true;
     }
+    Flush();
+    if (!IsShown())
+        ShowWithoutActivating();
     m_stopButton->Hide();
     m_closeButton->Show();
     m_closeButton->GetParent()->Layout();

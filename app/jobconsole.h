@@ -10,13 +10,15 @@
 //   frame=  50 fps=...                         (a CR line rewritten in place)
 //   Done.                                   <- EndRun(id, "Done.", false)
 //
-// The window is shown without taking the focus, once, at the first run, and
-// is not raised at later ones. Lines wrap, so no line loses its start to a
-// sideways scroll. The view is redrawn at most kUpdatesPerSecond times a
-// second however much ffmpeg prints (a chatty run costs the GUI little);
+// The window is shown without taking the focus, once, from the event loop
+// after the first run has begun (so that run's ffmpeg never waits for it),
+// and is not raised at later ones. Lines wrap, so no line loses its start
+// to a sideways scroll. The view is redrawn at most kUpdatesPerSecond times
+// a second however much ffmpeg prints (a chatty run costs the GUI little);
 // whatever came last is shown within 1/kUpdatesPerSecond s, and at once by
-// Flush() and JobEnded(). Memory is bounded: each section keeps its last
-// kMaxLinesPerRun lines, and only the last kMaxRuns sections are kept.
+// Flush(), and by JobEnded() when the window stays. Memory is bounded: each
+// section keeps its last kMaxLinesPerRun lines, and only the last kMaxRuns
+// sections are kept.
 // While a run floods (more than kMaxLinesPerUpdate new lines between two
 // redraws, more than anyone can read as they pass), its section shows only
 // its newest kMaxLinesPerUpdate lines: laying out every passing line is what
@@ -63,9 +65,9 @@ public:
     // The run's result line, e.g. "Done." or ffmpeg's error; `failed` keeps
     // the window open at the job's end.
     void EndRun(int id, const wxString& resultText, bool failed);
-    // The job is over: shows what is left, then closes the window when no
-    // run failed (returns true; the window is then being destroyed), else
-    // leaves it open for reading.
+    // The job is over: closes the window when no run failed (returns true;
+    // the window is then being destroyed, and shows nothing more), else
+    // shows what is left and leaves it open for reading.
     bool JobEnded();
 
     void SetStopHandler(std::function<void()> handler) { m_stop = std::move(handler); }
@@ -117,6 +119,7 @@ private:
     void UpdateView(bool complete);
     bool Outdated(const Run& run, bool complete) const;
     void UpdateRun(Run& run, long pos, bool complete);
+    void ShowFirstTime();
     void RequestStop();
     void OnTimer(wxTimerEvent& event);
     void OnStop(wxCommandEvent& event);
@@ -133,6 +136,7 @@ private:
     bool m_jobEnded = false;
     bool m_anyFailed = false;
     bool m_shownOnce = false;
+    bool m_closing = false;  // destroyed at the job's end
     long m_viewUpdates = 0;
 };
 

@@ -1,7 +1,8 @@
 // The job's one console window: a section per run with the command as its
 // heading, output and result; runs at the same time never mixed; shown
-// without taking the focus; redrawn at most ten times a second however much
-// is printed; open after a failure, gone after success.
+// without taking the focus, once the first run has started; redrawn at most
+// ten times a second however much is printed; open after a failure, gone
+// after success without laying out anything more.
 
 #include "tests/gui/jobtest.h"
 
@@ -164,6 +165,46 @@ TEST_F(JobConsoleTest, StaysOpenAfterAFailureAndStopAsksWhileRunning)
     PumpEvents(20);
     EXPECT_FALSE(alive);
     EXPECT_EQ(stops, 3);
+}
+
+TEST_F(JobConsoleTest, MappedAfterTheFirstRunBeganAndGivenNothingMoreWhenClosing)
+{
+    JobConsole* console = new JobConsole(frame);
+    wxWeakRef<JobConsole> alive(console);
+    console->BeginRun(1, "ffmpeg -loglevel debug");
+    EXPECT_FALSE(console->IsShown()) << "the run's start does not wait for the window";
+    PumpEvents(20);
+    EXPECT_TRUE(console->IsShown());
+    // More lines than one redraw shows while a run floods.
+    std::string flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += "[debug] line " + std::to_string(i) + "\n";
+    Feed(console, 1, flood, 4096);
+    EXPECT_TRUE(WaitFor([&] { return At(console->GetShownText(), "[debug] line 999\n") != std::string::npos; }, 1000));
+    console->EndRun(1, "Done.", false);
+    wxTextCtrl* text = ConsoleText(console);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(console->JobEnded());
+    // Going: its view is emptied rather than filled with the run's kept
+    // lines, so GTK has nothing left to lay out.
+    EXPECT_TRUE(text->IsEmpty()) << text->GetLastPosition() << " characters left in it";
+    PumpEvents(20);
+    EXPECT_FALSE(alive);
+
+    // A job that fails before the loop has shown the window shows it at
+    // its end, with everything in it.
+    console = new JobConsole(frame);
+    alive = console;
+    console->BeginRun(2, "ffmpeg -i missing.mp4");
+    console->AppendOutput(2, "missing.mp4: No such file or directory\n", 39);
+    console->EndRun(2, "missing.mp4: No such file or directory", true);
+    EXPECT_FALSE(console->JobEnded());
+    EXPECT_TRUE(console->IsShown());
+    EXPECT_EQ(U(console->GetShownText()), "$ ffmpeg -i missing.mp4\nmissing.mp4: No such file or directory\n"
+                                          "missing.mp4: No such file or directory\n\n");
+    PumpEvents(20);
+    EXPECT_TRUE(alive);
+    EXPECT_TRUE(console->IsShown());
 }
 
 TEST_F(JobConsoleTest, RunsAtTheSameTimeKeepTheirOwnSections)
