@@ -2,16 +2,19 @@
 // against the same ffmpeg commands run one after another by a shell loop
 // and N at a time by `xargs -P N`, on the same machine in the same run.
 //
-// Two batches: 40 audio files of 20 s converted to MP3 (libmp3lame uses one
-// core per file) and 200 one-second clips copied (-c copy; start-up
-// dominates). Each round times the three legs in a rotating order, so they
+// Two batches: 20 audio files of 20 s per processor converted to MP3
+// (libmp3lame uses one core per file; 40 on two processors) and 100
+// one-second clips per processor copied (-c copy; start-up dominates). The
+// batches grow with the processors so that each stays long against a job's
+// own start and end, as on two: 40 files on fifteen would be over in half a
+// second. Each round times the three legs in a rotating order, so they
 // meet the same load; the verdict for each batch is the median of the
 // rounds' ratios. Goals for the MP3 batch: Execute within 3 % of xargs -P,
 // and at most 0.6 x the loop on two processors. On a shared machine one
 // round's ratio moves by 10 % either way, so the MP3 batch takes 9 rounds.
 //
 // QUORVID_BENCH_ROUNDS (9, for the MP3 batch), QUORVID_BENCH_COPY_ROUNDS (3),
-// QUORVID_BENCH_MP3_FILES (40), QUORVID_BENCH_COPY_FILES (200),
+// QUORVID_BENCH_MP3_FILES (20 a processor), QUORVID_BENCH_COPY_FILES (100 a processor),
 // QUORVID_BENCH_XARGS_LIMIT (1.03) and QUORVID_BENCH_LOOP_LIMIT (0.6) change
 // the run.
 
@@ -162,10 +165,10 @@ TEST_F(Benchmark, SeveralAtOnceVersusXargsAndLoop)
     const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
     const int copyRounds = static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_ROUNDS", 3));
     const int cores = std::max(1, wxThread::GetCPUCount());
-    const Batch mp3 = {"MP3", static_cast<int>(EnvNumber("QUORVID_BENCH_MP3_FILES", 40)), "wav", "_x.mp3",
-                       "-c:a libmp3lame"};
-    const Batch copy = {"copy", static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_FILES", 200)), "mp4", "_x.mkv",
-                        "-c copy"};
+    const Batch mp3 = {"MP3", static_cast<int>(EnvNumber("QUORVID_BENCH_MP3_FILES", 20.0 * cores)), "wav",
+                       "_x.mp3", "-c:a libmp3lame"};
+    const Batch copy = {"copy", static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_FILES", 100.0 * cores)), "mp4",
+                        "_x.mkv", "-c copy"};
     // The goals are for the MP3 batch; the copy batch is reported.
     Run(mp3, rounds, cores, EnvNumber("QUORVID_BENCH_XARGS_LIMIT", 1.03),
         cores == 2 ? EnvNumber("QUORVID_BENCH_LOOP_LIMIT", 0.6) : 0);
