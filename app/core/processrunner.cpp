@@ -364,13 +364,11 @@ void InstallChildHandler()
 
 bool WatchChildrenThroughPipe()
 {
-    if (g_childPipe[0] < 0)
-    {
-        if (pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
+    if (g_childPipe[0] < 0 && pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    if (!g_childPipeSource)
         g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
                                                             wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-    }
     InstallChildHandler();
     return true;
 }
@@ -699,7 +697,7 @@ void ProcessRunner::Report()
     }
     m_endPending = true;
     std::weak_ptr<bool> alive = m_alive;
-    wxTheApp->CallAfter([this, alive, result] {
+    wxAppConsole::GetInstance()->CallAfter([this, alive, result] {
         if (!alive.lock())
             return;
         m_endPending = false;

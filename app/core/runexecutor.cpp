@@ -204,7 +204,8 @@ void RunExecutor::Bury(size_t step)
     m_ended.push_back(std::move(found->second));
     m_runs.erase(found);
     std::weak_ptr<bool> alive = m_alive;
-    wxTheApp->CallAfter([this, alive] {
+    // The console app's instance: this library knows no GUI application.
+    wxAppConsole::GetInstance()->CallAfter([this, alive] {
         if (alive.lock())
             m_ended.clear();
     });

@@ -23,7 +23,7 @@ void PumpEvents(int ms)
     do
     {
         Loop().DispatchTimeout(ms > 0 ? 5 : 0);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     } while (wxGetLocalTimeMillis() < end);
 }
 
