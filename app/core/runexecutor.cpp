@@ -96,42 +96,51 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     // Only the launched command writes to the temporary name: the console
     // heading and any script show the real one.
     FfmpegCommand launched = step.command;
-    const wxString outputPath = launched.output;
-    if (BlockedByNonFile(outputPath))
-    {
-        Refuse(run, wxString::Format(_("Cannot replace %s: it is not a regular file"), outputPath));
+    if (!PrepareOutput(run, launched.output))
         return;
-    }
-    if (TemporaryOutput::Suits(outputPath))
-    {
-        ClearLeftovers(outputPath);
-        wxString error;
-        if (!run.temp.Create(outputPath, error))
-        {
-            Refuse(run, DescribeRun(RunResult::OutputNotPrepared(run.temp.LastError(), outputPath)));
-            return;
-        }
-        launched.output = run.temp.Path();
-    }
-
     m_job.ReadAheadDurations(m_estimator, step);
     run.watch.reset(new RunWatch(&m_estimator, step.index));
     run.check = m_job.MakeOutputCheck();
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
     const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
-
-    // Those who show the run hear of it once ffmpeg is on its way.
-    RunBegin begin;
-    begin.step = step.index;
-    begin.number = step.index + 1;
-    begin.count = m_estimator.StepCount();
-    begin.name = run.name;
-    begin.commandLine = step.command.ScriptLine();
-    for (RunListener* listener : m_listeners)
-        listener->RunBegan(begin);
+    TellBegan(run);
     if (!started)
         Finish(run, run.runner.StartFailure());
+}
+
+bool RunExecutor::PrepareOutput(Run& run, wxString& launchedOutput)
+{
+    const wxString outputPath = launchedOutput;
+    if (BlockedByNonFile(outputPath))
+    {
+        Refuse(run, wxString::Format(_("Cannot replace %s: it is not a regular file"), outputPath));
+        return false;
+    }
+    if (!TemporaryOutput::Suits(outputPath))
+        return true;
+    ClearLeftovers(outputPath);
+    wxString error;
+    if (!run.temp.Create(outputPath, error))
+    {
+        Refuse(run, DescribeRun(RunResult::OutputNotPrepared(run.temp.LastError(), outputPath)));
+        return false;
+    }
+    launchedOutput = run.temp.Path();
+    return true;
+}
+
+void RunExecutor::TellBegan(const Run& run)
+{
+    // Those who show the run hear of it once ffmpeg is on its way.
+    RunBegin begin;
+    begin.step = run.step.index;
+    begin.number = run.step.index + 1;
+    begin.count = m_estimator.StepCount();
+    begin.name = run.name;
+    begin.commandLine = run.step.command.ScriptLine();
+    for (RunListener* listener : m_listeners)
+        listener->RunBegan(begin);
 }
 
 void RunExecutor::ClearLeftovers(const wxString& outputPath)

@@ -67,6 +67,11 @@ public:
 private:
     struct Run;
 
+    // Refuses anything but a regular file where the output goes and, where
+    // it suits, points the launched output at a fresh temporary file; false
+    // when the step has been refused.
+    bool PrepareOutput(Run& run, wxString& launchedOutput);
+    void TellBegan(const Run& run);
     // Ends a step before its run, as that file's failure.
     void Refuse(Run& run, const wxString& reason);
     void Finish(Run& run, const RunResult& result);
