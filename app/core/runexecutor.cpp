@@ -153,13 +153,7 @@ void RunExecutor::ClearLeftovers(const wxString& outputPath)
 void RunExecutor::Refuse(Run& run, const wxString& reason)
 {
     // Told in the summary as this file's failure; the job goes on.
-    const RunResult refused = RunResult::OutputNotPrepared(0, run.step.command.output);
-    m_failures.Add({run.name, reason, refused});
-    Tell({run.step.index, StepOutcome::Failed, run.name, reason, wxString()});
-    JobDriver* driver = run.driver;
-    const JobStep step = run.step;
-    Bury(step.index);
-    driver->StepDone(step, StepOutcome::Failed);
+    End(run, StepOutcome::Failed, reason, RunResult::OutputNotPrepared(0, run.step.command.output), wxString());
 }
 
 StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& reason)
@@ -188,14 +182,19 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
     run.watch->Finished();
     wxString reason;
     const StepOutcome outcome = Settle(run, result, reason);
+    m_host.ShowStatus(wxEmptyString);
+    End(run, outcome, reason, result, run.step.output.GetFullPath());
+}
+
+void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
+                      const wxString& output)
+{
     if (outcome == StepOutcome::Failed)
         m_failures.Add({run.name, reason, result});
-    Tell({run.step.index, outcome, run.name, reason, run.step.output.GetFullPath()});
-
+    Tell({run.step.index, outcome, run.name, reason, output});
     JobDriver* driver = run.driver;
     const JobStep step = run.step;
     Bury(step.index);
-    m_host.ShowStatus(wxEmptyString);
     driver->StepDone(step, outcome);
 }
 

@@ -75,6 +75,10 @@ private:
     // Ends a step before its run, as that file's failure.
     void Refuse(Run& run, const wxString& reason);
     void Finish(Run& run, const RunResult& result);
+    // The step is over: its failure (if any) reported, the listeners told,
+    // the driver answered.
+    void End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
+             const wxString& output);
     // The step's outcome and reason once its run has ended, with the
     // temporary output committed or discarded.
     StepOutcome Settle(Run& run, const RunResult& result, wxString& reason);
