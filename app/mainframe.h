@@ -169,6 +169,7 @@ public:
     wxButton* m_savePresetButton = nullptr;
     wxButton* m_deletePresetButton = nullptr;
     wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
+    wxString m_previewCommand;            // the command it shows; empty when it shows none
     wxButton* m_copyCommandButton = nullptr;
     wxButton* m_tryButton = nullptr;
     wxCheckBox* m_hideConsoleCheck;

@@ -372,7 +372,7 @@ void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* g
     m_deletePresetButton->Bind(wxEVT_UPDATE_UI,
                                [this](wxUpdateUIEvent& event) { event.Enable(ChosenSavedPreset() != nullptr); });
     m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        event.Enable(m_commandText->GetValue().StartsWith("ffmpeg "));
+        event.Enable(!m_previewCommand.empty());
     });
     m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         const bool running = m_try && m_try->IsRunning();

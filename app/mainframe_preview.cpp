@@ -30,6 +30,7 @@ void MainFrame::RefreshPreview()
     // Until there is a file and an output name, the hint says what shows here.
     if (!settings.inputs.empty() && !settings.outputSpec.empty())
         line = PreviewCommandLine(settings, error);
+    m_previewCommand = line;
     const wxString text = line.empty() ? error : line;
     // An error reads in red, so it is not taken for a command.
     m_commandText->SetForegroundColour(line.empty() && !error.empty() ? wxColour(0xC0, 0, 0) : wxNullColour);
@@ -42,10 +43,9 @@ void MainFrame::RefreshPreview()
 void MainFrame::OnCopyCommand(wxCommandEvent&)
 {
     RefreshPreview();
-    const wxString command = m_commandText->GetValue();
-    if (!command.StartsWith("ffmpeg ") || !wxTheClipboard->Open())
+    if (m_previewCommand.empty() || !wxTheClipboard->Open())
         return;
-    wxTheClipboard->SetData(new wxTextDataObject(command));
+    wxTheClipboard->SetData(new wxTextDataObject(m_previewCommand));
     wxTheClipboard->Close();
     m_statusBar->SetStatusText(_("Command copied to the clipboard."));
 }

@@ -4,32 +4,6 @@
 
 namespace
 {
-bool IsShellSafe(wxUniChar c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return wxString("_@%+=:,./-").Find(c) != wxNOT_FOUND;
-}
-
-wxString SingleQuote(const wxString& text)
-{
-    wxString quoted = text;
-    quoted.Replace("'", "'\\''");
-    return "'" + quoted + "'";
-}
-
-wxString JoinWords(const wxArrayString& words)
-{
-    wxString line;
-    for (const wxString& word : words)
-    {
-        if (!line.empty())
-            line += " ";
-        line += QuoteShellWord(word);
-    }
-    return line;
-}
-
 void Append(wxArrayString& to, const wxArrayString& from)
 {
     for (const wxString& item : from)
@@ -48,25 +22,6 @@ wxArrayString SplitSwitchAndValue(const wxString& text)
     }
     return pair;
 }
-}
-
-wxString QuoteShellWord(const wxString& word)
-{
-    if (word.empty())
-        return "''";
-    for (wxUniChar c : word)
-        if (!IsShellSafe(c))
-            return SingleQuote(word);
-    return word;
-}
-
-wxString QuoteShellPath(const wxString& path)
-{
-    // Inside double quotes sh still expands $, ` and \, and " ends the quote.
-    for (wxUniChar c : path)
-        if (c == '$' || c == '`' || c == '\\' || c == '"')
-            return SingleQuote(path);
-    return "\"" + path + "\"";
 }
 
 wxArrayString FfmpegCommand::Arguments() const
@@ -88,28 +43,37 @@ wxArrayString FfmpegCommand::Arguments() const
     return args;
 }
 
-wxString FfmpegCommand::ScriptLine() const
+wxString FfmpegCommand::Line(ShellReader reader) const
 {
     // Each template slot is joined with single blanks, so an empty slot
     // leaves two blanks, as the typed command would.
-    wxString line = "ffmpeg ";
+    ShellLine line(reader);
+    line.AddText("ffmpeg ");
     switch (kind)
     {
     case Convert:
         break;
     case Cut:
     case CutWithLength:
-        line += JoinWords(seek) + " ";
+        line.AddWords(seek);
+        line.AddText(" ");
         break;
     case Join:
-        line += "-safe 0 -f concat ";
+        line.AddText("-safe 0 -f concat ");
         break;
     }
-    line += "-i " + QuoteShellPath(input) + " ";
+    line.AddText("-i ");
+    line.AddPath(input);
+    line.AddText(" ");
     if (kind == CutWithLength)
-        line += JoinWords(duration) + " ";
-    line += JoinWords(switches) + " -y " + QuoteShellPath(output);
-    return line;
+    {
+        line.AddWords(duration);
+        line.AddText(" ");
+    }
+    line.AddWords(switches);
+    line.AddText(" -y ");
+    line.AddPath(output);
+    return line.Line();
 }
 
 FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& switches, const wxString& output)

@@ -1,6 +1,8 @@
 #ifndef QUORVID_FFMPEGCOMMAND_H
 #define QUORVID_FFMPEGCOMMAND_H
 
+#include "app/core/shellquote.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -28,7 +30,12 @@ struct FfmpegCommand
     wxArrayString Arguments() const;
     // The command as one POSIX sh line: paths double-quoted where sh leaves
     // them alone, else single-quoted; other arguments bare when safe.
-    wxString ScriptLine() const;
+    wxString Line(ShellReader reader) const;
+    // The line for a script file.
+    wxString ScriptLine() const { return Line(ShellReader::Script); }
+    // The line shown and copied: text only, and when pasted into a shell it
+    // runs what Arguments() runs.
+    wxString ShownLine() const { return Line(ShellReader::Person); }
 };
 
 FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& switches, const wxString& output);
@@ -37,10 +44,6 @@ FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& swi
 FfmpegCommand MakeCutCommand(const wxString& seekSwitch, const wxString& input, const wxString& durationSwitch,
                              const wxArrayString& switches, const wxString& output);
 FfmpegCommand MakeJoinCommand(const wxString& listFile, const wxArrayString& switches, const wxString& output);
-
-// Quoting for sh, one argument at a time.
-wxString QuoteShellPath(const wxString& path);
-wxString QuoteShellWord(const wxString& word);
 
 // Splits the switches text into arguments with sh word rules: blanks
 // separate, single and double quotes group, backslash escapes; nothing is

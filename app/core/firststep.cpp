@@ -94,5 +94,5 @@ wxString PreviewCommandLine(const JobSettings& settings, wxString& error)
 {
     const FirstStep first(settings, JobMode::Preview);
     error = first.Error();
-    return first.IsOk() ? first.Step().command.ScriptLine() : wxString();
+    return first.IsOk() ? first.Step().command.ShownLine() : wxString();
 }

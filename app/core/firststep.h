@@ -34,8 +34,9 @@ private:
     wxString m_error;
 };
 
-// The first step's command as the saved script and the console show it;
-// empty, with `error` set, when there is none to show.
+// The first step's command as the console shows it (quoted as the saved
+// script quotes it, as text that can be pasted into a shell); empty, with
+// `error` set, when there is none to show.
 wxString PreviewCommandLine(const JobSettings& settings, wxString& error);
 
 #endif

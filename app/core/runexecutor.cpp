@@ -138,7 +138,7 @@ void RunExecutor::TellBegan(const Run& run)
     begin.number = run.step.index + 1;
     begin.count = m_estimator.StepCount();
     begin.name = run.name;
-    begin.commandLine = run.step.command.ScriptLine();
+    begin.commandLine = run.step.command.ShownLine();
     for (RunListener* listener : m_listeners)
         listener->RunBegan(begin);
 }

@@ -18,7 +18,7 @@ struct RunBegin
     size_t number = 1;  // "File <number> of <count>", from 1
     size_t count = 1;
     wxString name;         // as it is shown: the input's, or a join's output's, name on one line
-    wxString commandLine;  // the step's command as a script would hold it
+    wxString commandLine;  // the step's command as it is shown (FfmpegCommand::ShownLine)
 };
 
 struct RunFinish

@@ -82,3 +82,60 @@ TEST_F(CommandPreview, CopyPutsTheCommandOnTheClipboard)
     wxTheClipboard->Close();
     EXPECT_EQ(U(text.GetText()), shown);
 }
+
+// For a name that is not UTF-8, or holds a line break or a control
+// character, the line shown and copied is text, and pasted into sh it makes
+// the very file the job makes from the very input.
+TEST_F(CommandPreview, CopiedLinePastedIntoShRunsTheJobsCommand)
+{
+    const struct
+    {
+        const char* input;
+        const char* shown;  // how the line shows the name
+        const char* output;
+    } names[] = {
+        {"bad\xFF\xFE.mp4", "bad$(printf '\\377\\376').mp4\"", "bad\xFF\xFE_x.mkv"},
+        {"caf\xE9 $HOME.mp4", "caf'\"$(printf '\\351')\"' $HOME.mp4'", "caf\xE9 $HOME_x.mkv"},
+        {"line\nbreak\xFF\n.mp4", "line${lf}break$(printf '\\377')${lf}.mp4\"", "line\nbreak\xFF\n_x.mkv"},
+        {"cr\rtab\t\x1B[1m.mp4", "cr$(printf '\\015')tab$(printf '\\011\\033')[1m.mp4\"", "cr\rtab\t\x1B[1m_x.mkv"},
+    };
+    Settings("_x.mkv", "-c copy");
+    const std::string clip = tmp / "clip.mp4";
+    MakeClip(clip);
+    TempDir elsewhere;
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name.input);
+        const std::string input = in + "/" + name.input;
+        CopyFile(clip, input);
+        SetInputs({input});
+        frame->m_outputSpecText->SetValue("_x.mkv");
+        EXPECT_NE(CommandShown(name.shown).find(name.shown), std::string::npos);
+        Click(frame->m_copyCommandButton);
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTextDataObject text;
+        EXPECT_TRUE(wxTheClipboard->GetData(text));
+        wxTheClipboard->Close();
+        const wxString copied = text.GetText();
+        EXPECT_EQ(copied, frame->m_commandText->GetValue());
+        // Nothing a terminal would act on, and no stand-in for a byte.
+        for (wxUniChar c : copied)
+        {
+            const wxUint32 value = c.GetValue();
+            EXPECT_FALSE(value < 0x20 || value == 0x7F || value >= 0x100000) << U(copied);
+        }
+
+        const ProgramResult pasted = RunProgram({"sh", "-c", U(copied)}, elsewhere.path());
+        EXPECT_EQ(pasted.exitCode, 0) << U(copied) << "\n" << pasted.output;
+        EXPECT_EQ(ListFolder(out), std::vector<std::string>{name.output}) << U(copied);
+        EXPECT_NEAR(ProbeDuration(out + "/" + name.output), 1.0, 0.2);
+        unlink((out + "/" + name.output).c_str());
+
+        Execute();
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        EXPECT_EQ(ListFolder(out), std::vector<std::string>{name.output});
+        unlink((out + "/" + name.output).c_str());
+        unlink(input.c_str());
+        EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{});
+    }
+}

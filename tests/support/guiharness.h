@@ -76,7 +76,7 @@ protected:
     void TearDown() override;
 
     // Sets the settings the way the controls would, then transfers them in.
-    void SetInputs(const std::vector<std::string>& paths);
+    void SetInputs(const std::vector<std::string>& paths);  // file-system bytes
     void SetOutputFolder(const std::string& folder);
     // Text in the status bar.
     wxString StatusText() const;

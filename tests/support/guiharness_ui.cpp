@@ -170,8 +170,10 @@ void FrameTest::TearDown()
 void FrameTest::SetInputs(const std::vector<std::string>& paths)
 {
     frame->m_inputFiles.clear();
+    // File-system bytes, converted as the program converts every name, so
+    // a name that is not UTF-8 comes in as a picker would give it.
     for (const std::string& path : paths)
-        frame->m_inputFiles.push_back(wxString::FromUTF8(path));
+        frame->m_inputFiles.push_back(wxString(path.c_str(), *wxConvFileName));
     NaturalSort(frame->m_inputFiles);
     if (!paths.empty())
         frame->m_inputFolder = wxFileName(frame->m_inputFiles[0]).GetPath();

@@ -158,14 +158,80 @@ TEST(FfmpegCommand, ScriptLineReadsLikeTheTemplate)
                             "/o/a.mp4"),
          "ffmpeg -i \"/c/a.mov\" -filter:v 'scale=720:trunc(ow/a/2)*2' -vf 'a, b' -metadata 'title=It'\\''s' '' "
          "-ab 256k -y \"/o/a.mp4\""},
+        // A line feed is ${lf}, set at the start of the line, so the command
+        // stays on one line, in double quotes and between single quotes alike.
+        {MakeConvertCommand("/c/a\nb.mov", copy, "\n/o/\n\nb.mp4\n"),
+         "lf=$(printf '\\n.'); lf=${lf%.}; ffmpeg -i \"/c/a${lf}b.mov\" -vcodec copy -y "
+         "\"${lf}/o/${lf}${lf}b.mp4${lf}\""},
+        {MakeConvertCommand("/c/$x\n'y.mov", Words({"-metadata", "comment=a\nb"}), "/o/a.mp4"),
+         "lf=$(printf '\\n.'); lf=${lf%.}; ffmpeg -i '/c/$x'\"${lf}\"''\\''y.mov' -metadata 'comment=a'\"${lf}\"'b' "
+         "-y \"/o/a.mp4\""},
     };
     for (const LineCase& c : cases)
+    {
         EXPECT_EQ(c.command.ScriptLine().utf8_string(), c.line);
+        // Nothing here is a control character or a byte that is not UTF-8:
+        // the line shown is the script's line.
+        EXPECT_EQ(c.command.ShownLine().utf8_string(), c.line);
+    }
 }
 
-// The line, run by sh, hands ffmpeg exactly the arguments Execute passes.
-TEST(FfmpegCommand, ScriptLineGivesShTheSameArguments)
+// A byte that is not UTF-8 (carried as U+100000 + the byte) and a control
+// character cannot be shown as they are: the line shown writes their bytes
+// as printf octal escapes; the script keeps them as they are.
+TEST(FfmpegCommand, ShownLineWritesBytesAndControlsAsPrintfEscapes)
 {
+    const wxString bad = wxString("/c/bad") + wxUniChar(0x1000FF) + wxUniChar(0x1000FE) + ".mp4";
+    const wxString controls = wxString("/o/$cr\r") + wxUniChar(0x9B) + "tab\t\n.mkv";
+    const FfmpegCommand command = MakeConvertCommand(bad, Words({"-metadata", "a\x1b[1mb"}), controls);
+    EXPECT_EQ(command.ShownLine().utf8_string(),
+              "lf=$(printf '\\n.'); lf=${lf%.}; ffmpeg -i \"/c/bad$(printf '\\377\\376').mp4\" -metadata "
+              "'a'\"$(printf '\\033')\"'[1mb' -y "
+              "'/o/$cr'\"$(printf '\\015\\302\\233')\"'tab'\"$(printf '\\011')${lf}\"'.mkv'");
+    EXPECT_EQ(command.ScriptLine(), "lf=$(printf '\\n.'); lf=${lf%.}; ffmpeg -i \"" + bad +
+                                        "\" -metadata 'a\x1b[1mb' -y '" + controls.BeforeFirst('\n') +
+                                        "'\"${lf}\"'.mkv'");
+}
+
+// Every shell a script line may meet: the system's sh, dash by name, and
+// bash keeping to POSIX.
+const std::vector<std::vector<std::string>> kShells = {{"sh", "-c"}, {"dash", "-c"}, {"bash", "--posix", "-c"}};
+
+// The words `shell` gives a function standing in for ffmpeg when it runs `line`.
+std::vector<std::string> WordsShGets(const std::vector<std::string>& shell, const std::string& line,
+                                     const std::string& folder)
+{
+    std::vector<std::string> argv = shell;
+    argv.push_back("ffmpeg() { printf '%s\\0' ffmpeg \"$@\"; }\n" + line);
+    const ProgramResult r = RunProgram(argv, folder);
+    EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.output;
+    std::vector<std::string> received;
+    size_t start = 0;
+    for (size_t end; (end = r.output.find('\0', start)) != std::string::npos; start = end + 1)
+        received.push_back(r.output.substr(start, end - start));
+    EXPECT_EQ(start, r.output.size()) << line;
+    return received;
+}
+
+// Nothing on the line a terminal would act on or could not show.
+bool IsPlainText(const wxString& line)
+{
+    for (wxUniChar c : line)
+    {
+        const wxUint32 value = c.GetValue();
+        if (value < 0x20 || (value >= 0x7F && value < 0xA0) || (value >= 0x100000 && value <= 0x1000FF))
+            return false;
+    }
+    return true;
+}
+
+// Each line, run by sh, hands ffmpeg exactly the arguments Execute passes,
+// in file-system bytes: the script's line as the script file holds it, and
+// the line shown as the UTF-8 text it is when copied.
+TEST(FfmpegCommand, EachLineGivesShTheSameArguments)
+{
+    const wxUniChar ff(0x1000FF);
+    const wxMBConvUTF8 fileNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     const std::vector<FfmpegCommand> commands = {
         MakeConvertCommand(W("/c/a b/it's \"$HOME\" `id` \\n ; & | > * ?.mov"),
                            Words({"-metadata", "title=It's $HOME", "", "-vf", "scale=720:trunc(ow/a/2)*2"}),
@@ -174,20 +240,36 @@ TEST(FfmpegCommand, ScriptLineGivesShTheSameArguments)
                        W("/o/;touch PWNED")),
         MakeCutCommand("", "/c/x.mov", "", wxArrayString(), "/o/x.mp4"),
         MakeJoinCommand("/tmp/q/list.txt", wxArrayString(), W("/o/'quoted'.mkv")),
+        // Line feeds leading, inner, repeated and trailing, in each quoting.
+        MakeConvertCommand("\n/c/a\nb\n\n.mov", Words({"a\n", "\n", "x\ny z"}), "/o/end\n\n"),
+        MakeCutCommand("-ss 1", "\n\n", "-t 2", wxArrayString(), "/o/$x\n`y`\n'z'\\\n"),
+        // Carriage return, tab, escape and C1 controls, bytes that are not UTF-8.
+        MakeConvertCommand(wxString("/c/cr\rtab\t") + wxUniChar(0x1b) + wxUniChar(0x85) + "x.mov",
+                           wxArrayString(1, wxString("m=") + ff + "\r"),
+                           wxString("/o/bad") + ff + wxUniChar(0x1000FE) + "\n" + ff + "$.mp4"),
+        // Bytes the conversion reads as a value beyond Unicode.
+        MakeConvertCommand(wxString("/c/\xF4\x99\x9E\xB9.mov", fileNames), wxArrayString(), "/o/x.mp4"),
+    };
+    auto bytes = [&](const wxString& text) {
+        const wxScopedCharBuffer buffer = text.mb_str(fileNames);
+        return std::string(buffer.data(), buffer.length());
     };
     TempDir tmp;
     for (const FfmpegCommand& command : commands)
     {
-        const std::string line = command.ScriptLine().utf8_string();
-        const ProgramResult r =
-            RunProgram({"sh", "-c", "ffmpeg() { printf '%s\\0' ffmpeg \"$@\"; }\n" + line}, tmp.path());
-        ASSERT_EQ(r.exitCode, 0) << line << "\n" << r.output;
-        std::vector<std::string> received;
-        size_t start = 0;
-        for (size_t end; (end = r.output.find('\0', start)) != std::string::npos; start = end + 1)
-            received.push_back(r.output.substr(start, end - start));
-        EXPECT_EQ(received, Strings(command.Arguments())) << line;
-        EXPECT_EQ(start, r.output.size()) << line;
+        std::vector<std::string> expected;
+        for (const wxString& argument : command.Arguments())
+            expected.push_back(bytes(argument));
+        const std::string scriptLine = bytes(command.ScriptLine());
+        const wxString shown = command.ShownLine();
+        EXPECT_EQ(scriptLine.find('\n'), std::string::npos) << scriptLine;
+        EXPECT_TRUE(IsPlainText(shown)) << shown.utf8_string();
+        for (const std::vector<std::string>& shell : kShells)
+        {
+            SCOPED_TRACE(shell[0]);
+            EXPECT_EQ(WordsShGets(shell, scriptLine, tmp.path()), expected) << scriptLine;
+            EXPECT_EQ(WordsShGets(shell, shown.utf8_string(), tmp.path()), expected) << shown.utf8_string();
+        }
     }
     EXPECT_TRUE(ListFolder(tmp.path()).empty());
 }
