@@ -26,12 +26,11 @@ void MainFrame::FillPresets()
 {
     m_presets.clear();
     OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
-    // Only the first file's trouble is told: the status bar has one line.
-    wxString note;
     PresetsFileState state;
     const UserPresetStore store;
     OfferPresetsFrom(store.Load(&state), PresetOrigin::Saved);
-    note = PresetsFileNote(store.Path(), state);
+    // Only the first file's trouble is told: the status bar has one line.
+    wxString note = PresetsFileNote(store.Path(), state);
     for (const wxString& file : PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder()))
     {
         for (const wxString& line : ReadPresetsFile(file, &state))
