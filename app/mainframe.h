@@ -229,10 +229,25 @@ public:
     std::vector<OfferedPreset> m_presets;
     // The entry last chosen in the box, or -1.
     int m_chosenPreset = -1;
-    // Fills the switches box again, keeping its text.
+    // The drop-down holds this many presets at most: GTK takes seconds to
+    // fill it with thousands. With more, its last entry opens a search of
+    // them all.
+    static const size_t kDropDownPresets = 500;
+    // The box's text before an entry of the drop-down replaced it.
+    wxString m_typedSwitches;
+    // Fills the switches box again, keeping its text; the status bar says
+    // when a presets file was not read as a whole.
     void FillPresets();
+    void OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin);
+    wxString MorePresetsLabel() const;
+    bool IsMorePresetsEntry(int entry) const;
     // The saved preset whose switches the box shows, or null.
     const OfferedPreset* ChosenSavedPreset() const;
+    void UsePreset(size_t index);
+    void SearchPresets();
+    // After a save that would have replaced a presets file it could not
+    // read: offers to save the preset in another file.
+    void OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why);
 
     // The command line shown follows the settings a moment after each change.
     void SchedulePreview();

@@ -362,6 +362,12 @@ void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* g
     commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
 
     m_switchesCombo->Bind(wxEVT_COMBOBOX, &MainFrame::OnPresetChosen, this);
+    // Kept, for a search of the presets that ends without a choice.
+    m_switchesCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (m_switchesCombo->GetValue() != MorePresetsLabel())
+            m_typedSwitches = m_switchesCombo->GetValue();
+        event.Skip();
+    });
     m_savePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnSavePreset, this);
     m_deletePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnDeletePreset, this);
     m_copyCommandButton->Bind(wxEVT_BUTTON, &MainFrame::OnCopyCommand, this);

@@ -5,6 +5,8 @@
 
 #include "app/core/userpresets.h"
 #include "app/focuskeeper.h"
+#include "app/presetsearch.h"
+#include "common/kwxfilecommon.h"
 
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -14,25 +16,52 @@
 #include <wx/stdpaths.h>
 #include <wx/textdlg.h>
 
+void MainFrame::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
+{
+    for (const NamedPreset& preset : presets)
+        m_presets.push_back({preset, origin});
+}
+
 void MainFrame::FillPresets()
 {
     m_presets.clear();
-    for (const NamedPreset& preset : NamedBuiltInPresets())
-        m_presets.push_back({preset, PresetOrigin::BuiltIn});
-    for (const NamedPreset& preset : UserPresetStore().Load())
-        m_presets.push_back({preset, PresetOrigin::Saved});
+    OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
+    PresetsFileState state;
+    const UserPresetStore store;
+    OfferPresetsFrom(store.Load(&state), PresetOrigin::Saved);
+    // Only the first file's trouble is told: the status bar has one line.
+    wxString note = PresetsFileNote(store.Path(), state);
     for (const wxString& file : PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder()))
-        for (const wxString& line : ReadPresetsFile(file))
+    {
+        for (const wxString& line : ReadPresetsFile(file, &state))
             m_presets.push_back({{wxString(), line}, PresetOrigin::File});
+        if (note.empty())
+            note = PresetsFileNote(file, state);
+    }
 
     wxArrayString labels;
-    for (const OfferedPreset& offered : m_presets)
-        labels.push_back(PresetLabel(offered.preset));
+    for (size_t i = 0; i < m_presets.size() && i < kDropDownPresets; ++i)
+        labels.push_back(PresetLabel(m_presets[i].preset));
+    if (m_presets.size() > kDropDownPresets)
+        labels.push_back(MorePresetsLabel());
     // Filling the list again must not change what the box holds.
     const wxString text = m_switchesCombo->GetValue();
     m_switchesCombo->Set(labels);
     m_switchesCombo->ChangeValue(text);
+    m_typedSwitches = text;
     m_chosenPreset = -1;
+    if (!note.empty())
+        m_statusBar->SetStatusText(note);
+}
+
+wxString MainFrame::MorePresetsLabel() const
+{
+    return wxString::Format(_("More presets: search all %lu..."), (unsigned long)m_presets.size());
+}
+
+bool MainFrame::IsMorePresetsEntry(int entry) const
+{
+    return m_presets.size() > kDropDownPresets && entry == int(kDropDownPresets);
 }
 
 const MainFrame::OfferedPreset* MainFrame::ChosenSavedPreset() const
@@ -46,15 +75,70 @@ const MainFrame::OfferedPreset* MainFrame::ChosenSavedPreset() const
     return &chosen;
 }
 
+void MainFrame::UsePreset(size_t index)
+{
+    m_chosenPreset = int(index);
+    // The drop-down shows names; the box takes the switches alone.
+    m_switchesCombo->SetValue(m_presets[index].preset.switches);
+    m_switchesCombo->SetInsertionPointEnd();
+}
+
 void MainFrame::OnPresetChosen(wxCommandEvent& event)
 {
     const int chosen = event.GetSelection();
+    if (IsMorePresetsEntry(chosen))
+    {
+        SearchPresets();
+        return;
+    }
     if (chosen < 0 || size_t(chosen) >= m_presets.size())
         return;
-    m_chosenPreset = chosen;
-    // The drop-down shows names; the box takes the switches alone.
-    m_switchesCombo->SetValue(m_presets[chosen].preset.switches);
-    m_switchesCombo->SetInsertionPointEnd();
+    UsePreset(size_t(chosen));
+}
+
+void MainFrame::SearchPresets()
+{
+    const FocusKeeper keepFocus;
+    // What the box held before the entry's label replaced it.
+    const wxString typed = m_typedSwitches;
+    PresetSearchDialog search(this, m_presets.size(),
+                              [this](size_t i) -> const NamedPreset& { return m_presets[i].preset; });
+    const int chosen = search.ShowModal() == wxID_OK ? search.Chosen() : -1;
+    // So that choosing the entry again opens the search again.
+    m_switchesCombo->SetSelection(wxNOT_FOUND);
+    if (chosen >= 0)
+        UsePreset(size_t(chosen));
+    else
+        m_switchesCombo->SetValue(typed);
+}
+
+void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
+{
+    wxMessageDialog ask(this, why + "\n\n" + _("Save the preset in another file?"), _("Save as preset"),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    ask.SetYesNoLabels(_("Save &elsewhere..."), _("&Don't save"));
+    if (ask.ShowModal() != wxID_YES)
+    {
+        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        return;
+    }
+    wxString folder = wxFileName::GetHomeDir();
+    wxString path = "presets.txt";
+    wxString ext;
+    if (ksFileCommon::SelectOutputFile(this, folder, _("Text files (*.txt)|*.txt|All Files (*)|*"), path, ext,
+                                       _("Save the preset in...")) != wxID_OK)
+    {
+        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        return;
+    }
+    PresetStoreError error;
+    if (!UserPresetStore(path).Put(preset, error))
+    {
+        wxLogError("%s", error.message);
+        return;
+    }
+    m_statusBar->SetStatusText(
+        wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, ksFileCommon::DisplayLine(path)));
 }
 
 void MainFrame::OnSavePreset(wxCommandEvent&)
@@ -79,10 +163,14 @@ void MainFrame::OnSavePreset(wxCommandEvent&)
         if (replace.ShowModal() != wxID_YES)
             return;
     }
-    wxString error;
+    PresetStoreError error;
     if (!store.Put({name, switches}, error))
     {
-        wxLogError("%s", error);
+        // Saving would have replaced presets that could not be read.
+        if (error.kind == PresetStoreError::Unreadable)
+            OfferToSaveElsewhere({name, switches}, error.message);
+        else
+            wxLogError("%s", error.message);
         return;
     }
     FillPresets();

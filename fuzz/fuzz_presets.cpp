@@ -1,5 +1,6 @@
 // The presets reader: any bytes give trimmed, non-empty, one-line presets,
-// never more than the file has lines.
+// never more than the file has lines, and the same presets again from the
+// lines a save writes back.
 #include "fuzz/common.h"
 
 #include "app/core/presets.h"
@@ -21,6 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             preset.find(wxUniChar(0)) != wxString::npos)
             abort();
     }
+    // The lines a save writes back, read as the reader reads them, are the
+    // presets the reader gives, in order.
+    wxArrayString again;
+    for (const std::string& line : PresetsFileLines(bytes))
+    {
+        const wxString text = DecodePresetsLine(line);
+        if (!text.empty())
+            again.push_back(text);
+    }
+    if (again != presets)
+        abort();
     // A file without a byte-order mark and with only ASCII is read as it is.
     bool ascii = true;
     for (unsigned char c : bytes)

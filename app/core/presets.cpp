@@ -2,13 +2,18 @@
 
 #include "common/kwxfilecommon.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -147,18 +152,24 @@ wxString DecodeByteLine(const std::string& bytes, size_t begin, size_t end)
     return line;
 }
 
-void Offer(wxArrayString& presets, wxString line)
+wxString Trimmed(wxString line)
 {
     ksFileCommon::TrimLeading(line, " \t");
     ksFileCommon::TrimTrailing(line, " \t");
-    if (!line.empty())
-        presets.push_back(line);
+    return line;
+}
+
+void Offer(wxArrayString& presets, const wxString& line)
+{
+    const wxString trimmed = Trimmed(line);
+    if (!trimmed.empty())
+        presets.push_back(trimmed);
 }
 
 // Splits at LF, CR LF and a lone CR alike; `isBreak(i)` tells whether unit
-// i is CR (1) or LF (2), `decode(begin, end)` gives the text of a line.
-template <typename IsBreak, typename Decode>
-void SplitLines(size_t count, IsBreak isBreak, Decode decode, wxArrayString& presets)
+// i is CR (1) or LF (2), `onLine(begin, end)` takes each line's units.
+template <typename IsBreak, typename OnLine>
+void SplitLines(size_t count, IsBreak isBreak, OnLine onLine)
 {
     size_t begin = 0;
     for (size_t i = 0; i < count; ++i)
@@ -166,76 +177,199 @@ void SplitLines(size_t count, IsBreak isBreak, Decode decode, wxArrayString& pre
         const int kind = isBreak(i);
         if (kind == 0)
             continue;
-        Offer(presets, decode(begin, i));
+        onLine(begin, i);
         if (kind == 1 && i + 1 < count && isBreak(i + 1) == 2)
             ++i;
         begin = i + 1;
     }
     if (begin < count)
-        Offer(presets, decode(begin, count));
+        onLine(begin, count);
+}
+
+// The file's encoding, from its byte-order mark: units of `width` bytes
+// from `start` on.
+struct Encoding
+{
+    int width = 1;
+    bool bigEndian = false;
+    size_t start = 0;
+};
+
+Encoding EncodingOf(const std::string& bytes)
+{
+    auto startsWith = [&](const char* mark, size_t length) {
+        return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
+    };
+    // UTF-32 LE's mark begins with UTF-16 LE's: test the longer one first.
+    if (startsWith("\xFF\xFE\x00\x00", 4))
+        return {4, false, 4};
+    if (startsWith("\x00\x00\xFE\xFF", 4))
+        return {4, true, 4};
+    if (startsWith("\xFF\xFE", 2))
+        return {2, false, 2};
+    if (startsWith("\xFE\xFF", 2))
+        return {2, true, 2};
+    if (startsWith("\xEF\xBB\xBF", 3))
+        return {1, false, 3};
+    return {};
+}
+
+wxString DecodeWideLine(const std::vector<uint32_t>& units, int width, size_t begin, size_t end)
+{
+    if (width == 2)
+        return DecodeUtf16Line(units, begin, end);
+    wxString line;
+    for (size_t i = begin; i < end; ++i)
+        AppendCodePoint(line, units[i]);
+    return line;
+}
+
+int UnitBreak(uint32_t unit)
+{
+    return unit == '\r' ? 1 : unit == '\n' ? 2 : 0;
+}
+
+// Calls `onLine` with the text of each line of `bytes`, blank ones too:
+// bytes(begin, end) for a file of bytes, or the decoded text of a wide one.
+template <typename OnByteLine, typename OnWideLine>
+void EachLine(const std::string& bytes, OnByteLine onByteLine, OnWideLine onWideLine)
+{
+    const Encoding encoding = EncodingOf(bytes);
+    const size_t start = encoding.start;
+    if (encoding.width == 1)
+    {
+        SplitLines(
+            bytes.size() - start, [&](size_t i) { return UnitBreak(static_cast<unsigned char>(bytes[start + i])); },
+            [&](size_t b, size_t e) { onByteLine(start + b, start + e); });
+        return;
+    }
+    const std::vector<uint32_t> units = Units(bytes, start, encoding.width, encoding.bigEndian);
+    SplitLines(
+        units.size(), [&](size_t i) { return UnitBreak(units[i]); },
+        [&](size_t b, size_t e) { onWideLine(DecodeWideLine(units, encoding.width, b, e)); });
 }
 }
 
 wxArrayString ParsePresetsText(const std::string& bytes)
 {
     wxArrayString presets;
-    auto startsWith = [&](const char* mark, size_t length) {
-        return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
-    };
-    int width = 1;
-    bool bigEndian = false;
-    size_t start = 0;
-    // UTF-32 LE's mark begins with UTF-16 LE's: test the longer one first.
-    if (startsWith("\xFF\xFE\x00\x00", 4))
-        width = 4, start = 4;
-    else if (startsWith("\x00\x00\xFE\xFF", 4))
-        width = 4, bigEndian = true, start = 4;
-    else if (startsWith("\xFF\xFE", 2))
-        width = 2, start = 2;
-    else if (startsWith("\xFE\xFF", 2))
-        width = 2, bigEndian = true, start = 2;
-    else if (startsWith("\xEF\xBB\xBF", 3))
-        start = 3;
-
-    if (width == 1)
-    {
-        SplitLines(
-            bytes.size() - start,
-            [&](size_t i) { return bytes[start + i] == '\r' ? 1 : bytes[start + i] == '\n' ? 2 : 0; },
-            [&](size_t b, size_t e) { return DecodeByteLine(bytes, start + b, start + e); }, presets);
-        return presets;
-    }
-    const std::vector<uint32_t> units = Units(bytes, start, width, bigEndian);
-    SplitLines(
-        units.size(), [&](size_t i) { return units[i] == '\r' ? 1 : units[i] == '\n' ? 2 : 0; },
-        [&](size_t b, size_t e) {
-            if (width == 2)
-                return DecodeUtf16Line(units, b, e);
-            wxString line;
-            for (size_t i = b; i < e; ++i)
-                AppendCodePoint(line, units[i]);
-            return line;
-        },
-        presets);
+    EachLine(
+        bytes, [&](size_t b, size_t e) { Offer(presets, DecodeByteLine(bytes, b, e)); },
+        [&](const wxString& line) { Offer(presets, line); });
     return presets;
 }
 
-wxArrayString ReadPresetsFile(const wxString& path)
+std::vector<std::string> PresetsFileLines(const std::string& bytes)
 {
-    // A missing or unreadable file (a folder under its name) is no error
-    // worth a message: the presets files are optional.
-    const wxLogNull quiet;
-    wxFFile file;
-    if (!file.Open(path, "rb"))
-        return wxArrayString();
-    std::string bytes;
+    std::vector<std::string> lines;
+    EachLine(
+        bytes, [&](size_t b, size_t e) { lines.push_back(bytes.substr(b, e - b)); },
+        [&](const wxString& line) { lines.push_back(line.utf8_string()); });
+    return lines;
+}
+
+wxString DecodePresetsLine(const std::string& line)
+{
+    return Trimmed(DecodeByteLine(line, 0, line.size()));
+}
+
+namespace
+{
+// What a refusal by the system means for a presets file.
+PresetsFileText Refused(int code)
+{
+    PresetsFileText text;
+    if (code == ENOENT || code == ENOTDIR)
+        return text;
+    text.state.status = PresetsFileState::Unreadable;
+    text.state.error = code;
+    return text;
+}
+
+// Only a regular file is read: a pipe would wait for a writer for ever, a
+// device could give bytes without end.
+bool IsRegular(const struct stat& info, PresetsFileText& text)
+{
+    if (S_ISREG(info.st_mode))
+        return true;
+    text.state.status = S_ISDIR(info.st_mode) ? PresetsFileState::Folder : PresetsFileState::NotAFile;
+    return false;
+}
+
+// Reads up to `limit` bytes, and one more to tell whether there was more.
+void ReadUpTo(int fd, size_t limit, PresetsFileText& text)
+{
+    const size_t wanted = limit == SIZE_MAX ? limit : limit + 1;
     char buffer[65536];
-    size_t got;
-    while ((got = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, got);
-    if (file.Error())
-        return wxArrayString();
-    return ParsePresetsText(bytes);
+    while (text.bytes.size() < wanted)
+    {
+        const ssize_t got = read(fd, buffer, std::min(sizeof buffer, wanted - text.bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            text = Refused(errno);
+            return;
+        }
+        if (got == 0)
+            break;
+        text.bytes.append(buffer, size_t(got));
+    }
+    text.state.status = PresetsFileState::Read;
+    if (text.bytes.size() <= limit)
+        return;
+    // Cut after the last whole line within the limit.
+    text.state.cut = true;
+    text.bytes.resize(limit);
+    const size_t lastBreak = text.bytes.find_last_of("\r\n");
+    text.bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+}
+}
+
+PresetsFileText ReadPresetsBytes(const wxString& path, size_t limit)
+{
+    PresetsFileText text;
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data())
+        return text;
+    struct stat info;
+    // Looked at before it is opened, through any link: opening a device may
+    // do something of its own.
+    if (stat(name.data(), &info) != 0)
+        return Refused(errno);
+    if (!IsRegular(info, text))
+        return text;
+    // O_NONBLOCK: should the name have become a pipe since, opening it
+    // does not wait for a writer.
+    const int fd = open(name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Refused(errno);
+    if (fstat(fd, &info) != 0)
+        text = Refused(errno);
+    else if (IsRegular(info, text))
+        ReadUpTo(fd, limit, text);
+    close(fd);
+    return text;
+}
+
+wxString PresetsFileNote(const wxString& path, const PresetsFileState& state)
+{
+    const wxString shown = ksFileCommon::DisplayLine(path);
+    if (state.status == PresetsFileState::NotAFile)
+        return wxString::Format(_("The presets file %s was not read: it is not a regular file."), shown);
+    if (state.status == PresetsFileState::Unreadable)
+        return wxString::Format(_("The presets file %s could not be read: %s"), shown, wxSysErrorMsgStr(state.error));
+    if (state.cut)
+        return wxString::Format(_("Only the first 1 MB of the presets file %s was read: the rest is ignored."), shown);
+    return wxString();
+}
+
+wxArrayString ReadPresetsFile(const wxString& path, PresetsFileState* state)
+{
+    const PresetsFileText text = ReadPresetsBytes(path);
+    if (state)
+        *state = text.state;
+    return ParsePresetsText(text.bytes);
 }
 
 wxArrayString PresetsFileLocations(const wxString& resourcesDir, const wxString& userConfigDir)

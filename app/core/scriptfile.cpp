@@ -1,5 +1,7 @@
 #include "app/core/scriptfile.h"
 
+#include "app/core/filenamefit.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -89,9 +91,10 @@ bool TextFileWriter::Open(const wxString& path, Mode mode)
             if (S_ISREG(existing.st_mode))
                 fileMode = existing.st_mode & 07777;
         }
+        // Hidden beside the file, as long as any name the folder takes.
         const wxFileName name(path);
-        std::string pattern = FileSystemName(wxFileName(name.GetPath(), "." + name.GetFullName()).GetFullPath());
-        pattern += ".XXXXXX";
+        const wxString hidden = FitFileName(".", name.GetFullName(), ".XXXXXX");
+        const std::string pattern = FileSystemName(wxFileName(name.GetPath(), hidden).GetFullPath());
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         fd = mkostemp(buffer.data(), O_CLOEXEC);
@@ -130,17 +133,29 @@ bool TextFileWriter::Write(const wxString& text)
     // The file-name conversion gives file names back their own bytes; for
     // any other text it is UTF-8.
     const wxScopedCharBuffer bytes = text.mb_str(*wxConvFileName);
+    if (!bytes.data())
+    {
+        m_failed = true;
+        return false;
+    }
+    return WriteBytes(std::string(bytes.data(), bytes.length()));
+}
+
+bool TextFileWriter::WriteBytes(const std::string& bytes)
+{
+    if (!m_file.IsOpened())
+        return false;
     // The stream itself, not wxFFile's Write and Flush: those would log the
     // failure themselves, and it is the caller's to report.
     FILE* stream = m_file.fp();
-    bool written = bytes.data() != nullptr;
-    if (written && fwrite(bytes.data(), 1, bytes.length(), stream) != bytes.length())
+    bool written = true;
+    if (fwrite(bytes.data(), 1, bytes.length(), stream) != bytes.length())
     {
         const int code = errno;
         Failed(wxString::Format(wxGetTranslation(kWriteError), m_path), code);
         written = false;
     }
-    else if (written && fflush(stream) != 0)
+    else if (fflush(stream) != 0)
     {
         const int code = errno;
         Failed(wxString::Format(wxGetTranslation(kFlushError), m_path), code);

@@ -5,6 +5,8 @@
 #include <wx/ffile.h>
 #include <wx/string.h>
 
+#include <string>
+
 // A text file written line by line as UTF-8 with LF line ends, each line
 // flushed and checked, so a full or failing device is noticed at the line
 // that did not reach the disk rather than never.
@@ -31,6 +33,8 @@ public:
     bool WriteLine(const wxString& line) { return Write(line + "\n"); }
     // Writes `text` as it is; false when it did not all reach the file.
     bool Write(const wxString& text);
+    // Writes `bytes` exactly as they are; false when they did not all reach the file.
+    bool WriteBytes(const std::string& bytes);
     // Finishes the save; false when it could not be completed (a write
     // failed before, or closing or renaming failed), and then nothing of
     // it is left behind.

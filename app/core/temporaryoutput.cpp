@@ -1,5 +1,6 @@
 #include "app/core/temporaryoutput.h"
 
+#include "app/core/filenamefit.h"
 #include "app/core/runresult.h"
 
 #include <wx/translation.h>
@@ -17,9 +18,6 @@
 
 namespace
 {
-// Longest file name the usual Linux file systems take, in bytes.
-const size_t kNameMax = 255;
-
 wxString RandomTag()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -93,9 +91,7 @@ wxString TemporaryOutput::NameFor(const wxString& outputPath, const wxString& ta
         stem.erase(0, 1);
     const wxString middle = ".q-" + tag;
     // A long name is shortened in its stem, whole characters at a time.
-    while (!stem.empty() && wxString("." + stem + middle + ext).fn_str().length() > kNameMax)
-        stem.RemoveLast();
-    return folder + "." + stem + middle + ext;
+    return folder + FitFileName(".", stem, middle + ext);
 }
 
 bool TemporaryOutput::Suits(const wxString& outputPath)

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -122,4 +127,119 @@ TEST(Presets, EachBuiltInHasANameAndItsLabelShowsNameThenSwitches)
     const wxString label = PresetLabel({"", longSwitches});
     EXPECT_LT(label.length(), 200u);
     EXPECT_TRUE(longSwitches.StartsWith(label.Left(label.length() - 1)));
+}
+
+// Nothing at a presets file's name can hold up whoever reads it: only a
+// regular file is read (a pipe would wait for a writer for ever, a device
+// could give bytes without end), and only its whole lines within the limit.
+TEST(Presets, OnlyARegularFileIsReadAndOnlyItsFirstMegabyte)
+{
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // reachable for an ordinary user
+    WriteFile(dir / "plain", "-c copy\n-an\n");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink((dir / "fifo").c_str(), (dir / "link to fifo").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "plain").c_str(), (dir / "link to plain").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    WriteFile(dir / "locked", "-an\n");
+    ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
+    // Lines that run past the limit; one that ends exactly at it.
+    std::string longer;
+    for (int i = 0; longer.size() <= kPresetsFileLimit + 100; ++i)
+        longer += "-vf scale=" + std::to_string(i) + ":-2\n";
+    WriteFile(dir / "longer", longer);
+    const std::string exact = std::string(kPresetsFileLimit - 4, 'x') + "\n-an";
+    WriteFile(dir / "exact", exact);
+    // 100 MB, all but its first line zeros.
+    WriteFile(dir / "huge", "-an\n");
+    ASSERT_EQ(truncate((dir / "huge").c_str(), 100 * 1024 * 1024), 0);
+
+    const struct
+    {
+        const char* name;
+        PresetsFileState::Status status;
+        int error;
+        bool cut;
+        size_t lines;
+    } cases[] = {
+        {"plain", PresetsFileState::Read, 0, false, 2},
+        {"link to plain", PresetsFileState::Read, 0, false, 2},
+        {"missing", PresetsFileState::Missing, 0, false, 0},
+        {"plain/below a file", PresetsFileState::Missing, 0, false, 0},
+        {"folder", PresetsFileState::Folder, 0, false, 0},
+        {"fifo", PresetsFileState::NotAFile, 0, false, 0},
+        {"link to fifo", PresetsFileState::NotAFile, 0, false, 0},
+        {"zero", PresetsFileState::NotAFile, 0, false, 0},
+        {"locked", PresetsFileState::Unreadable, EACCES, false, 0},
+        {"longer", PresetsFileState::Read, 0, true, 0},
+        {"exact", PresetsFileState::Read, 0, false, 2},
+        {"huge", PresetsFileState::Read, 0, true, 1},
+    };
+    const AsOrdinaryUser user;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = wxString::FromUTF8(dir / c.name);
+        const PresetsFileText text = ReadPresetsBytes(path);
+        EXPECT_EQ(text.state.status, c.status);
+        EXPECT_EQ(text.state.error, c.error);
+        EXPECT_EQ(text.state.cut, c.cut);
+        EXPECT_LE(text.bytes.size(), kPresetsFileLimit);
+        PresetsFileState state;
+        const wxArrayString lines = ReadPresetsFile(path, &state);
+        EXPECT_EQ(state.status, c.status);
+        if (std::string(c.name) == "longer")
+        {
+            // Every whole line within the limit, and nothing of the next.
+            EXPECT_GT(text.bytes.size(), kPresetsFileLimit - 30);
+            EXPECT_EQ(text.bytes, longer.substr(0, text.bytes.size()));
+            EXPECT_EQ(text.bytes.back(), '\n');
+            EXPECT_EQ(size_t(std::count(text.bytes.begin(), text.bytes.end(), '\n')), lines.size());
+        }
+        else
+        {
+            EXPECT_EQ(lines.size(), c.lines);
+        }
+    }
+}
+
+// What the status bar says about a presets file not read as a whole.
+TEST(Presets, ANoteNamesTheFileAndWhyItWasNotReadWhole)
+{
+    PresetsFileState state;
+    const wxString path = "/home/u/.config/quorvid/commandlines.txt";
+    for (PresetsFileState::Status quiet : {PresetsFileState::Read, PresetsFileState::Missing, PresetsFileState::Folder})
+    {
+        state.status = quiet;
+        EXPECT_EQ(PresetsFileNote(path, state), wxString());
+    }
+    state.status = PresetsFileState::NotAFile;
+    EXPECT_EQ(PresetsFileNote(path, state),
+              "The presets file /home/u/.config/quorvid/commandlines.txt was not read: it is not a regular file.");
+    state.status = PresetsFileState::Unreadable;
+    state.error = EACCES;
+    EXPECT_EQ(PresetsFileNote(path, state), "The presets file /home/u/.config/quorvid/commandlines.txt could not be "
+                                            "read: " + wxString(strerror(EACCES)));
+    state = PresetsFileState();
+    state.status = PresetsFileState::Read;
+    state.cut = true;
+    EXPECT_EQ(PresetsFileNote(path, state), "Only the first 1 MB of the presets file "
+                                            "/home/u/.config/quorvid/commandlines.txt was read: the rest is ignored.");
+    // A name with a line break stays on the one line.
+    state.status = PresetsFileState::NotAFile;
+    EXPECT_EQ(PresetsFileNote("/a\nb", state).Find('\n'), wxNOT_FOUND);
+}
+
+// The lines a save writes back: each one's own bytes, whatever they are,
+// blank ones too; those of a wide file decoded.
+TEST(Presets, FileLinesForRewritingKeepEveryByte)
+{
+    const std::string odd("odd \xFF\xFE\0 bytes", 13);
+    EXPECT_EQ(PresetsFileLines("\xEF\xBB\xBF" "a\tb\r\n\nname\t\n" + odd + "\r  \t\rlast"),
+              (std::vector<std::string>{"a\tb", "", "name\t", odd, "  \t", "last"}));
+    EXPECT_EQ(PresetsFileLines(Utf16LeWithBom(u"x\r\n\xE9t\xE9\n\n")), (std::vector<std::string>{"x", "\xC3\xA9t\xC3\xA9", ""}));
+    EXPECT_EQ(PresetsFileLines(""), std::vector<std::string>{});
+    // Read back as the reader reads the file.
+    EXPECT_EQ(DecodePresetsLine("  caf\xE9\t-an \t").utf8_string(), "caf\xC3\xA9\t-an");
 }

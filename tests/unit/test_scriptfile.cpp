@@ -301,3 +301,49 @@ TEST(TextFileWriter, ReasonsReadAsWxWordsASystemError)
     }
 }
 }
+
+// Any name the file system takes can be saved under, the longest too: the
+// hidden name the text is written under first is shortened to fit, by
+// whole characters, and is gone once the save is done.
+TEST(ScriptWriter, SavesUnderTheLongestNamesTheFolderTakes)
+{
+    // Names that end in two- and three-byte characters, so that cutting
+    // bytes off them would split one.
+    const struct
+    {
+        size_t bytes;
+        std::string tail;
+    } cases[] = {{248, "\xE6\x97\xA5"}, {250, "\xC3\xA9\xE6\x97\xA5"}, {255, "\xC3\xA9"}, {255, "\xE6\x97\xA5"}};
+    for (const auto& c : cases)
+    {
+        TempDir dir;
+        std::string name = "script ";
+        while (name.size() + c.tail.size() <= c.bytes)
+            name += c.tail;
+        name.insert(7, c.bytes - name.size(), 'x');
+        ASSERT_EQ(name.size(), c.bytes);
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+        const std::string path = dir / name;
+        // Replaced, as a script saved again is.
+        WriteFile(path, "old\n");
+
+        ScriptWriter script;
+        ASSERT_EQ(script.Open(wxString::FromUTF8(path)), ScriptWriter::Opened) << Taken(script).at(0);
+        ASSERT_TRUE(script.WriteLine("echo done"));
+        // While it is written: one hidden name, within the limit, that is
+        // the name cut at a character's end.
+        const std::vector<std::string> during = ListFolder(dir.path());
+        ASSERT_EQ(during.size(), 2u);
+        const std::string& hidden = during[0] == name ? during[1] : during[0];
+        EXPECT_LE(hidden.size(), 255u);
+        ASSERT_FALSE(wxString::FromUTF8(hidden).empty()) << "not UTF-8: " << hidden;
+        const std::string kept = hidden.substr(1, hidden.size() - 8);
+        EXPECT_EQ(hidden[0], '.');
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << hidden;
+        EXPECT_GE(kept.size(), c.bytes - 10);
+
+        EXPECT_TRUE(script.Close()) << Taken(script).at(0);
+        EXPECT_EQ(ReadFile(path), "#!/bin/sh\necho done\n");
+        EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{name});
+    }
+}
