@@ -44,6 +44,8 @@ public:
 
     void Start();
     bool IsRunning() const { return m_driver.IsRunning(); }
+    // How many steps' runs have started and not ended yet.
+    size_t RunsInFlight() const { return m_executor.Running(); }
     // Stops the running commands and starts no further step; `force` does
     // not wait for ffmpeg to finish its files.
     void Stop(bool force = false);
