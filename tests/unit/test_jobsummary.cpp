@@ -84,6 +84,7 @@ TEST(JobSummary, CleanupRows)
          "... and 2 more.\n"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CleanupText(row.removed, row.stranded), wxString(row.text)) << row.removed << "/" << row.stranded.size();
+        EXPECT_EQ(CleanupText(row.removed, row.stranded), wxString(row.text))
+            << row.removed << "/" << row.stranded.size();
 }
 }

@@ -70,7 +70,8 @@ TEST_F(LeftoverSweepTest, OnlyAbandonedUnfinishedOutputsOfOursAreRemoved)
                              ".clip_out.q-3kf9Zx.mp4", ".a.q-AAAAAA"})
         user(name);
     // Quorvid's name, near enough: a user's file, never a leftover.
-    for (const char* name : {".clip.quorvid-4711-3kf9Z.mp4", ".clip.quorvid-x-3kf9Zx.mp4", "clip.quorvid-4711-3kf9Zx.mp4"})
+    for (const char* name :
+         {".clip.quorvid-4711-3kf9Z.mp4", ".clip.quorvid-x-3kf9Zx.mp4", "clip.quorvid-4711-3kf9Zx.mp4"})
         user(name);
     const bool attributes = KeepsAttributes(folder);
     if (attributes)
