@@ -1,12 +1,14 @@
 #include "app/mainapp.h"
 
 #include "app/aboutdialog.h"
+#include "app/core/privatetempfolder.h"
 #include "app/mainframe.h"
 #include "app/mylog.h"
 
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 #include <wx/strconv.h>
 #include <wx/translation.h>
 
@@ -59,6 +61,8 @@ bool MainApp::OnInit()
 {
     // The base class's OnInit is not called: wx parses no options.
     InitIdentity();
+    // From now on a signal to end stops what runs and tidies up first.
+    m_exitSignals.reset(new ExitSignals(*this));
     // Pango reads the font configuration on a thread of its own from the
     // moment its font map exists: started now, that runs while GTK builds
     // the splash's window instead of when its first text needs a font.
@@ -96,8 +100,12 @@ void MainApp::ShowMainFrame()
         m_splash->Destroy();
     m_splash = nullptr;
     // The splash's images and the frame's building are done with: give the
-    // freed heap back to the system once the splash is really gone.
-    CallAfter([] { malloc_trim(0); });
+    // freed heap back to the system once the splash is really gone. Try's
+    // samples of Quorvids that were killed or crashed go then too.
+    CallAfter([] {
+        malloc_trim(0);
+        PrivateTempFolder::RemoveAbandoned(wxStandardPaths::Get().GetTempDir());
+    });
     // Files named on the command line become the inputs; a warning about
     // names that are no files shows over the window once it is up.
     m_frame->OpenCommandLineFiles(ms_commandLineFiles, wxFileName::GetCwd());
@@ -105,7 +113,32 @@ void MainApp::ShowMainFrame()
 
 int MainApp::OnExit()
 {
+    m_exitSignals.reset();
     return wxApp::OnExit();
+}
+
+MainFrame* MainApp::LiveFrame() const
+{
+    // Not one that has been closed and waits to be deleted.
+    return m_frame && wxTopLevelWindows.Find(m_frame) && !m_frame->IsBeingDeleted() ? m_frame : nullptr;
+}
+
+void MainApp::StopForExit(bool force)
+{
+    if (MainFrame* frame = LiveFrame())
+        frame->StopForExit(force);
+}
+
+bool MainApp::IsWindingDown() const
+{
+    const MainFrame* frame = LiveFrame();
+    return frame && frame->IsWindingDown();
+}
+
+void MainApp::ReleaseForExit()
+{
+    if (MainFrame* frame = LiveFrame())
+        frame->ReleaseForExit();
 }
 
 wxAppTraits* MainApp::CreateTraits()

@@ -6,11 +6,15 @@
 #include <wx/cursor.h>
 #include <wx/string.h>
 
+#include "app/exitsignals.h"
+
+#include <memory>
+
 class MainFrame;
 class AboutDialog;
 
 // The application object: identity texts, the busy cursor and start-up.
-class MainApp : public wxApp
+class MainApp : public wxApp, private ExitSignals::Program
 {
 public:
     MainApp();
@@ -41,6 +45,12 @@ protected:
     void LoadBusyCursor();
 
 private:
+    // The program asked to end by a signal: the main window's job and Try.
+    void StopForExit(bool force) override;
+    bool IsWindingDown() const override;
+    void ReleaseForExit() override;
+    MainFrame* LiveFrame() const;
+
     // Shows the main window once it is built and the splash is over.
     void ShowMainFrame();
     // The main window is built by then even if the splash was never painted.
@@ -48,6 +58,7 @@ private:
     bool m_splashOver = false;
     AboutDialog* m_splash = nullptr;
     static wxArrayString ms_commandLineFiles;
+    std::unique_ptr<ExitSignals> m_exitSignals;
 };
 
 wxDECLARE_APP(MainApp);

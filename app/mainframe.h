@@ -255,6 +255,14 @@ public:
     // The trial running or last run, if any.
     SampleTry* CurrentTry() const { return m_try.get(); }
 
+    // The program is asked to end (a signal): what runs is stopped as its
+    // Stop does; `force` ends it at once.
+    void StopForExit(bool force);
+    // Whether an ffmpeg of a job or of Try is still winding down.
+    bool IsWindingDown() const;
+    // Lets go of the job, Try and their temporary folders.
+    void ReleaseForExit();
+
 private:
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;

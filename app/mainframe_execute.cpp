@@ -177,7 +177,8 @@ void MainFrame::OnJobEnded(const JobRun& run, JobEnding ending)
     if (ending != JobEnding::Refused)
     {
         const wxString heading = OutcomeStatusText(outcome);
-        wxString summary = JobSummary(heading, processed, failed, session.Cancelled(), skipped);
+        wxString summary = JobSummary(heading, processed, failed, session.Cancelled(), skipped) +
+                           CleanupText(session.LeftoversRemoved(), session.Stranded());
         if (!failures.empty())
         {
             // A long list goes to the details of the log's dialog, each

@@ -146,8 +146,24 @@ void RunExecutor::TellBegan(const Run& run)
 void RunExecutor::ClearLeftovers(const wxString& outputPath)
 {
     const wxString folder = wxFileName(outputPath).GetPath();
-    if (m_clearedFolders.insert(folder).second)
-        TemporaryOutput::RemoveLeftovers(folder);
+    auto sweep = m_sweeps.find(folder);
+    if (sweep == m_sweeps.end())
+        sweep = m_sweeps.emplace(folder, LeftoverSweep(folder)).first;
+    sweep->second.RemoveRecentOf(outputPath);
+}
+
+int RunExecutor::LeftoversRemoved() const
+{
+    int removed = 0;
+    for (const auto& sweep : m_sweeps)
+        removed += sweep.second.Removed();
+    return removed;
+}
+
+void RunExecutor::NoteStranded(const TemporaryOutput& temp)
+{
+    if (!temp.StrandedPath().empty())
+        m_stranded.push_back({temp.StrandedPath(), SystemErrorText(temp.StrandedError())});
 }
 
 void RunExecutor::Refuse(Run& run, const wxString& reason)
@@ -165,12 +181,18 @@ StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& rea
         if (!reason.empty())
             outcome = StepOutcome::Failed;
     }
+    // Held before it goes: ffmpeg's words name the temporary file.
+    const wxString temporary = run.temp.Path();
     if (outcome == StepOutcome::Done && run.temp.IsPending() && !run.temp.Commit(reason))
         outcome = StepOutcome::Failed;
     if (outcome != StepOutcome::Done)
         run.temp.Discard();
+    NoteStranded(run.temp);
     if (outcome == StepOutcome::Failed && reason.empty())
         reason = run.watch->ErrorLine();
+    // The user knows the output, never its hidden temporary name.
+    if (!temporary.empty())
+        reason.Replace(temporary, run.temp.OutputPath());
     // A missing ffmpeg or a run nobody could wait for says so itself.
     if ((outcome == StepOutcome::Failed || outcome == StepOutcome::NoProgram) && reason.empty())
         reason = DescribeRun(result);

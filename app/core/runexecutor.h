@@ -9,7 +9,7 @@
 // each run's start, output and end; the estimator of each run's progress.
 //
 //   driver -> Take(step)      refuse a non-file in the output's place,
-//                             clear unlocked leftovers, create the
+//                             remove abandoned leftovers, create the
 //                             temporary output, start ffmpeg
 //   runner -> output          watch (banner, tail), kind's check, listeners
 //   runner -> progress        watch -> estimator
@@ -19,6 +19,8 @@
 #include "app/core/ffmpegprogress.h"
 #include "app/core/job.h"
 #include "app/core/joboutcome.h"
+#include "app/core/jobsummary.h"
+#include "app/core/leftoversweep.h"
 #include "app/core/outputcheck.h"
 #include "app/core/processrunner.h"
 #include "app/core/runlistener.h"
@@ -55,6 +57,11 @@ public:
     void Stop(bool force);
     size_t Running() const { return m_runs.size(); }
 
+    // Unfinished files of earlier runs removed before this job's runs.
+    int LeftoversRemoved() const;
+    // This job's temporary outputs that could not be removed.
+    const std::vector<StrandedFile>& Stranded() const { return m_stranded; }
+
     // The descriptor the launched ffmpeg writes its progress to.
     static constexpr int kProgressFd = 3;
 
@@ -83,9 +90,12 @@ private:
     // temporary output committed or discarded.
     StepOutcome Settle(Run& run, const RunResult& result, wxString& reason);
     void Tell(const RunFinish& finish);
-    // Once per output folder and job: temporary files of runs that died
-    // with their program.
+    // Before a run into `outputPath`: the temporary files that runs which
+    // died with their program left in its folder (swept once per folder and
+    // job), and those left for this very output.
     void ClearLeftovers(const wxString& outputPath);
+    // Notes a temporary output that stayed after its run.
+    void NoteStranded(const TemporaryOutput& temp);
     // The run's report to us is still on the stack: freed once it returned.
     void Bury(size_t step);
 
@@ -96,7 +106,8 @@ private:
     std::vector<RunListener*> m_listeners;
     std::map<size_t, std::unique_ptr<Run>> m_runs;
     std::vector<std::unique_ptr<Run>> m_ended;
-    std::set<wxString> m_clearedFolders;
+    std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
+    std::vector<StrandedFile> m_stranded;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -44,6 +44,8 @@ public:
 
     void Start();
     bool IsRunning() const { return m_driver.IsRunning(); }
+    // How many steps' runs have started and not ended yet.
+    size_t RunsInFlight() const { return m_executor.Running(); }
     // Stops the running commands and starts no further step; `force` does
     // not wait for ffmpeg to finish its files.
     void Stop(bool force = false);
@@ -56,6 +58,10 @@ public:
     // Inputs neither processed, failed nor skipped.
     int Cancelled() const { return InputCount() - Processed() - Failed() - Skipped(); }
     const FailureReport& Failures() const { return m_failures; }
+    // Unfinished files of earlier runs that the job removed.
+    int LeftoversRemoved() const { return m_executor.LeftoversRemoved(); }
+    // The job's own temporary outputs that could not be removed, each with why.
+    const std::vector<StrandedFile>& Stranded() const { return m_executor.Stranded(); }
     const BatchEstimator& Estimator() const { return m_estimator; }
     const JobSettings& Settings() const { return m_job->Settings(); }
 

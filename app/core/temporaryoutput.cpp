@@ -5,26 +5,33 @@
 
 #include <wx/translation.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace
 {
+// What a temporary name holds between its stem and its extension:
+// ".quorvid-", the process, '-' and the tag.
+const char kNameMark[] = ".quorvid-";
+const size_t kNameMarkLength = sizeof kNameMark - 1;
+const size_t kTagLength = 6;
+
 wxString RandomTag()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
     wxString tag;
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < kTagLength; ++i)
         tag += kChars[pick(generator)];
     return tag;
 }
@@ -37,6 +44,23 @@ wxString SystemError(int code)
 bool IsTagChar(wxUniChar c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Marks the temporary file where the file system keeps extended
+// attributes; where it keeps none, its name alone is the mark.
+void SetMark(int fd, const TemporaryOutput::NameMark& mark)
+{
+    const std::string value = mark.AttributeValue().utf8_string();
+    fsetxattr(fd, TemporaryOutput::kMarkAttribute, value.data(), value.size(), 0);
+}
+
+bool ParseOwner(const wxString& text, size_t& at, long& owner)
+{
+    const size_t start = at;
+    owner = 0;
+    while (at < text.size() && at - start < 10 && text[at] >= '0' && text[at] <= '9')
+        owner = owner * 10 + (text[at++] - '0');
+    return at > start && owner > 0;
 }
 
 // Flushes `path` to disk and gives it `mode`; false with errno set.
@@ -72,12 +96,19 @@ void SyncFolderOf(const wxString& path)
 }
 }
 
+const char* const TemporaryOutput::kMarkAttribute = "user.quorvid.temporary";
+
 TemporaryOutput::~TemporaryOutput()
 {
     Discard();
 }
 
-wxString TemporaryOutput::NameFor(const wxString& outputPath, const wxString& tag)
+wxString TemporaryOutput::NameMark::AttributeValue() const
+{
+    return wxString::Format("%ld-", owner) + tag;
+}
+
+wxString TemporaryOutput::NameFor(const wxString& outputPath, long owner, const wxString& tag)
 {
     const size_t slash = outputPath.rfind('/');
     const wxString folder = slash == wxString::npos ? wxString() : outputPath.substr(0, slash + 1);
@@ -89,7 +120,7 @@ wxString TemporaryOutput::NameFor(const wxString& outputPath, const wxString& ta
     const wxString ext = dot == wxString::npos || dot == 0 ? wxString() : name.substr(dot);
     if (stem.StartsWith("."))
         stem.erase(0, 1);
-    const wxString middle = ".q-" + tag;
+    const wxString middle = kNameMark + wxString::Format("%ld-", owner) + tag;
     // A long name is shortened in its stem, whole characters at a time.
     return folder + FitFileName(".", stem, middle + ext);
 }
@@ -104,13 +135,19 @@ bool TemporaryOutput::Suits(const wxString& outputPath)
 bool TemporaryOutput::Create(const wxString& outputPath, wxString& error)
 {
     Discard();
+    m_strandedPath.clear();
+    m_strandedError = 0;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const wxString path = NameFor(outputPath, RandomTag());
+        NameMark mark;
+        mark.owner = getpid();
+        mark.tag = RandomTag();
+        const wxString path = NameFor(outputPath, mark.owner, mark.tag);
         const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
             flock(fd, LOCK_EX | LOCK_NB);
+            SetMark(fd, mark);
             m_lockFd = fd;
             // Its folder held open: the file is removed from where it is,
             // even if someone moves the folder during the run.
@@ -144,18 +181,27 @@ bool TemporaryOutput::Commit(wxString& error)
     struct stat replaced;
     const bool replacing = stat(m_outputPath.fn_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     bool empty = false;
+    // Errors name the output: the temporary name means nothing to the user.
     if (!Settle(m_path, replacing ? &replaced : nullptr, empty) || empty)
     {
-        error = empty ? wxString(_("ffmpeg wrote nothing")) : SystemError(errno);
+        if (empty)
+            error = _("ffmpeg wrote nothing");
+        else if (errno == ENOENT)
+            error = wxString::Format(_("Cannot write %s: its unfinished file was removed during the run"),
+                                     m_outputPath);
+        else
+            error = DescribeRun(RunResult::OutputNotPrepared(errno, m_outputPath));
         Discard();
         return false;
     }
     if (std::rename(m_path.fn_str(), m_outputPath.fn_str()) != 0)
     {
-        error = SystemError(errno);
+        error = DescribeRun(RunResult::OutputNotPrepared(errno, m_outputPath));
         Discard();
         return false;
     }
+    // The output is no temporary file any more.
+    fremovexattr(m_lockFd, kMarkAttribute);
     SyncFolderOf(m_outputPath);
     m_path.clear();
     Unlock();
@@ -172,53 +218,50 @@ void TemporaryOutput::Unlock()
     m_folderFd = -1;
 }
 
-bool TemporaryOutput::IsTemporaryName(const wxString& name)
+bool TemporaryOutput::IsTemporaryName(const wxString& name, NameMark* mark)
 {
-    if (!name.StartsWith("."))
+    // The leading dot, the stem (perhaps shortened to nothing), the mark,
+    // the extension.
+    const size_t at = name.rfind(kNameMark);
+    if (!name.StartsWith(".") || at == wxString::npos || at == 0)
         return false;
-    const size_t mark = name.rfind(".q-");
-    if (mark == wxString::npos || mark == 0 || mark + 9 > name.size())
+    size_t next = at + kNameMarkLength;
+    NameMark found;
+    if (!ParseOwner(name, next, found.owner) || next >= name.size() || name[next] != '-')
         return false;
-    for (size_t i = mark + 3; i < mark + 9; ++i)
+    ++next;
+    if (next + kTagLength > name.size())
+        return false;
+    for (size_t i = next; i < next + kTagLength; ++i)
         if (!IsTagChar(name[i]))
             return false;
-    const wxString ext = name.substr(mark + 9);
-    return ext.empty() || (ext[0] == '.' && ext.find('.', 1) == wxString::npos);
+    found.tag = name.substr(next, kTagLength);
+    const wxString ext = name.substr(next + kTagLength);
+    if (!ext.empty() && (ext[0] != '.' || ext.find('.', 1) != wxString::npos))
+        return false;
+    if (mark)
+        *mark = found;
+    return true;
 }
 
-int TemporaryOutput::RemoveLeftovers(const wxString& folder)
+bool TemporaryOutput::IsTemporaryNameOf(const wxString& name, const wxString& outputPath)
 {
-    DIR* dir = opendir(folder.fn_str());
-    if (!dir)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = readdir(dir))
-    {
-        const wxString name = wxString(entry->d_name, wxConvFile);
-        if (!IsTemporaryName(name))
-            continue;
-        const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info;
-        // Held by a run still writing it: not a leftover.
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            unlinkat(dirfd(dir), entry->d_name, 0) == 0)
-            ++removed;
-        close(fd);
-    }
-    closedir(dir);
-    return removed;
+    NameMark mark;
+    return IsTemporaryName(name, &mark) && NameFor(outputPath, mark.owner, mark.tag).AfterLast('/') == name;
 }
 
 void TemporaryOutput::Discard()
 {
     if (m_path.empty())
         return;
-    if (m_folderFd >= 0)
-        unlinkat(m_folderFd, m_path.AfterLast('/').fn_str(), 0);
-    else
-        unlink(m_path.fn_str());
+    const int removed =
+        m_folderFd >= 0 ? unlinkat(m_folderFd, m_path.AfterLast('/').fn_str(), 0) : unlink(m_path.fn_str());
+    // Gone already is as good as removed.
+    if (removed != 0 && errno != ENOENT)
+    {
+        m_strandedPath = m_path;
+        m_strandedError = errno;
+    }
     m_path.clear();
     Unlock();
 }

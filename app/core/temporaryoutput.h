@@ -14,13 +14,15 @@
 //
 // The temporary name lives in the output's folder (so the rename stays on one
 // file system and is atomic), starts with a dot (hidden from file managers)
-// and keeps the extension (ffmpeg picks the container from it):
-// "clip_out.mp4" -> ".clip_out.q-3kf9Zx.mp4". It is reserved by creating an
-// empty file with O_CREAT|O_EXCL|O_NOFOLLOW, so it is ours and no link
-// planted under it can redirect the write. It stays locked (flock) while
-// the run writes it, so that the next job into the folder can tell a
-// leftover of a run that died with its program from one still being
-// written, and remove only the former.
+// and keeps the extension (ffmpeg picks the container from it). Its name
+// says whose it is, program and process, so that no file of the user's
+// has it by accident: "clip_out.mp4" -> ".clip_out.quorvid-4711-3kf9Zx.mp4";
+// where the file system keeps extended attributes, the file also carries
+// kMarkAttribute with "4711-3kf9Zx". It is reserved by creating an empty
+// file with O_CREAT|O_EXCL|O_NOFOLLOW, so it is ours and no link planted
+// under it can redirect the write. It stays locked (flock) while the run
+// writes it, so that a later job can tell a leftover of a run that died
+// with its program from one still being written (see TemporaryLeftovers).
 
 #include <wx/string.h>
 
@@ -43,8 +45,13 @@ public:
     // (the temporary file then removed) when that fails, or when the run
     // left it empty: "ffmpeg wrote nothing".
     bool Commit(wxString& error);
-    // Removes the temporary file; nothing happens after a commit.
+    // Removes the temporary file; nothing happens after a commit. When the
+    // file cannot be removed (its folder turned read-only, say), it is
+    // left where it is and StrandedPath() names it.
     void Discard();
+    // The temporary file the last Discard could not remove, and why (errno).
+    const wxString& StrandedPath() const { return m_strandedPath; }
+    int StrandedError() const { return m_strandedError; }
 
     const wxString& Path() const { return m_path; }
     const wxString& OutputPath() const { return m_outputPath; }
@@ -55,14 +62,27 @@ public:
     // DASH playlist): those are written under their real name.
     static bool Suits(const wxString& outputPath);
 
-    // The temporary name for `outputPath` with `tag` in it (no folder
-    // checks); exposed for tests.
-    static wxString NameFor(const wxString& outputPath, const wxString& tag);
-    // Whether `name` (no folder) has the form NameFor gives.
-    static bool IsTemporaryName(const wxString& name);
-    // Removes from `folder` the temporary files that no run is writing
-    // (unlocked: left by a program that died); returns how many.
-    static int RemoveLeftovers(const wxString& folder);
+    // The extended attribute that marks a temporary output; its value is
+    // the owner and tag of its name.
+    static const char* const kMarkAttribute;
+
+    // What the mark in a temporary name says.
+    struct NameMark
+    {
+        long owner = 0;  // the process that made it
+        wxString tag;    // six letters or digits
+        // The value kMarkAttribute holds: "4711-3kf9Zx".
+        wxString AttributeValue() const;
+    };
+    // The temporary name for `outputPath` made by process `owner`, with
+    // `tag` in it (no folder checks); exposed for tests.
+    static wxString NameFor(const wxString& outputPath, long owner, const wxString& tag);
+    // Whether `name` (no folder) has the form NameFor gives; `mark`, when
+    // given, gets what its mark says.
+    static bool IsTemporaryName(const wxString& name, NameMark* mark = nullptr);
+    // Whether `name` (no folder) is a temporary name NameFor gives for
+    // `outputPath`, whichever process made it.
+    static bool IsTemporaryNameOf(const wxString& name, const wxString& outputPath);
 
 private:
     void Unlock();
@@ -72,6 +92,8 @@ private:
     int m_lockFd = -1;
     int m_folderFd = -1;
     int m_error = 0;
+    wxString m_strandedPath;
+    int m_strandedError = 0;
 };
 
 #endif

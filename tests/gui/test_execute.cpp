@@ -5,6 +5,7 @@
 #include "tests/gui/jobtest.h"
 
 #include "app/core/ffmpeglocator.h"
+#include "app/core/temporaryoutput.h"
 #include "app/mylog.h"
 #include "tests/support/overwriteexpect.h"
 
@@ -17,6 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 
@@ -514,5 +518,98 @@ TEST_F(ExecuteJob, MissingOutputFolder)
     EXPECT_EQ(StatusText(), "Output folder does not exist.");
     EXPECT_FALSE(wxIsBusy());
     EXPECT_EQ(ListTree(tmp.path()), (std::vector<std::string>{"in/", "in/a.mp4", "out/"}));
+}
+
+// The unfinished outputs a killed Quorvid left go before the job writes
+// into their folder, and the summary says how many; a user's file named
+// like them stays.
+TEST_F(ExecuteJob, LeftoversOfAnEarlierRunAreRemovedAndTold)
+{
+    MakeInputs({"a.mp4"});
+    // One of an output this job does not write, its last write long ago;
+    // one of the output it is about to write, written to just now.
+    const std::string old = LeaveUnfinishedOutput(out + "/old_x.mkv");
+    SetModificationTime(old, time(nullptr) - 3600);
+    const std::string replaced = LeaveUnfinishedOutput(out + "/a_x.mkv");
+    ASSERT_TRUE(FileExists(old) && FileExists(replaced));
+    WriteFile(out + "/.notes.q-backup.txt", "the user's notes");
+    SetModificationTime(out + "/.notes.q-backup.txt", time(nullptr) - 3600);
+    Settings("_x.mkv", "-c copy");
+    Execute();
+
+    EXPECT_EQ(ListFolder(out), (std::vector<std::string>{".notes.q-backup.txt", "a_x.mkv"}));
+    EXPECT_EQ(ReadFile(out + "/.notes.q-backup.txt"), "the user's notes");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"
+                                                   "Removed 2 unfinished files left by an earlier run.\n"});
+    // The next job has nothing to remove and says nothing of it.
+    ASSERT_EQ(unlink((out + "/a_x.mkv").c_str()), 0);
+    Execute();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
+}
+
+// What goes wrong with an output's hidden temporary file is told with the
+// output's name; a temporary file that cannot be removed is named in the
+// summary, where the user can find it.
+TEST_F(ExecuteJob, AnErrorNamesTheOutputNeverItsTemporaryFile)
+{
+    // Reachable by an ordinary user, with the output folder theirs.
+    ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(in.c_str(), 0755), 0);
+    if (geteuid() == 0)
+    {
+        ASSERT_EQ(chown(out.c_str(), AsOrdinaryUser::kId, AsOrdinaryUser::kId), 0);
+    }
+    MakeInputs({"a.mp4"}, 2.0);
+    const std::string output = out + "/a_x.mkv";
+    const struct
+    {
+        const char* what;
+        const char* action;  // before ffmpeg starts on the temporary file $last
+        std::string reason;
+        bool stays;  // the temporary file cannot be removed
+    } cases[] = {
+        {"the folder turns read-only", "chmod 555 \"${last%/*}\"",
+         "Cannot write " + output + ": " + std::strerror(EACCES), true},
+        {"the temporary file is removed during the run", "(sleep 0.5; rm -f \"$last\") &",
+         "Cannot write " + output + ": its unfinished file was removed during the run", false},
+        {"ffmpeg cannot open it", "chmod 444 \"$last\"", output + ": " + std::strerror(EACCES), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir wrapper;
+        ASSERT_EQ(chmod(wrapper.path().c_str(), 0755), 0);
+        std::unique_ptr<ScopedPath> path = RecordLaunchesDoing(wrapper, "a.mp4", c.action);
+        ASSERT_EQ(chmod(launches.substr(0, launches.rfind('/')).c_str(), 0777), 0);
+        // Slow enough for the removal to come during the run.
+        Settings("_x.mkv", "-vf realtime -c:v mpeg4 -an");
+        {
+            const AsOrdinaryUser user;
+            Execute();
+        }
+        std::vector<std::string> left = ListFolder(out);
+        ASSERT_EQ(chmod(out.c_str(), 0755), 0);
+        ASSERT_EQ(Messages().size(), 1u);
+        const std::string summary = Messages()[0];
+        std::string expected = "Execution failed.\n\nSuccessfully processed 0 files.\nFailed to process 1 file.  \n";
+        if (c.stays)
+        {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_TRUE(TemporaryOutput::IsTemporaryNameOf(W(left[0]), W(output))) << left[0];
+            expected += "Could not remove the unfinished file " + out + "/" + left[0] + ": " + std::strerror(EACCES) +
+                        "\n";
+            unlink((out + "/" + left[0]).c_str());
+        }
+        else
+        {
+            EXPECT_EQ(left, std::vector<std::string>{});
+        }
+        EXPECT_EQ(summary, expected + "\na.mp4: " + c.reason + "\n");
+        // The temporary name only in the line about the file that stayed.
+        size_t named = 0;
+        for (size_t at = summary.find("/.a_x."); at != std::string::npos; at = summary.find("/.a_x.", at + 1))
+            ++named;
+        EXPECT_EQ(named, c.stays ? 1u : 0u) << summary;
+    }
 }
 }

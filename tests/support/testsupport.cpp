@@ -1,10 +1,13 @@
 #include "tests/support/testsupport.h"
 
+#include "app/core/temporaryoutput.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,4 +253,38 @@ AsOrdinaryUser::~AsOrdinaryUser()
 std::string SystemReason(int code)
 {
     return " (error " + std::to_string(code) + ": " + std::strerror(code) + ")";
+}
+
+std::string LeaveUnfinishedOutput(const std::string& output)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return "";
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(ready[0]);
+        TemporaryOutput dying;
+        wxString error;
+        if (!dying.Create(wxString::FromUTF8(output), error))
+            _exit(1);
+        const std::string path = dying.Path().utf8_string();
+        WriteFile(path, "half an encode");
+        if (write(ready[1], path.data(), path.size()) != ssize_t(path.size()))
+            _exit(1);
+        close(ready[1]);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    std::string path;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(ready[0], buffer, sizeof buffer)) > 0)
+        path.append(buffer, size_t(got));
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status;
+    waitpid(child, &status, 0);
+    return path;
 }

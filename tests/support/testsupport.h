@@ -100,6 +100,11 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
 // its last argument: each input says how its own run ends.
 void WriteScriptedStandInFfmpeg(const std::string& folder);
 
+// A real unfinished output of `output`: a program makes its temporary
+// output, writes into it and is killed (SIGKILL) in the middle, as when
+// Quorvid is killed during a run. Returns the file's path ("" on failure).
+std::string LeaveUnfinishedOutput(const std::string& output);
+
 // Calls `pump` (one round of an event loop) until `done` holds; false when
 // it did not within the time.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump);

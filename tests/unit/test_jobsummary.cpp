@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 TEST(JobHeading, TerminatedOnlyFor255)
@@ -49,5 +51,40 @@ TEST(JobSummary, Rows)
                   wxString(row.summary))
             << row.processed << "/" << row.failed << "/" << row.cancelled << "/" << row.result << "/" << row.skipped;
     }
+}
+
+// What the job tidied and what it could not, after the counts.
+TEST(JobSummary, CleanupRows)
+{
+    const std::vector<StrandedFile> none;
+    const std::vector<StrandedFile> seven = {
+        {"/o/.a.quorvid-1-AAAAAA.mkv", "Permission denied"}, {"/o/.b.quorvid-1-BBBBBB.mkv", "Permission denied"},
+        {"/o/.c.quorvid-1-CCCCCC.mkv", "Read-only file system"}, {"/o/.d.quorvid-1-DDDDDD.mkv", "x"},
+        {"/o/.e.quorvid-1-EEEEEE.mkv", "x"}, {"/o/.f.quorvid-1-FFFFFF.mkv", "x"}, {"/o/.g.quorvid-1-GGGGGG.mkv", "x"}};
+    const struct
+    {
+        int removed;
+        std::vector<StrandedFile> stranded;
+        const char* text;
+    } rows[] = {
+        {0, none, ""},
+        {1, none, "Removed 1 unfinished file left by an earlier run.\n"},
+        {2, none, "Removed 2 unfinished files left by an earlier run.\n"},
+        {0, {seven[0]}, "Could not remove the unfinished file /o/.a.quorvid-1-AAAAAA.mkv: Permission denied\n"},
+        {3, {seven[0], seven[2]},
+         "Removed 3 unfinished files left by an earlier run.\n"
+         "Could not remove the unfinished file /o/.a.quorvid-1-AAAAAA.mkv: Permission denied\n"
+         "Could not remove the unfinished file /o/.c.quorvid-1-CCCCCC.mkv: Read-only file system\n"},
+        {0, seven,
+         "Could not remove the unfinished file /o/.a.quorvid-1-AAAAAA.mkv: Permission denied\n"
+         "Could not remove the unfinished file /o/.b.quorvid-1-BBBBBB.mkv: Permission denied\n"
+         "Could not remove the unfinished file /o/.c.quorvid-1-CCCCCC.mkv: Read-only file system\n"
+         "Could not remove the unfinished file /o/.d.quorvid-1-DDDDDD.mkv: x\n"
+         "Could not remove the unfinished file /o/.e.quorvid-1-EEEEEE.mkv: x\n"
+         "... and 2 more.\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CleanupText(row.removed, row.stranded), wxString(row.text))
+            << row.removed << "/" << row.stranded.size();
 }
 }

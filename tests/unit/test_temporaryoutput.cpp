@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,25 +33,28 @@ TEST(TemporaryOutput, NameIsHiddenBesideTheOutputWithItsExtension)
         const char* name;
     };
     const Case cases[] = {
-        {"/out/clip_out.mp4", "/out/.clip_out.q-TAG.mp4"},
-        {"/out/a.b.mkv", "/out/.a.b.q-TAG.mkv"},
-        {"/out/.hidden.mp4", "/out/.hidden.q-TAG.mp4"},
-        {"/out/noext", "/out/.noext.q-TAG"},
-        {"rel.mp4", ".rel.q-TAG.mp4"},
-        {"/out/caf\xc3\xa9 \"x\" $y.mp4", "/out/.caf\xc3\xa9 \"x\" $y.q-TAG.mp4"},
+        {"/out/clip_out.mp4", "/out/.clip_out.quorvid-4711-TAG.mp4"},
+        {"/out/a.b.mkv", "/out/.a.b.quorvid-4711-TAG.mkv"},
+        {"/out/.hidden.mp4", "/out/.hidden.quorvid-4711-TAG.mp4"},
+        {"/out/noext", "/out/.noext.quorvid-4711-TAG"},
+        {"rel.mp4", ".rel.quorvid-4711-TAG.mp4"},
+        {"/out/caf\xc3\xa9 \"x\" $y.mp4", "/out/.caf\xc3\xa9 \"x\" $y.quorvid-4711-TAG.mp4"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U(TemporaryOutput::NameFor(wxString::FromUTF8(c.output), "TAG")), c.name);
+        EXPECT_EQ(U(TemporaryOutput::NameFor(wxString::FromUTF8(c.output), 4711, "TAG")), c.name);
 
     // A name near the limit is shortened in its stem, never cut inside a
     // character, and keeps its extension.
     std::string stem;
     for (int i = 0; i < 120; ++i)
         stem += "\xc3\xa9";  // 240 bytes
-    const std::string name = U(TemporaryOutput::NameFor(wxString::FromUTF8("/o/" + stem + ".mp4"), "TAG"));
+    // The largest process number Linux gives has seven digits.
+    const std::string name =
+        U(TemporaryOutput::NameFor(wxString::FromUTF8("/o/" + stem + ".mp4"), 4194304, "Ab12Cd"));
     const std::string base = name.substr(3);
     EXPECT_LE(base.size(), 255u);
-    EXPECT_EQ(base.substr(base.size() - 10), ".q-TAG.mp4");
+    EXPECT_GE(base.size(), 254u) << "shortened by no more than a character";
+    EXPECT_EQ(base.substr(base.size() - 27), ".quorvid-4194304-Ab12Cd.mp4");
     EXPECT_FALSE(wxString::FromUTF8(name.data(), name.size()).empty()) << "valid UTF-8";
 }
 
@@ -261,66 +265,93 @@ TEST(TemporaryOutput, TemporaryNames)
         const char* name;
         bool temporary;
     } cases[] = {
-        {".clip_out.q-3kf9Zx.mp4", true},
-        {".noext.q-AAAAAA", true},
-        {".a.b.q-abc123.mkv", true},
-        {".clip.q-3kf9Z.mp4", false},       // a tag of five
-        {".clip.q-3kf9Z_.mp4", false},      // not a tag character
-        {"clip.q-3kf9Zx.mp4", false},       // not hidden
-        {".clip.q-3kf9Zx.mp4.part", false}, // more after the extension
+        {".clip_out.quorvid-4711-3kf9Zx.mp4", true},
+        {".noext.quorvid-1-AAAAAA", true},
+        {".a.b.quorvid-4194304-abc123.mkv", true},
+        {"..quorvid-12-abc123.mkv", true},            // a stem shortened to nothing
+        {".clip.quorvid-4711-3kf9Z.mp4", false},      // a tag of five
+        {".clip.quorvid-4711-3kf9Z_.mp4", false},     // not a tag character
+        {".clip.quorvid--3kf9Zx.mp4", false},         // no process
+        {".clip.quorvid-0-3kf9Zx.mp4", false},        // no process is 0
+        {".clip.quorvid-47a1-3kf9Zx.mp4", false},     // not a number
+        {".clip.quorvid-12345678901-3kf9Zx.mp4", false},  // no process number is that long
+        {"clip.quorvid-4711-3kf9Zx.mp4", false},      // not hidden
+        {".clip.quorvid-4711-3kf9Zx.mp4.part", false},  // more after the extension
+        {".quorvid-4711-3kf9Zx.mp4", false},          // no stem's dot
         {".clip_out.mp4", false},
+        // What Quorvid used to write, and names of users' own files like it.
+        {".clip_out.q-3kf9Zx.mp4", false},
+        {".notes.q-backup.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TemporaryOutput::IsTemporaryName(c.name), c.temporary) << c.name;
-    EXPECT_TRUE(TemporaryOutput::IsTemporaryName(
-        TemporaryOutput::NameFor("/out/clip_out.mp4", "Ab12Cd").AfterLast('/')));
+
+    TemporaryOutput::NameMark mark;
+    ASSERT_TRUE(TemporaryOutput::IsTemporaryName(
+        TemporaryOutput::NameFor("/out/clip_out.mp4", 4711, "Ab12Cd").AfterLast('/'), &mark));
+    EXPECT_EQ(mark.owner, 4711);
+    EXPECT_EQ(mark.tag, "Ab12Cd");
+    EXPECT_EQ(mark.AttributeValue(), "4711-Ab12Cd");
 }
 
-// What a program killed in the middle of a run left behind is removed by
-// the next job into the folder; a temporary file still being written, and
-// anything not of that form, stay.
-TEST(TemporaryOutput, LeftoversOfDeadRunsAreRemoved)
+// Which output a temporary name is for, whichever process made it.
+TEST(TemporaryOutput, TemporaryNamesOfAnOutput)
+{
+    std::string stem(250, 'x');
+    const struct
+    {
+        const char* name;
+        const char* output;
+        bool its;
+    } cases[] = {
+        {".clip_out.quorvid-4711-3kf9Zx.mp4", "/out/clip_out.mp4", true},
+        {".clip_out.quorvid-99-3kf9Zx.mp4", "/out/clip_out.mp4", true},
+        {".clip_out.quorvid-4711-3kf9Zx.mkv", "/out/clip_out.mp4", false},
+        {".clip.quorvid-4711-3kf9Zx.mp4", "/out/clip_out.mp4", false},
+        {".clip_out.quorvid-4711-3kf9Zx.mp4", "/out/clip.mp4", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TemporaryOutput::IsTemporaryNameOf(c.name, c.output), c.its) << c.name << " " << c.output;
+    // A long name's shortened stem is still its own.
+    const wxString output = wxString::FromUTF8("/out/" + stem + ".mp4");
+    const wxString name = TemporaryOutput::NameFor(output, 123456, "Ab12Cd").AfterLast('/');
+    EXPECT_TRUE(TemporaryOutput::IsTemporaryNameOf(name, output));
+    EXPECT_FALSE(TemporaryOutput::IsTemporaryNameOf(name, wxString::FromUTF8("/out/y" + stem + ".mp4")));
+}
+
+namespace
+{
+// The mark's value on `path`; "" when it has none, "unsupported" where the
+// file system keeps no extended attributes.
+std::string MarkOf(const std::string& path)
+{
+    char value[64];
+    const ssize_t size = getxattr(path.c_str(), TemporaryOutput::kMarkAttribute, value, sizeof value);
+    if (size < 0)
+        return errno == ENOTSUP ? "unsupported" : "";
+    return std::string(value, size_t(size));
+}
+}
+
+// The temporary file says it is Quorvid's in its name and, where the file
+// system keeps them, in an extended attribute; the output put in place
+// carries neither.
+TEST(TemporaryOutput, OnlyTheTemporaryFileIsMarked)
 {
     TempDir tmp;
+    const std::string output = tmp / "out.mkv";
+    TemporaryOutput temp;
     wxString error;
-    // A program that dies (SIGKILL) while its temporary output is open.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        TemporaryOutput dying;
-        if (!dying.Create(wxString::FromUTF8(tmp / "dead.mkv"), error))
-            _exit(1);
-        WriteFile(U(dying.Path()), "half an encode");
-        if (write(ready[1], "x", 1) != 1)
-            _exit(1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-
-    TemporaryOutput running;
-    ASSERT_TRUE(running.Create(wxString::FromUTF8(tmp / "running.mkv"), error));
-    WriteFile(tmp / ".clip.q-3kf9Z.mp4", "not ours");
-    WriteFile(tmp / "clip.q-3kf9Zx.mp4", "not ours");
-    WriteFile(tmp / "clip.mkv", "the user's");
-    ASSERT_EQ(mkdir((tmp / ".folder.q-AAAAAA.mkv").c_str(), 0755), 0);
-    std::vector<std::string> before = ListFolder(tmp.path());
-    ASSERT_EQ(before.size(), 6u);
-
-    EXPECT_EQ(TemporaryOutput::RemoveLeftovers(wxString::FromUTF8(tmp.path())), 1);
-    std::vector<std::string> after = ListFolder(tmp.path());
-    EXPECT_EQ(after.size(), 5u);
-    for (const std::string& name : after)
-        EXPECT_EQ(name.rfind(".dead.", 0), std::string::npos) << name;
-    EXPECT_TRUE(FileExists(U(running.Path())));
-    EXPECT_EQ(TemporaryOutput::RemoveLeftovers(wxString::FromUTF8(tmp.path())), 0);
+    ASSERT_TRUE(temp.Create(wxString::FromUTF8(output), error)) << error;
+    TemporaryOutput::NameMark mark;
+    ASSERT_TRUE(TemporaryOutput::IsTemporaryName(temp.Path().AfterLast('/'), &mark)) << temp.Path();
+    EXPECT_EQ(mark.owner, long(getpid()));
+    EXPECT_TRUE(temp.Path().AfterLast('/').StartsWith(wxString::Format(".out.quorvid-%d-", int(getpid()))));
+    const std::string before = MarkOf(U(temp.Path()));
+    if (before == "unsupported")
+        GTEST_SKIP() << tmp.path() << " keeps no extended attributes";
+    EXPECT_EQ(before, U(mark.AttributeValue()));
+    WriteFile(U(temp.Path()), "data");
+    ASSERT_TRUE(temp.Commit(error)) << error;
+    EXPECT_EQ(MarkOf(output), "");
 }
