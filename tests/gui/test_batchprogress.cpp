@@ -209,7 +209,8 @@ TEST_F(BatchTest, AHeaderClaimingAgesLeavesTheTimesBelievable)
             return;
         gauge.push_back(panel->GetGaugeValue());
         longestLeft = std::max(longestLeft, TimeLeft(panel->GetTimeText()));
-        if (U(panel->GetFileText()) == "File 1 of 2: ages.mp4")
+        // Still on the first file: the bar has not moved yet.
+        if (U(panel->GetFileText()) == "File 1 of 2: ages.mp4" && panel->GetGaugeValue() == 0)
             lastDuringAges = panel->GetTimeText();
     });
     Execute();
