@@ -3,6 +3,7 @@
 #include "app/core/ffmpeglocator.h"
 #include "app/core/privatetempfolder.h"
 #include "app/focuskeeper.h"
+#include "app/foldershower.h"
 #include "app/jobrun.h"
 #include "app/mainapp.h"
 #include "app/notifier.h"

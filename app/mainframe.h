@@ -18,6 +18,7 @@
 #include <vector>
 
 class FocusKeeper;
+class FolderShower;
 class JobRun;
 class PrivateTempFolder;
 class SampleTry;
@@ -273,6 +274,8 @@ private:
     std::unique_ptr<FocusKeeper> m_jobFocus;
     // Suspending and powering off through logind, and what it permits.
     std::unique_ptr<SessionActions> m_sessionActions;
+    // Show in folder's requests to the file manager; made at the first.
+    std::unique_ptr<FolderShower> m_folderShower;
     std::vector<WhenDoneAction> m_whenDoneOffered;
     wxWeakRef<wxWindow> m_whenDoneWindow;
 

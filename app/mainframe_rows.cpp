@@ -6,13 +6,13 @@
 #include "app/core/listorder.h"
 #include "app/core/naturalorder.h"
 #include "app/focuskeeper.h"
+#include "app/foldershower.h"
 #include "app/inputlist.h"
 #include "app/mainapp.h"
 #include "app/jobrun.h"
 
 #include <wx/button.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mimetype.h>
@@ -20,8 +20,6 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
-
-#include <gio/gio.h>
 
 namespace
 {
@@ -31,38 +29,6 @@ std::vector<size_t> ToSizes(const wxArrayInt& indices)
     for (int index : indices)
         sizes.push_back(static_cast<size_t>(index));
     return sizes;
-}
-
-// Asks the desktop's file manager to show `path` selected in its folder;
-// false when no file manager answers on the session bus.
-bool ShowItemInFileManager(const wxString& path)
-{
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus)
-    {
-        g_clear_error(&error);
-        return false;
-    }
-    gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, nullptr);
-    if (!uri)
-    {
-        g_object_unref(bus);
-        return false;
-    }
-    const gchar* uris[] = {uri, nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    g_free(uri);
-    g_object_unref(bus);
-    if (!reply)
-    {
-        g_clear_error(&error);
-        return false;
-    }
-    g_variant_unref(reply);
-    return true;
 }
 }
 
@@ -178,11 +144,9 @@ void MainFrame::OnShowInFolder(wxCommandEvent&)
     const wxString& input = m_inputFiles[selected[0]];
     const RowStatus& status = m_batchRows.StatusOf(input);
     const wxString shown = status.state == RowState::Done && wxFileExists(status.output) ? status.output : input;
-    if (ShowItemInFileManager(shown))
-        return;
-    const wxString folder = wxFileName(shown).GetPath();
-    if (!wxLaunchDefaultApplication(folder))
-        wxLogError(_("No program to open this folder:\n%s"), folder);
+    if (!m_folderShower)
+        m_folderShower = std::make_unique<FolderShower>();
+    m_folderShower->Show(shown);
 }
 
 void MainFrame::OnRunFailedAgain(wxCommandEvent&)

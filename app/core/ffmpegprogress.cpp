@@ -163,6 +163,11 @@ void FfmpegDurationReader::Line(const std::string& line)
 
 // ---------------------------------------------------------------------------
 
+double BelievableSpan(double seconds)
+{
+    return seconds >= 0 && seconds <= kLongestBelievableSpan ? seconds : -1;
+}
+
 BatchEstimator::BatchEstimator(std::vector<StepShape> steps) : m_current(steps.size())
 {
     for (const StepShape& shape : steps)
@@ -183,7 +188,7 @@ void BatchEstimator::Start(double now)
 void BatchEstimator::SetInputDuration(size_t step, size_t input, double seconds)
 {
     if (step < m_steps.size() && input < m_steps[step].durations.size())
-        m_steps[step].durations[input] = std::isfinite(seconds) && seconds >= 0 ? seconds : -1;
+        m_steps[step].durations[input] = BelievableSpan(seconds);
 }
 
 double BatchEstimator::InputDuration(size_t step, size_t input) const
@@ -269,7 +274,7 @@ double BatchEstimator::ExpectedLength(size_t index) const
     {
         const double start = std::max(0.0, step.shape.cutStart);
         if (media < 0)
-            return step.shape.cutLength;  // the cut's own length, or unknown
+            return BelievableSpan(step.shape.cutLength);  // the cut's own length, or unknown
         const double rest = std::max(0.0, media - start);
         return step.shape.cutLength < 0 ? rest : std::min(step.shape.cutLength, rest);
     }
@@ -373,7 +378,8 @@ double BatchEstimator::TimeLeft(double now) const
         return 0;
     if (fraction <= 0 || ran < 1)
         return -1;
-    return ran * (1 - fraction) / fraction;
+    // A tiny fraction after a long run would be a wait of years.
+    return BelievableSpan(ran * (1 - fraction) / fraction);
 }
 
 // ---------------------------------------------------------------------------
@@ -395,7 +401,10 @@ wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool 
 
 wxString FormatSpan(double seconds)
 {
-    if (!(seconds >= 0) || !std::isfinite(seconds))
+    // From 2^53 on a double no longer counts whole seconds, and rounding
+    // further on would overflow the count.
+    const double wholeSecondsEnd = 9007199254740992.0;
+    if (!(seconds >= 0) || !(seconds < wholeSecondsEnd))
         return wxString();
     const long long total = std::llround(seconds);
     const long long hours = total / 3600, minutes = total / 60 % 60, secs = total % 60;

@@ -12,6 +12,8 @@
 // - WithProgressSwitches adds the switches to the launched argument list
 //   only, never to a script line or a shown command.
 // All times are seconds as doubles; "unknown" is a negative value.
+// No length beyond a believable one (BelievableSpan) is ever weighed or
+// shown as a time left.
 
 #include "app/core/linesplitter.h"
 
@@ -20,6 +22,15 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// The longest a file's media or a batch's time left is believed to be. A
+// header claiming more comes from broken or wrapped timestamps, and a time
+// left beyond it is no estimate anyone can use.
+constexpr double kLongestBelievableSpan = 100 * 3600.0;
+
+// `seconds` when it is a length a file or a wait can have (0 up to
+// kLongestBelievableSpan); -1 (unknown) for anything else, NaN included.
+double BelievableSpan(double seconds);
 
 // One progress record of ffmpeg.
 struct FfmpegProgress
@@ -118,7 +129,8 @@ public:
     void Start(double now);
     size_t StepCount() const { return m_steps.size(); }
 
-    // Media duration of input `input` of step `step`; negative: unknown.
+    // Media duration of input `input` of step `step`; negative, or longer
+    // than believable: unknown.
     void SetInputDuration(size_t step, size_t input, double seconds);
     double InputDuration(size_t step, size_t input) const;
     // How many inputs step `step` reads.
@@ -149,7 +161,8 @@ public:
     double RunTime(double now) const;
     // Seconds left for the batch, from the pace of the runs so far (time
     // between runs, as spent on questions, does not count); -1 until it can
-    // be told (some progress and at least a second of running).
+    // be told (some progress and at least a second of running) or when it
+    // is longer than believable.
     double TimeLeft(double now) const;
 
 private:
@@ -187,7 +200,7 @@ wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool 
 double SteadySeconds();
 
 // "1:02:03" / "2:03" / "0:05" for a time span in seconds (rounded); "" for a
-// negative span.
+// negative span, NaN, or one too long to be counted in whole seconds.
 wxString FormatSpan(double seconds);
 
 #endif

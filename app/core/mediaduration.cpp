@@ -1,5 +1,7 @@
 #include "app/core/mediaduration.h"
 
+#include "app/core/ffmpegprogress.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
@@ -25,7 +27,7 @@ double ReadMediaDuration(const wxString& path)
         context->duration == AV_NOPTS_VALUE || context->duration < 0 ? -1.0
                                                                      : context->duration / double(AV_TIME_BASE);
     avformat_close_input(&context);
-    return seconds;
+    return BelievableSpan(seconds);
 }
 
 DurationReader::DurationReader(Report report, unsigned threads)

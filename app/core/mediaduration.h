@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-// Seconds; negative when the file cannot be read or tells no duration.
+// Seconds; negative when the file cannot be read or tells no duration, or
+// none that is believable (beyond kLongestBelievableSpan: broken headers).
 double ReadMediaDuration(const wxString& path);
 
 class DurationReader

@@ -2,6 +2,7 @@
 // screen reader what each control is. Run twice: on a 1366 x 700 work area
 // at 100 % and on 1920 x 1080 at GDK_SCALE=2 (see tests/CMakeLists.txt).
 #include "app/accessibility.h"
+#include "app/core/ffmpeglocator.h"
 #include "app/inputlist.h"
 #include "tests/gui/jobtest.h"
 #include "tests/support/pickerexpect.h"
@@ -24,6 +25,9 @@
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -378,33 +382,100 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
     frame = nullptr;  // closed by the key
 }
 
+// The desktop's program for web pages, as both GTK and xdg-open find it:
+// the default for text/html in the session's own configuration is a
+// desktop entry of the test's, which writes down what it was asked to open.
+// (A browser installed on the machine would otherwise take the page.)
+class PageReader
+{
+public:
+    explicit PageReader(const TempDir& tmp) : m_record(tmp / "pages-opened")
+    {
+        // The folders GLib reads when the session gives them, as
+        // tests/support/gui-session.sh does; never the user's own.
+        const char* configHome = getenv("XDG_CONFIG_HOME");
+        const char* dataHome = getenv("XDG_DATA_HOME");
+        const char* home = getenv("HOME");
+        const std::string config = configHome ? configHome : "", data = dataHome ? dataHome : "";
+        m_private = !config.empty() && !data.empty() && config[0] == '/' && data[0] == '/' &&
+                    (!home || (config.rfind(home, 0) != 0 && data.rfind(home, 0) != 0));
+        if (!m_private)
+            return;
+        const std::string recorder = tmp / "page-reader.sh";
+        WriteFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + m_record + "'\n");
+        chmod(recorder.c_str(), 0755);
+        mkdir(config.c_str(), 0700);
+        mkdir(data.c_str(), 0700);
+        mkdir((data + "/applications").c_str(), 0700);
+        m_entry = data + "/applications/quorvid-page-reader.desktop";
+        WriteFile(m_entry, "[Desktop Entry]\nType=Application\nName=Page reader\nExec=" + recorder +
+                               " %f\nMimeType=text/html;\n");
+        m_defaults = config + "/mimeapps.list";
+        WriteFile(m_defaults, "[Default Applications]\ntext/html=quorvid-page-reader.desktop\n");
+    }
+    ~PageReader()
+    {
+        if (!m_entry.empty())
+            unlink(m_entry.c_str());
+        if (!m_defaults.empty())
+            unlink(m_defaults.c_str());
+    }
+    PageReader(const PageReader&) = delete;
+    PageReader& operator=(const PageReader&) = delete;
+
+    // False where the session has no configuration of its own to set it in.
+    bool IsPrivate() const { return m_private; }
+    std::string Opened() const { return FileExists(m_record) ? ReadFile(m_record) : std::string(); }
+
+private:
+    std::string m_record, m_entry, m_defaults;
+    bool m_private = false;
+};
+
+// The window looks for ffmpeg's manual beside the first ffmpeg on PATH when
+// it opens. Here that ffmpeg is the real one, linked into a folder of the
+// test's own, with Debian's manual beside it or without: the machine's own
+// manual plays no part.
 TEST_F(Access, F1OpensTheManualOnlyWhenThereIsOne)
 {
-    // A stand-in browser opener that notes what it was asked to open.
-    TempDir bin;
-    const std::string opened = bin / "opened";
-    WriteFile(bin / "xdg-open", "#!/bin/sh\necho \"$1\" >>'" + opened + "'\n");
-    chmod((bin / "xdg-open").c_str(), 0755);
-    wxString savedPath;
-    wxGetEnv("PATH", &savedPath);
-    wxSetEnv("PATH", wxString::FromUTF8(bin.path()) + ":" + savedPath);
-    const std::string manual = tmp / "ffmpeg-all.html";
-    WriteFile(manual, "<html></html>");
-    frame->m_helpFile.Assign(W(manual));
-
+    const PageReader reader(tmp);
+    ASSERT_TRUE(reader.IsPrivate()) << "the session has no configuration folders of its own";
+    const wxString realPath = wxGetenv("PATH");
+    const std::string ffmpeg = U(FindExecutableOnPath("ffmpeg", realPath));
+    ASSERT_FALSE(ffmpeg.empty());
     wxUIActionSimulator sim;
-    for (bool enabled : {false, true})
+    for (const bool installed : {true, false})
     {
-        frame->m_helpButton->Enable(enabled);
+        SCOPED_TRACE(installed ? "with the manual" : "without it");
+        const std::string prefix = tmp / (installed ? "with" : "without");
+        MakeFolder(prefix);
+        MakeFolder(prefix + "/bin");
+        ASSERT_EQ(symlink(ffmpeg.c_str(), (prefix + "/bin/ffmpeg").c_str()), 0);
+        const std::string manual = prefix + "/share/doc/ffmpeg/manual/ffmpeg-all.html";
+        if (installed)
+        {
+            for (const char* folder : {"/share", "/share/doc", "/share/doc/ffmpeg", "/share/doc/ffmpeg/manual"})
+                MakeFolder(prefix + folder);
+            WriteFile(manual, "<html><title>ffmpeg Documentation</title></html>");
+        }
+        const std::string before = reader.Opened();
+        {
+            const ScopedPath path(prefix + "/bin:" + U(realPath));
+            frame->Destroy();
+            PumpEvents();
+            frame = new MainFrame;
+            wxTheApp->SetTopWindow(frame);
+            frame->Show(true);
+            PumpEvents();
+        }
+        EXPECT_EQ(frame->m_helpButton->IsEnabled(), installed);
         frame->Raise();
         frame->m_outputSpecText->SetFocus();
         PumpEvents(100);
         sim.Char(WXK_F1);
-        WaitFor([&] { return FileExists(opened); }, enabled ? 5000 : 500);
-        EXPECT_EQ(FileExists(opened), enabled);
+        WaitFor([&] { return reader.Opened() != before; }, installed ? 10000 : 1000);
+        EXPECT_EQ(reader.Opened(), before + (installed ? manual + "\n" : std::string()));
     }
-    EXPECT_NE(ReadFile(opened).find(manual), std::string::npos);
-    wxSetEnv("PATH", savedPath);
 }
 
 TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)

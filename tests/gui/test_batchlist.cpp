@@ -1,11 +1,13 @@
 // The input list as the batch, run with the real ffmpeg on a 1366 x 768
 // screen with a window manager: each row's state after a job, the order the
 // user sets and a join that follows it, long names that push nothing out of
-// the window, a list that grows with the window, and names left out because
-// their file is listed already.
+// the window, a list that grows with the window, names left out because
+// their file is listed already, and Show in folder, which never waits for a
+// file manager that does not answer.
 
 #include "tests/gui/jobtest.h"
 
+#include "app/foldershower.h"
 #include "app/inputlist.h"
 
 #include <wx/button.h>
@@ -15,6 +17,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <signal.h>
@@ -22,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <regex>
 
 static void PrintTo(const wxString& text, std::ostream* os) { *os << '"' << text.utf8_string() << '"'; }
@@ -390,6 +394,42 @@ private:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
 };
 
+// The stand-in file manager on the session bus, writing down each call to
+// `record`; with `neverAnswer` it answers none of them.
+class FileManagerService
+{
+public:
+    FileManagerService(const std::string& record, bool neverAnswer) : m_record(record)
+    {
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            execl(QUORVID_FILE_MANAGER, QUORVID_FILE_MANAGER, record.c_str(), neverAnswer ? "--never-answer" : nullptr,
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        m_ready = m_pid > 0 && WaitFor([&] { return FileExists(record + ".ready"); }, 15000);
+    }
+    ~FileManagerService()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    FileManagerService(const FileManagerService&) = delete;
+    FileManagerService& operator=(const FileManagerService&) = delete;
+
+    bool IsReady() const { return m_ready; }
+    std::string Calls() const { return FileExists(m_record) ? ReadFile(m_record) : std::string(); }
+
+private:
+    std::string m_record;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
 TEST_F(BatchList, ADoneRowOpensItsOutputAndShowsItInItsFolder)
 {
     MakeClip(in + "/a.mp4", 1.0);
@@ -416,20 +456,95 @@ TEST_F(BatchList, ADoneRowOpensItsOutputAndShowsItInItsFolder)
     EXPECT_EQ(program.Opened(), out + "/a_x.mkv\n" + out + "\n");
 
     // With one, it is asked to show the output itself.
-    const std::string record = tmp / "shown.txt";
-    const pid_t service = fork();
-    ASSERT_GE(service, 0);
-    if (service == 0)
-    {
-        execl(QUORVID_FILE_MANAGER, QUORVID_FILE_MANAGER, record.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    EXPECT_TRUE(WaitFor([&] { return FileExists(record + ".ready"); }, 15000));
+    const FileManagerService manager(tmp / "shown.txt", false);
+    ASSERT_TRUE(manager.IsReady());
     frame->ProcessWindowEvent(show);
-    EXPECT_TRUE(WaitFor([&] { return FileExists(record); }, 15000));
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
-    EXPECT_EQ(ReadFile(record), "ShowItems file://" + out + "/a_x.mkv\n");
+    EXPECT_TRUE(WaitFor([&] { return !manager.Calls().empty(); }, 15000));
+    EXPECT_EQ(manager.Calls(), "ShowItems file://" + out + "/a_x.mkv\n");
+    // And the folder does not open as well.
+    PumpEvents(500);
+    EXPECT_EQ(program.Opened(), out + "/a_x.mkv\n" + out + "\n");
+}
+
+// Ticks every 50 ms and keeps the longest wait between two ticks: how long
+// the window stopped answering.
+class Heartbeat : public wxTimer
+{
+public:
+    Heartbeat() : m_last(wxGetLocalTimeMillis()) { Start(50); }
+    void Notify() override
+    {
+        const wxLongLong now = wxGetLocalTimeMillis();
+        m_longestGap = std::max(m_longestGap, (now - m_last).ToLong());
+        m_last = now;
+        ++m_ticks;
+    }
+    long LongestGap() const { return m_longestGap; }
+    int Ticks() const { return m_ticks; }
+
+private:
+    wxLongLong m_last;
+    long m_longestGap = 0;
+    int m_ticks = 0;
+};
+
+TEST_F(BatchList, AFileManagerThatNeverAnswersHoldsUpNothing)
+{
+    const std::string other = tmp / "other";
+    MakeFolder(other);
+    MakeClip(in + "/a.mp4", 0.2);
+    MakeClip(other + "/b.mp4", 0.2);
+    ASSERT_TRUE(frame->AddDroppedNames(A({in + "/a.mp4", other + "/b.mp4"})));
+    const DefaultProgram program(tmp);
+    const FileManagerService manager(tmp / "asked.txt", true);
+    ASSERT_TRUE(manager.IsReady());
+
+    const Heartbeat heartbeat;
+    const wxLongLong asked = wxGetLocalTimeMillis();
+    List()->SelectIndices({0});
+    wxCommandEvent show(wxEVT_MENU, ID_SHOW_IN_FOLDER);
+    frame->ProcessWindowEvent(show);
+    EXPECT_LT((wxGetLocalTimeMillis() - asked).ToLong(), 500) << "Show in folder waited for the file manager";
+    // While the file manager keeps the first request, the window takes a
+    // second one.
+    ASSERT_TRUE(WaitFor([&] { return manager.Calls().find('\n') != std::string::npos; }));
+    PumpEvents(1000);
+    List()->SelectIndices({1});
+    frame->ProcessWindowEvent(show);
+    ASSERT_TRUE(WaitFor([&] { return manager.Calls().find('\n') != manager.Calls().rfind('\n'); }));
+    EXPECT_EQ(manager.Calls(), "ShowItems file://" + in + "/a.mp4\nShowItems file://" + other + "/b.mp4\n");
+    // No folder opens before the file manager has had its time...
+    const long early = FolderShower::kReplyTimeoutMs - 1000 - (wxGetLocalTimeMillis() - asked).ToLong();
+    if (early > 0)
+        PumpEvents(static_cast<int>(early));
+    EXPECT_EQ(program.Opened(), "");
+    // ...then each opens the other way, and the window answered throughout.
+    ASSERT_TRUE(WaitFor([&] { return program.Opened().find('\n') != program.Opened().rfind('\n'); }, 15000));
+    EXPECT_GE((wxGetLocalTimeMillis() - asked).ToLong(), FolderShower::kReplyTimeoutMs);
+    EXPECT_EQ(program.Opened(), in + "\n" + other + "\n");
+    EXPECT_LT(heartbeat.LongestGap(), 1000);
+    EXPECT_GE(heartbeat.Ticks(), FolderShower::kReplyTimeoutMs / 50 / 2);
+}
+
+// A request whose shower has gone (its window closed) ends quietly when the
+// file manager's time is up: nothing opens, nothing is touched.
+TEST_F(BatchList, ARequestOutlivingItsWindowTouchesNothing)
+{
+    MakeClip(in + "/a.mp4", 0.2);
+    const DefaultProgram program(tmp);
+    const FileManagerService manager(tmp / "asked.txt", true);
+    ASSERT_TRUE(manager.IsReady());
+    auto shower = std::make_unique<FolderShower>();
+    shower->Show(W(in + "/a.mp4"));
+    ASSERT_TRUE(WaitFor([&] { return !manager.Calls().empty(); }));
+    shower.reset();
+    PumpEvents(FolderShower::kReplyTimeoutMs + 1000);
+    EXPECT_EQ(program.Opened(), "");
+    // Another shower still works.
+    FolderShower again;
+    again.Show(W(in + "/a.mp4"));
+    EXPECT_TRUE(WaitFor([&] { return !program.Opened().empty(); }, FolderShower::kReplyTimeoutMs + 10000));
+    EXPECT_EQ(program.Opened(), in + "\n");
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "tests/gui/jobtest.h"
 
+#include "app/inputlist.h"
 #include "app/progresspanel.h"
 #include "tests/support/overwriteexpect.h"
 #include "tests/support/notificationwatch.h"
@@ -72,17 +73,25 @@ pid_t RunningFfmpeg()
     return found;
 }
 
-// "Time left 1:05" in the panel's text, in seconds; -1 when unknown.
-int TimeLeft(const wxString& text)
+// "Time left 1:05" (or "1:02:05") in the panel's text, in seconds; -1 when
+// unknown.
+long long TimeLeft(const wxString& text)
 {
     const int at = text.Find("Time left ");
     if (at == wxNOT_FOUND)
         return -1;
     const wxString span = text.Mid(at + 10).BeforeFirst(' ');
-    int minutes = 0, seconds = 0;
-    if (std::sscanf(span.utf8_str(), "%d:%d", &minutes, &seconds) != 2)
+    if (!span.Contains(":"))
         return -1;
-    return minutes * 60 + seconds;
+    long long seconds = 0;
+    for (const wxString& field : wxSplit(span, ':'))
+    {
+        long long value = 0;
+        if (!field.ToLongLong(&value) || value < 0)
+            return -1;
+        seconds = seconds * 60 + value;
+    }
+    return seconds;
 }
 
 std::vector<std::string> HiddenFiles(const std::string& folder)
@@ -167,6 +176,52 @@ TEST_F(BatchTest, TheBarRisesToTheEndAndTheTimeLeftFallsOverARealThreeFileJob)
     PumpEvents(50);
     EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
     EXPECT_TRUE(frame->m_panel->IsEnabled());
+}
+
+// A header claiming ages (broken or wrapped timestamps) tells no length: the
+// list shows none for that file, it weighs as much as the file whose length
+// is known, and until it is done the time left is "unknown", not a thousand
+// hours.
+TEST_F(BatchTest, AHeaderClaimingAgesLeavesTheTimesBelievable)
+{
+    MakeClipClaimingAges(tmp / "ages.mp4", 2);
+    MakeClip(tmp / "plain.mp4", 2);
+    MakeFolder(tmp / "out");
+    SetOutputFolder(tmp / "out");
+    Settings("_out.mp4", kRealTime);
+    wxArrayString dropped;
+    dropped.push_back(W(tmp / "ages.mp4"));
+    dropped.push_back(W(tmp / "plain.mp4"));
+    ASSERT_TRUE(frame->AddDroppedNames(dropped));
+    InputFileList* list = frame->m_inputFilesList;
+    ASSERT_TRUE(WaitFor([&] {
+        return list->DurationsSettled() && list->CellText(1, InputFileList::DurationColumn) == "0:02";
+    }));
+    EXPECT_EQ(list->CellText(0, InputFileList::NameColumn), "ages.mp4");
+    EXPECT_EQ(list->CellText(0, InputFileList::DurationColumn), "");
+
+    std::vector<int> gauge;
+    long long longestLeft = -1;
+    wxString lastDuringAges;
+    Every watch([&] {
+        ProgressPanel* panel = frame->GetProgressPanel();
+        if (!panel || !panel->IsRunning())
+            return;
+        gauge.push_back(panel->GetGaugeValue());
+        longestLeft = std::max(longestLeft, TimeLeft(panel->GetTimeText()));
+        // Still on the first file: the bar has not moved yet.
+        if (U(panel->GetFileText()) == "File 1 of 2: ages.mp4" && panel->GetGaugeValue() == 0)
+            lastDuringAges = panel->GetTimeText();
+    });
+    Execute();
+
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 2 files.\n"});
+    // Two seconds into it the pace is known, the length still is not.
+    EXPECT_TRUE(lastDuringAges.Contains("Time left unknown")) << U(lastDuringAges);
+    EXPECT_LE(longestLeft, 60) << "a time left of ages was shown";
+    // Half the batch once the first file is done, not all of it.
+    EXPECT_TRUE(std::any_of(gauge.begin(), gauge.end(), [](int v) { return v >= 300 && v <= 700; }));
+    EXPECT_EQ(frame->GetProgressPanel()->GetGaugeValue(), ProgressPanel::kGaugeRange);
 }
 
 TEST_F(BatchTest, AFailingJobNamesEachFileAndFfmpegsErrorLine)

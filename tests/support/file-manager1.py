@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # A file manager's org.freedesktop.FileManager1 service on the session bus
 # that writes each ShowItems call's URIs, one a line, to the file named as
-# its argument, instead of opening a window. Runs until it is killed.
+# its argument, instead of opening a window. With --never-answer it writes
+# the call down and never answers it, not even with an error, as a hung file
+# manager would. Runs until it is killed.
 import sys
 from gi.repository import Gio, GLib
 
@@ -20,13 +22,20 @@ XML = """
 </node>
 """
 
+never_answer = "--never-answer" in sys.argv[1:]
+record_path = [arg for arg in sys.argv[1:] if arg != "--never-answer"][0]
+held = []
+
 
 def on_call(connection, sender, path, interface, method, parameters, invocation):
     uris, _startup = parameters.unpack()
-    with open(sys.argv[1], "a") as record:
+    with open(record_path, "a") as record:
         for uri in uris:
             record.write(method + " " + uri + "\n")
-    invocation.return_value(None)
+    if never_answer:
+        held.append(invocation)
+    else:
+        invocation.return_value(None)
 
 
 def on_bus(connection, name):
@@ -36,7 +45,7 @@ def on_bus(connection, name):
 
 def on_acquired(connection, name):
     # Ready: the test waits for this line.
-    with open(sys.argv[1] + ".ready", "w") as ready:
+    with open(record_path + ".ready", "w") as ready:
         ready.write("ready\n")
 
 

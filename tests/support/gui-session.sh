@@ -48,6 +48,13 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# Settings and data of the session's own: what the desktop's defaults are
+# (which program opens a page or a folder) is the tests' to set, and
+# nothing a test writes reaches the developer's own configuration.
+XDG_CONFIG_HOME="$work/config"
+XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export XDG_CONFIG_HOME XDG_DATA_HOME
 # No system bus unless a test brings its own: a job must never take an
 # inhibitor from, or ask about power of, the machine's real logind.
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"

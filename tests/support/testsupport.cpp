@@ -113,6 +113,19 @@ void MakeClip(const std::string& path, double seconds)
     ASSERT_EQ(r.exitCode, 0) << "could not make clip " << path << ": " << r.output;
 }
 
+void MakeClipClaimingAges(const std::string& path, double seconds)
+{
+    MakeClip(path, seconds);
+    std::string clip = ReadFile(path);
+    // "mvhd", version 0: flags, creation and change times, time scale, then
+    // the 32-bit duration.
+    const size_t header = clip.find("mvhd");
+    ASSERT_NE(header, std::string::npos) << path << " has no movie header";
+    ASSERT_EQ(clip[header + 4], 0) << path << ": a movie header of another version";
+    clip.replace(header + 20, 4, "\xff\xff\xff\xff");
+    WriteFile(path, clip);
+}
+
 double ProbeDuration(const std::string& path)
 {
     const ProgramResult r = RunProgram({"ffprobe", "-v", "error", "-show_entries",

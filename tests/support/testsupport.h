@@ -42,6 +42,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
 // A small clip with a test picture and a tone, `seconds` long.
 void MakeClip(const std::string& path, double seconds = 1.0);
 
+// A clip made as MakeClip makes it, whose movie header then claims the
+// longest duration its field holds (about 1193 hours), as a file with
+// broken or wrapped timestamps does; its media stays `seconds` long.
+void MakeClipClaimingAges(const std::string& path, double seconds = 1.0);
+
 // The duration ffprobe reports for a media file, or -1 when it cannot read it.
 double ProbeDuration(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,66 @@ TEST(BatchEstimator, UnknownDurationsUseWhatIsKnown)
     EXPECT_EQ(batch.ExpectedLength(3), -1);
 }
 
+// A broken header may claim any length; beyond a believable one it tells
+// nothing, and the file weighs what an unknown one does.
+TEST(BatchEstimator, LengthsBeyondBelievingAreUnknown)
+{
+    const double kInt64Microseconds = 9223372036854.775807;  // the most libavformat can hold
+    const std::pair<double, double> claims[] = {
+        {0, 0}, {kLongestBelievableSpan, kLongestBelievableSpan}, {kLongestBelievableSpan + 1, -1},
+        {4294967.295, -1}, {kInt64Microseconds, -1}, {1e300, -1},
+        {std::numeric_limits<double>::infinity(), -1}, {std::nan(""), -1},
+    };
+    for (const auto& [claimed, believed] : claims)
+    {
+        BatchEstimator one(std::vector<StepShape>(1));
+        one.SetInputDuration(0, 0, claimed);
+        EXPECT_EQ(one.InputDuration(0, 0), believed) << claimed;
+        EXPECT_EQ(one.ExpectedLength(0), believed) << claimed;
+    }
+
+    // The absurd file first, then a 10 s one: the first counts as the known
+    // average, so the bar is half full once it is done, and the time left is
+    // unknown until then rather than ages.
+    BatchEstimator batch(std::vector<StepShape>(2));
+    batch.Start(0);
+    batch.SetInputDuration(0, 0, kInt64Microseconds);
+    batch.SetInputDuration(1, 0, 10);
+    batch.StepStarted(0, 0);
+    batch.StepProgress(0, 5, 5);
+    EXPECT_EQ(batch.StepFraction(0), -1);
+    EXPECT_EQ(batch.TimeLeft(5), -1);
+    batch.StepFinished(0, 10);
+    batch.StepStarted(1, 10);
+    EXPECT_DOUBLE_EQ(batch.BatchFraction(), 0.5);
+    EXPECT_DOUBLE_EQ(batch.TimeLeft(10), 10);
+}
+
+// The time left is the pace so far applied to the rest, but never longer
+// than believable: a tiny fraction after a long run says "unknown".
+TEST(BatchEstimator, TimeLeftBeyondBelievingIsUnknown)
+{
+    struct Case
+    {
+        double ran, written, length, left;
+    };
+    const Case cases[] = {
+        {10, 1, kLongestBelievableSpan, -1},
+        {10, 5, 10, 10},
+        {kLongestBelievableSpan, 50, 100, kLongestBelievableSpan},
+        {kLongestBelievableSpan, 49, 100, -1},
+        {1e300, 50, 100, -1},
+    };
+    for (const Case& c : cases)
+    {
+        BatchEstimator batch(std::vector<StepShape>(1));
+        batch.SetInputDuration(0, 0, c.length);
+        batch.StepStarted(0, 0);
+        batch.StepProgress(0, c.written, c.ran);
+        EXPECT_DOUBLE_EQ(batch.TimeLeft(c.ran), c.left) << c.ran << " s for " << c.written << " of " << c.length;
+    }
+}
+
 TEST(BatchEstimator, NeverGoesBackWhenADurationComesIn)
 {
     BatchEstimator batch(std::vector<StepShape>(3));
@@ -228,6 +289,8 @@ TEST(BatchEstimator, SegmentCountsItsCutLength)
         {"no end time: to the end", 15, -1, 60, 45},
         {"media unknown: the cut's own length", 10, 5, -1, 5},
         {"media and end unknown", 10, -1, -1, -1},
+        {"media unknown, a cut longer than believable", 0, 1e9, -1, -1},
+        {"a cut longer than believable of a known file: the rest of it", 0, 1e9, 60, 60},
     };
     for (const Case& c : cases)
     {
@@ -306,8 +369,15 @@ TEST(WithProgressSwitches, AddsTheSwitchesToTheLaunchedListOnly)
 
 TEST(FormatSpan, Table)
 {
+    const double kMax = std::numeric_limits<double>::max();
+    const double kInfinity = std::numeric_limits<double>::infinity();
     const std::pair<double, const char*> cases[] = {
         {0, "0:00"}, {5.4, "0:05"}, {59.6, "1:00"}, {125, "2:05"}, {3600, "1:00:00"}, {36125, "10:02:05"}, {-1, ""},
+        {-0.0, "0:00"}, {-0.4, ""}, {359999.4, "99:59:59"}, {359999.5, "100:00:00"},
+        // Long spans still count whole seconds, up to where a double does.
+        {1e15, "277777777777:46:40"}, {9007199254740991.0, "2501999792983:36:31"},
+        {9007199254740992.0, ""}, {9.3e18, ""}, {1e19, ""}, {1e300, ""}, {kMax, ""}, {-kMax, ""},
+        {kInfinity, ""}, {-kInfinity, ""}, {std::nan(""), ""},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(FormatSpan(seconds), text) << seconds;

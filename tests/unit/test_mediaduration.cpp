@@ -37,6 +37,14 @@ TEST(MediaDuration, ReadsRealFilesAndRefusesTheRest)
     EXPECT_LT(ReadMediaDuration(W(tmp / "missing.mp4")), 0);
 }
 
+TEST(MediaDuration, AHeaderClaimingAgesTellsNoDuration)
+{
+    TempDir tmp;
+    MakeClipClaimingAges(tmp / "ages.mp4", 1.0);
+    ASSERT_GT(ProbeDuration(tmp / "ages.mp4"), 1000 * 3600.0) << "the header does not claim ages";
+    EXPECT_LT(ReadMediaDuration(W(tmp / "ages.mp4")), 0);
+}
+
 TEST(MediaDuration, TheReaderReportsEveryPathFromItsThreads)
 {
     TempDir tmp;
