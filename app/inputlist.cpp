@@ -3,7 +3,7 @@
 #include "app/core/batchrows.h"
 #include "app/core/ffmpegprogress.h"
 #include "app/core/mediaduration.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -190,9 +190,9 @@ wxString InputFileList::CellText(size_t row, Column column) const
     {
         case NameColumn:
             // Bytes of a name that are not UTF-8 show as \xNN rather than as boxes.
-            return ksFileCommon::DisplayName(NamePart(path));
+            return PathText::DisplayName(NamePart(path));
         case FolderColumn:
-            return ksFileCommon::DisplayName(FolderPart(path));
+            return PathText::DisplayName(FolderPart(path));
         case DurationColumn:
             return FormatSpan(DurationOf(path));
         case StatusColumn:
@@ -265,7 +265,7 @@ wxString InputFileList::ToolTipFor(size_t row) const
     {
         const RowStatus& status = m_rows->StatusOf(path);
         if (status.state == RowState::Done && !status.output.empty())
-            return path + "\n" + wxString::Format(_("Output: %s"), ksFileCommon::DisplayName(status.output));
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output));
         if (status.state == RowState::Failed)
             return path + "\n" + RowStatusText(status);
     }

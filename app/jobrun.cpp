@@ -6,7 +6,7 @@
 #include "app/mainframe.h"
 #include "app/progresspanel.h"
 #include "app/sleepinhibitor.h"
-#include "common/kwxfilecommon.h"
+#include "common/overwriteprompt.h"
 
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -17,7 +17,7 @@ JobHost::Answer FrameJobHost::AskOverwrite(const wxString& outputPath, bool offe
     wxEndBusyCursor();
     bool forAll = false;
     const int answer =
-        ksFileCommon::AskOverwrite(&m_frame, outputPath, offerAll ? &forAll : nullptr, offerAll, true, offerAll);
+        OverwritePrompt::AskOverwrite(&m_frame, outputPath, offerAll ? &forAll : nullptr, offerAll, true, offerAll);
     wxBeginBusyCursor(&wxGetApp().m_busyCursor);
     if (answer == wxID_YES)
         return forAll ? ReplaceAll : Replace;

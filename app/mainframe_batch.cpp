@@ -5,7 +5,10 @@
 #include "app/core/scriptsink.h"
 #include "app/focuskeeper.h"
 #include "app/jobrun.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+#include "common/pickers.h"
+
+#include <wx/filename.h>
 
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -23,10 +26,10 @@ void MainFrame::OnBatch(wxCommandEvent&)
         m_batchFolder = m_inputFolder;
     if (m_batchFolder.empty())
         m_batchFolder = wxFileName::GetCwd();
-    m_batchFolder = ksFileCommon::GetStartFolder(m_batchFolder);
+    m_batchFolder = PathText::GetStartFolder(m_batchFolder);
 
     wxString ext;
-    if (ksFileCommon::SelectOutputFile(this, m_batchFolder, _("Shell Script File (*.sh)|*.sh|All Files (*)|*"),
+    if (Pickers::SelectOutputFile(this, m_batchFolder, _("Shell Script File (*.sh)|*.sh|All Files (*)|*"),
                                        m_batchFile, ext, _("Select Batch Script File Name")) != wxID_OK)
         return;
 

@@ -4,7 +4,10 @@
 #include "app/focuskeeper.h"
 #include "app/core/inputfiles.h"
 #include "app/inputlist.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+#include "common/pickers.h"
+
+#include <wx/filename.h>
 
 #include <wx/log.h>
 #include <wx/statbox.h>
@@ -17,11 +20,11 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
     TransferDataFromWindow();
     if (m_inputFolder.empty())
         m_inputFolder = wxFileName::GetCwd();
-    m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
+    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
 
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
+    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
                                        _("Select Input Files..."), true) == wxID_OK)
     {
         m_inputFiles.Empty();
@@ -32,7 +35,7 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
         if (m_outputFolder.empty())
         {
             m_outputFolder = m_inputFolder;
-            m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
+            m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
         }
     }
     ShowInputFiles();
@@ -67,10 +70,10 @@ void MainFrame::OnBrowseOut(wxCommandEvent&)
         m_outputFolder = m_inputFolder;
     if (m_outputFolder.empty())
         m_outputFolder = wxFileName::GetCwd();
-    m_outputFolder = ksFileCommon::GetStartFolder(m_outputFolder);
+    m_outputFolder = PathText::GetStartFolder(m_outputFolder);
 
-    if (ksFileCommon::SelectFolder(this, m_outputFolder, _("Choose Output Folder..."), false) == wxID_OK)
-        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
+    if (Pickers::SelectFolder(this, m_outputFolder, _("Choose Output Folder..."), false) == wxID_OK)
+        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
     wxLogStatus(wxEmptyString);
 }
 
@@ -78,8 +81,8 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
 {
     if (!m_inputFiles.empty())
     {
-        m_outputFolder = ksFileCommon::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
-        m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
+        m_outputFolder = PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
+        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
     }
     wxLogStatus(wxEmptyString);
 }

@@ -4,7 +4,10 @@
 
 #include "app/core/inputfiles.h"
 #include "app/inputlist.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+#include "common/pickers.h"
+
+#include <wx/filename.h>
 
 #include <wx/log.h>
 #include <wx/textctrl.h>
@@ -19,12 +22,12 @@ size_t MainFrame::AddInputFiles(const wxArrayString& files)
     if (!added.empty())
     {
         // The input picker opens where the added files came from next time.
-        m_inputFolder = ksFileCommon::GetFolderPart(added[0]);
+        m_inputFolder = PathText::GetFolderPart(added[0]);
         // The output folder follows the first input, as after Browse.
         if (m_outputFolder.empty())
         {
-            m_outputFolder = ksFileCommon::GetFolderPart(m_inputFiles[0]);
-            m_outputFolderText->SetValue(ksFileCommon::DisplayName(m_outputFolder));
+            m_outputFolder = PathText::GetFolderPart(m_inputFiles[0]);
+            m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
         }
     }
     ShowInputFiles();
@@ -40,8 +43,8 @@ void MainFrame::ReportDuplicateNames(const std::vector<DuplicateName>& duplicate
         return;
     wxString message = _("Not added, the same file is listed already under another name:") + "\n";
     for (const DuplicateName& duplicate : duplicates)
-        message << wxString::Format(_("%s (listed as %s)"), ksFileCommon::DisplayName(duplicate.given),
-                                    ksFileCommon::DisplayName(duplicate.listed))
+        message << wxString::Format(_("%s (listed as %s)"), PathText::DisplayName(duplicate.given),
+                                    PathText::DisplayName(duplicate.listed))
                 << "\n";
     wxLogWarning("%s", message);
 }
@@ -61,9 +64,9 @@ void MainFrame::OnAddIn(wxCommandEvent&)
     TransferDataFromWindow();
     if (m_inputFolder.empty())
         m_inputFolder = wxFileName::GetCwd();
-    m_inputFolder = ksFileCommon::GetStartFolder(m_inputFolder);
+    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
     wxArrayString picked;
-    if (ksFileCommon::SelectInputFiles(this, m_inputFolder, _("All Files (*.*)|*.*||"), picked,
+    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*.*)|*.*||"), picked,
                                        _("Add Input Files..."), true) == wxID_OK)
         AddInputFiles(picked);
     wxLogStatus(wxEmptyString);

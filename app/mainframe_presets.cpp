@@ -6,7 +6,10 @@
 #include "app/core/userpresets.h"
 #include "app/focuskeeper.h"
 #include "app/presetsearch.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+#include "common/pickers.h"
+
+#include <wx/filename.h>
 
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -125,7 +128,7 @@ void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& 
     wxString folder = wxFileName::GetHomeDir();
     wxString path = "presets.txt";
     wxString ext;
-    if (ksFileCommon::SelectOutputFile(this, folder, _("Text files (*.txt)|*.txt|All Files (*)|*"), path, ext,
+    if (Pickers::SelectOutputFile(this, folder, _("Text files (*.txt)|*.txt|All Files (*)|*"), path, ext,
                                        _("Save the preset in...")) != wxID_OK)
     {
         m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
@@ -138,7 +141,7 @@ void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& 
         return;
     }
     m_statusBar->SetStatusText(
-        wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, ksFileCommon::DisplayLine(path)));
+        wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, PathText::DisplayLine(path)));
 }
 
 void MainFrame::OnSavePreset(wxCommandEvent&)

@@ -1,7 +1,7 @@
 #include "app/mylog.h"
 
 #include "app/resources.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -14,7 +14,7 @@ wxLog* MyAppTraits::CreateLogTarget()
 
 void MyLogGui::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
 {
-    wxLogGui::DoLogRecord(level, ksFileCommon::DisplayName(message), info);
+    wxLogGui::DoLogRecord(level, PathText::DisplayName(message), info);
 }
 
 void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)

@@ -2,7 +2,7 @@
 // is always the tail of what was given, and a value comes only from digits.
 #include "fuzz/common.h"
 
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
 
 #include <cmath>
 
@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const wxString before = text;
             if (kind == 0)
             {
-                const long value = ksFileCommon::ReadIntToken(text);
+                const long value = PathText::ReadIntToken(text);
                 if (value != 0 && before.find_first_of("0123456789") == wxString::npos)
                     abort();
             }
             else
             {
-                const double value = ksFileCommon::ReadDoubleToken(text);
+                const double value = PathText::ReadDoubleToken(text);
                 (void)value;
             }
             if (text.length() > before.length() || !before.EndsWith(text))

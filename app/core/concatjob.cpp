@@ -4,7 +4,8 @@
 #include "app/core/concatlist.h"
 #include "app/core/joindurations.h"
 #include "app/core/scriptfile.h"
-#include "common/kwxfilecommon.h"
+#include "common/outputfiles.h"
+#include "common/pathtext.h"
 
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
@@ -22,7 +23,7 @@ bool ChooseScriptListFile(const wxString& scriptPath, wxFileName& listFile)
     wxFileName script(scriptPath);
     script.MakeAbsolute();
     listFile = wxFileName(script.GetPath(), kListFileName);
-    return ksFileCommon::MakeNumberedVersion(listFile,
+    return OutputFiles::MakeNumberedVersion(listFile,
                                              [&script](const wxFileName& candidate) { return candidate.SameAs(script); });
 }
 }
@@ -83,7 +84,7 @@ bool ConcatJob::Prepare()
         if (!m_runFolder->IsOk())
         {
             m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-            m_host.ReportError(ksFileCommon::OpenFailedText(listFile.GetFullPath()));
+            m_host.ReportError(OutputFiles::OpenFailedText(listFile.GetFullPath()));
             return false;
         }
     }
@@ -101,7 +102,7 @@ bool ConcatJob::WriteList(const wxString& list)
         for (const wxString& error : writer.TakeErrors())
             m_host.ReportError(error);
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-        m_host.ReportError(ksFileCommon::OpenFailedText(m_listPath));
+        m_host.ReportError(OutputFiles::OpenFailedText(m_listPath));
         return false;
     }
     const bool written = writer.Write(list);
@@ -112,7 +113,7 @@ bool ConcatJob::WriteList(const wxString& list)
     if (!closed || !written)
     {
         m_host.ShowStatus(wxGetTranslation(kListFailedStatus));
-        m_host.ReportError(ksFileCommon::FileWriteErrorText(m_listPath));
+        m_host.ReportError(OutputFiles::FileWriteErrorText(m_listPath));
         return false;
     }
     m_listWritten = true;
@@ -183,7 +184,7 @@ std::vector<StepShape> ConcatJob::StepShapes() const
 wxString ConcatJob::StepName(const JobStep& step) const
 {
     // Named after what it makes: its inputs are many.
-    return ksFileCommon::DisplayLine(step.output.GetFullName());
+    return PathText::DisplayLine(step.output.GetFullName());
 }
 
 void ConcatJob::ReadAheadDurations(BatchEstimator& estimator, const JobStep& step) const

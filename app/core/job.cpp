@@ -1,6 +1,6 @@
 #include "app/core/job.h"
 
-#include "common/kwxfilecommon.h"
+#include "common/outputfiles.h"
 
 #include <wx/filefn.h>
 #include <wx/translation.h>
@@ -85,7 +85,7 @@ bool Job::NumberedName(wxFileName& output) const
 {
     // A name an earlier step of this job will write is as taken as one on
     // disk, whether that step has run yet or not.
-    return ksFileCommon::MakeNumberedVersion(
+    return OutputFiles::MakeNumberedVersion(
         output, [this](const wxFileName& candidate) { return m_reserved.count(candidate.GetFullPath()) > 0; });
 }
 
@@ -95,7 +95,7 @@ Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, boo
     {
         m_answer = JobHost::Decline;
         wxString error;
-        if (!ksFileCommon::CanWriteFile(output, error))
+        if (!OutputFiles::CanWriteFile(output, error))
         {
             m_host.ReportError(error);
             return Existing::Stop;

@@ -1,7 +1,9 @@
 #include "app/core/perfilejob.h"
 
 #include "app/core/segmenttime.h"
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+
+#include <wx/filename.h>
 
 #include <wx/translation.h>
 
@@ -63,9 +65,9 @@ bool PerFileJob::NextStep(JobStep& step)
 
         const wxString inName = InputNamePart(in);
         m_host.ShowStatus(wxString::Format(_("Processing File %i/%i: %s\n"), int(i + 1), int(count),
-                                           ksFileCommon::DisplayLine(inName)));
+                                           PathText::DisplayLine(inName)));
 
-        const wxString outputName = ksFileCommon::StripExtension(inName) + m_settings.outputSpec;
+        const wxString outputName = PathText::StripExtension(inName) + m_settings.outputSpec;
         // Outputs stay inside the output folder: a name with a folder part
         // could lead anywhere (and wxFileName would not take it as a name).
         if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
@@ -134,7 +136,7 @@ void PerFileJob::StepFinished(const JobStep& step, StepOutcome outcome)
         return;
     }
     if (CountRun(step, outcome, false) && outcome == StepOutcome::Done && m_settings.notifyEach)
-        m_host.Notify(wxString::Format(_("Completed %s"), ksFileCommon::DisplayLine(step.output.GetFullName())));
+        m_host.Notify(wxString::Format(_("Completed %s"), PathText::DisplayLine(step.output.GetFullName())));
 }
 
 int PerFileJob::Result() const
@@ -183,5 +185,5 @@ wxString PerFileJob::StepName(const JobStep& step) const
     // Named after its input, as the progress panel, console and summary show it.
     const wxString path =
         step.index < m_settings.inputs.size() ? m_settings.inputs[step.index] : step.output.GetFullPath();
-    return ksFileCommon::DisplayLine(wxFileName(path).GetFullName());
+    return PathText::DisplayLine(wxFileName(path).GetFullName());
 }

@@ -1,6 +1,6 @@
 #include "app/core/presets.h"
 
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -154,8 +154,8 @@ wxString DecodeByteLine(const std::string& bytes, size_t begin, size_t end)
 
 wxString Trimmed(wxString line)
 {
-    ksFileCommon::TrimLeading(line, " \t");
-    ksFileCommon::TrimTrailing(line, " \t");
+    PathText::TrimLeading(line, " \t");
+    PathText::TrimTrailing(line, " \t");
     return line;
 }
 
@@ -354,7 +354,7 @@ PresetsFileText ReadPresetsBytes(const wxString& path, size_t limit)
 
 wxString PresetsFileNote(const wxString& path, const PresetsFileState& state)
 {
-    const wxString shown = ksFileCommon::DisplayLine(path);
+    const wxString shown = PathText::DisplayLine(path);
     if (state.status == PresetsFileState::NotAFile)
         return wxString::Format(_("The presets file %s was not read: it is not a regular file."), shown);
     if (state.status == PresetsFileState::Unreadable)

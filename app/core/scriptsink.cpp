@@ -1,6 +1,6 @@
 #include "app/core/scriptsink.h"
 
-#include "common/kwxfilecommon.h"
+#include "common/outputfiles.h"
 
 #include <wx/translation.h>
 
@@ -23,9 +23,9 @@ bool ScriptSink::Open()
     ReportSystemErrors();
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
     if (opened == ScriptWriter::OpenFailed)
-        m_host.ReportError(ksFileCommon::OpenFailedText(m_path));
+        m_host.ReportError(OutputFiles::OpenFailedText(m_path));
     else
-        m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
+        m_host.ReportError(OutputFiles::FileWriteErrorText(m_path));
     m_script.Close();
     ReportSystemErrors();
     return false;
@@ -35,7 +35,7 @@ void ScriptSink::ReportWriteFailure()
 {
     ReportSystemErrors();
     m_host.ShowStatus(wxGetTranslation(kScriptFailedStatus));
-    m_host.ReportError(ksFileCommon::FileWriteErrorText(m_path));
+    m_host.ReportError(OutputFiles::FileWriteErrorText(m_path));
 }
 
 void ScriptSink::Take(const JobStep& step, JobDriver& driver)

@@ -4,7 +4,7 @@
 #include "tests/support/guiharness.h"
 
 #include "app/resources.h"
-#include "common/kwxfilecommon.h"
+#include "common/overwriteprompt.h"
 #include "common/overwritedialog.h"
 
 #include <wx/button.h>
@@ -136,7 +136,7 @@ TEST(AskOverwrite, FourLayoutsAndTheirAnswers)
 
         bool flag = true;  // must be reset by the prompt itself
         int result = 0;
-        wxTEST_DIALOG(result = ksFileCommon::AskOverwrite(parent, c.fileName,
+        wxTEST_DIALOG(result = OverwritePrompt::AskOverwrite(parent, c.fileName,
                                                           c.withFlag ? &flag : nullptr,
                                                           c.declineAsCancel, c.offerKeepAll),
                       ExpectPrompt(c.press, inspect));
@@ -227,7 +227,7 @@ TEST(AskOverwrite, SixAnswersWhenSkipIsOffered)
         };
         bool flag = !c.flagAfter;  // set by the prompt either way
         int result = 0;
-        wxTEST_DIALOG(result = ksFileCommon::AskOverwrite(parent, kFile, &flag, true, true, true),
+        wxTEST_DIALOG(result = OverwritePrompt::AskOverwrite(parent, kFile, &flag, true, true, true),
                       ExpectSixAnswers(c.press, inspect));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(flag, c.flagAfter);

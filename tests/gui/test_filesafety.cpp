@@ -7,7 +7,8 @@
 
 #include "app/inputlist.h"
 #include "app/progresspanel.h"
-#include "common/kwxfilecommon.h"
+#include "common/outputfiles.h"
+#include "common/pickers.h"
 
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -276,7 +277,7 @@ TEST_F(FileSafety, RealChooserGivesNamesThatAreNotUtf8)
     });
     wxArrayString paths;
     wxString remembered = FromBytes(folder);
-    ASSERT_EQ(ksFileCommon::SelectInputFiles(frame, remembered, "All Files (*.*)|*.*", paths, "", true), wxID_OK);
+    ASSERT_EQ(Pickers::SelectInputFiles(frame, remembered, "All Files (*.*)|*.*", paths, "", true), wxID_OK);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(ToBytes(paths[0]), cafe);
     EXPECT_EQ(ToBytes(remembered), folder);
@@ -327,7 +328,7 @@ TEST_F(FileSafety, NothingIsWrittenThroughALink)
     WriteFile(out / "a_x.mkv", "old");
     ASSERT_EQ(symlink((elsewhere / "out1").c_str(), (out / "a_x(1).mkv").c_str()), 0);
     wxFileName numbered(W(out / "a_x.mkv"));
-    ASSERT_TRUE(ksFileCommon::MakeNumberedVersion(numbered));
+    ASSERT_TRUE(OutputFiles::MakeNumberedVersion(numbered));
     EXPECT_EQ(U(numbered.GetFullPath()), out / "a_x(2).mkv");
 }
 

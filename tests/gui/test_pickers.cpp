@@ -3,7 +3,7 @@
 #include "tests/support/guiharness.h"
 #include "tests/support/pickerexpect.h"
 
-#include "common/kwxfilecommon.h"
+#include "common/pickers.h"
 
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
@@ -48,7 +48,7 @@ TEST_F(PickerTest, InputFilesSortedAfterRememberingFirstFolder)
     wxArrayString paths;
     int result = 0;
     wxTEST_DIALOG(
-        result = ksFileCommon::SelectInputFiles(parent, remembered, kAllFiles, paths, "", true),
+        result = Pickers::SelectInputFiles(parent, remembered, kAllFiles, paths, "", true),
         wxExpectModal<PickerFileDialog>(picks).Inspect([&](PickerFileDialog* dlg) {
             EXPECT_EQ(dlg->GetMessage(), "Select Input Files...");
             EXPECT_EQ(dlg->GetDirectory(), base);  // nearest existing folder
@@ -77,7 +77,7 @@ TEST_F(PickerTest, InputFilesCancelOrNothingPickedLeavesNothing)
         int result = 0;
         // An OK without paths counts as a cancel.
         wxTEST_DIALOG(
-            result = ksFileCommon::SelectInputFiles(parent, remembered, kAllFiles, paths,
+            result = Pickers::SelectInputFiles(parent, remembered, kAllFiles, paths,
                                                     "Select Input Files...", true),
             wxExpectModal<PickerFileDialog>(wxArrayString(), answer));
         EXPECT_EQ(result, wxID_CANCEL) << answer;
@@ -97,7 +97,7 @@ TEST_F(PickerTest, OutputFileChecksThePick)
     wxString ext;
     int result = 0;
     wxTEST_DIALOG(
-        result = ksFileCommon::SelectOutputFile(parent, remembered, wildcard, path, ext,
+        result = Pickers::SelectOutputFile(parent, remembered, wildcard, path, ext,
                                                 "Select Batch Script File Name"),
         wxExpectModal<PickerFileDialog>(W(tmp / "Run.SH")).Inspect([&](PickerFileDialog* dlg) {
             EXPECT_EQ(dlg->GetMessage(), "Select Batch Script File Name");
@@ -125,7 +125,7 @@ TEST_F(PickerTest, OutputFileInUnwritableFolderIsRefused)
     int result = 0;
     {
         AsOrdinaryUser user;
-        wxTEST_DIALOG(result = ksFileCommon::SelectOutputFile(parent, remembered, "*.sh", path, ext, ""),
+        wxTEST_DIALOG(result = Pickers::SelectOutputFile(parent, remembered, "*.sh", path, ext, ""),
                       wxExpectModal<PickerFileDialog>(pick).Inspect([](PickerFileDialog* dlg) {
                           EXPECT_EQ(dlg->GetMessage(), "Select Output File Name...");
                       }));
@@ -162,7 +162,7 @@ TEST_F(PickerTest, FolderPicker)
         wxString folder = c.folder;
         int result = 0;
         wxTEST_DIALOG(
-            result = ksFileCommon::SelectFolder(parent, folder, "Choose CSV Output Folder...",
+            result = Pickers::SelectFolder(parent, folder, "Choose CSV Output Folder...",
                                                 c.mustExist),
             wxExpectModal<PickerDirDialog>(W(tmp / "sub"), c.answer).Inspect([&](PickerDirDialog* dlg) {
                 EXPECT_EQ(dlg->GetMessage(), "Choose CSV Output Folder...");

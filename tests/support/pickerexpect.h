@@ -1,7 +1,7 @@
 #ifndef QUORVID_PICKEREXPECT_H
 #define QUORVID_PICKEREXPECT_H
 
-// Answers for the pickers of ksFileCommon in GUI tests.
+// Answers for the pickers in GUI tests.
 //
 // The pickers show PickerFileDialog and PickerDirDialog (common/pickerdialogs.h).
 // Answer them with wx's own wxTEST_DIALOG and the expectations below; the
@@ -20,7 +20,7 @@
 //                 wxExpectModal<PickerDirDialog>(folder));
 //
 //   // Cancel, and look at the dialog before answering:
-//   wxTEST_DIALOG(ksFileCommon::SelectInputFiles(...),
+//   wxTEST_DIALOG(Pickers::SelectInputFiles(...),
 //                 wxExpectModal<PickerFileDialog>(wxID_CANCEL)
 //                     .Inspect([](PickerFileDialog* dlg) {
 //                         EXPECT_EQ(dlg->GetMessage(), "Select Input Files...");

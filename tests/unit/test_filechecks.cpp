@@ -1,6 +1,6 @@
 // Output-file checks, numbered names and the file error messages.
 
-#include "common/kwxfilecommon.h"
+#include "common/outputfiles.h"
 #include "tests/support/testsupport.h"
 #include "tests/unit/logrecorder.h"
 
@@ -53,7 +53,7 @@ CheckOutcome CanWriteFileAsUser(const wxFileName& name)
         {
             LogRecorder log;
             wxString error;
-            report += ksFileCommon::CanWriteFile(name, error) ? '1' : '0';
+            report += OutputFiles::CanWriteFile(name, error) ? '1' : '0';
             report += error.utf8_string();
             report += '\0';
             for (const wxString& logged : log.Errors())
@@ -198,7 +198,7 @@ TEST(MakeNumberedVersion, TakesFirstFreeNumber)
         for (const char* link : {"dangling.mkv", "dangling(1).mkv"})
             ASSERT_EQ(symlink((tmp / "nowhere").c_str(), (tmp / link).c_str()), 0);
         wxFileName name(W(tmp / c.name));
-        EXPECT_EQ(ksFileCommon::MakeNumberedVersion(name), c.ok) << c.name;
+        EXPECT_EQ(OutputFiles::MakeNumberedVersion(name), c.ok) << c.name;
         EXPECT_EQ(name.GetFullPath(), W(tmp / c.result)) << c.name;
     }
 }
@@ -215,14 +215,14 @@ TEST(MakeNumberedVersion, FailsWhenAllNumbersAreTaken)
         close(fd);
     }
     wxFileName name(W(tmp / "full.mp4"));
-    EXPECT_FALSE(ksFileCommon::MakeNumberedVersion(name));
+    EXPECT_FALSE(OutputFiles::MakeNumberedVersion(name));
     EXPECT_EQ(name.GetFullPath(), W(tmp / "full.mp4"));
 }
 
 TEST(FileMessages, NamePathVerbatim)
 {
     // A percent sign in a name must not be read as a format.
-    EXPECT_EQ(ksFileCommon::OpenFailedText("/srv/100%s done.txt"), "Error - Failed to open file:\n/srv/100%s done.txt");
-    EXPECT_EQ(ksFileCommon::FileWriteErrorText("/srv/list %d.txt"), "Error Writing to File:\n/srv/list %d.txt");
+    EXPECT_EQ(OutputFiles::OpenFailedText("/srv/100%s done.txt"), "Error - Failed to open file:\n/srv/100%s done.txt");
+    EXPECT_EQ(OutputFiles::FileWriteErrorText("/srv/list %d.txt"), "Error Writing to File:\n/srv/list %d.txt");
 }
 } // namespace

@@ -1,6 +1,8 @@
-// Path and text helpers of ksFileCommon, and where the pickers open.
+// Path and text helpers, and where the pickers open.
 
-#include "common/kwxfilecommon.h"
+#include "common/pathtext.h"
+
+#include <wx/filename.h>
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ TEST(ReadIntToken, ConsumesNumberAndSeparator)
     for (const IntCase& c : cases)
     {
         wxString text = c.before;
-        EXPECT_EQ(ksFileCommon::ReadIntToken(text), c.result) << '"' << c.before << '"';
+        EXPECT_EQ(PathText::ReadIntToken(text), c.result) << '"' << c.before << '"';
         EXPECT_EQ(Str(text), c.after) << '"' << c.before << '"';
     }
 }
@@ -75,21 +77,21 @@ TEST(ReadDoubleToken, ConsumesNumberAndSeparatorWithPointInAnyLocale)
     for (const DoubleCase& c : cases)
     {
         wxString text = c.before;
-        EXPECT_DOUBLE_EQ(ksFileCommon::ReadDoubleToken(text), c.result) << '"' << c.before << '"';
+        EXPECT_DOUBLE_EQ(PathText::ReadDoubleToken(text), c.result) << '"' << c.before << '"';
         EXPECT_EQ(Str(text), c.after) << '"' << c.before << '"';
     }
 
     wxString huge = "1e999:5";
-    EXPECT_TRUE(std::isinf(ksFileCommon::ReadDoubleToken(huge)));
+    EXPECT_TRUE(std::isinf(PathText::ReadDoubleToken(huge)));
     EXPECT_EQ(huge, "5");
 }
 
 TEST(ReadTokens, ReadTimeFieldsInTurn)
 {
     wxString text = "01:02:03.250";
-    EXPECT_EQ(ksFileCommon::ReadIntToken(text), 1);
-    EXPECT_EQ(ksFileCommon::ReadIntToken(text), 2);
-    EXPECT_DOUBLE_EQ(ksFileCommon::ReadDoubleToken(text), 3.25);
+    EXPECT_EQ(PathText::ReadIntToken(text), 1);
+    EXPECT_EQ(PathText::ReadIntToken(text), 2);
+    EXPECT_DOUBLE_EQ(PathText::ReadDoubleToken(text), 3.25);
     EXPECT_TRUE(text.empty());
 }
 
@@ -109,7 +111,7 @@ TEST(StripExtension, CutsLastExtensionAndTrailingDots)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Str(ksFileCommon::StripExtension(c.first)), c.second) << c.first;
+        EXPECT_EQ(Str(PathText::StripExtension(c.first)), c.second) << c.first;
 }
 
 TEST(Trim, RemovesOnlyCharactersOfTheSet)
@@ -131,10 +133,10 @@ TEST(Trim, RemovesOnlyCharactersOfTheSet)
     for (const Case& c : cases)
     {
         wxString leading = c.text;
-        ksFileCommon::TrimLeading(leading, c.set);
+        PathText::TrimLeading(leading, c.set);
         EXPECT_EQ(Str(leading), c.leading) << '"' << c.text << '"';
         wxString trailing = c.text;
-        ksFileCommon::TrimTrailing(trailing, c.set);
+        PathText::TrimTrailing(trailing, c.set);
         EXPECT_EQ(Str(trailing), c.trailing) << '"' << c.text << '"';
     }
 }
@@ -157,8 +159,8 @@ TEST(DisplayName, CarriedBytesAndControlCharactersShowAsHex)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(Str(ksFileCommon::DisplayName(c.name)), c.shown);
-        EXPECT_EQ(Str(ksFileCommon::DisplayLine(c.name)), c.line);
+        EXPECT_EQ(Str(PathText::DisplayName(c.name)), c.shown);
+        EXPECT_EQ(Str(PathText::DisplayLine(c.name)), c.line);
     }
 }
 
@@ -170,20 +172,20 @@ TEST(PathParts, NormaliseAgainstCurrentFolder)
     const wxString cwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(base));
 
-    EXPECT_EQ(ksFileCommon::GetFolderPart("/media/a/b/../c/./Clip.Final.MP4"), "/media/a/c");
-    EXPECT_EQ(ksFileCommon::GetFullNamePart("/media/a/b/../c/./Clip.Final.MP4"), "Clip.Final.MP4");
-    EXPECT_EQ(ksFileCommon::GetExtPart("/media/a/b/../c/./Clip.Final.MP4"), "MP4");
-    EXPECT_EQ(ksFileCommon::GetExtPart("/media/a/README"), "");
-    EXPECT_EQ(ksFileCommon::GetFullNamePart("/media/a/README"), "README");
+    EXPECT_EQ(PathText::GetFolderPart("/media/a/b/../c/./Clip.Final.MP4"), "/media/a/c");
+    EXPECT_EQ(PathText::GetFullNamePart("/media/a/b/../c/./Clip.Final.MP4"), "Clip.Final.MP4");
+    EXPECT_EQ(PathText::GetExtPart("/media/a/b/../c/./Clip.Final.MP4"), "MP4");
+    EXPECT_EQ(PathText::GetExtPart("/media/a/README"), "");
+    EXPECT_EQ(PathText::GetFullNamePart("/media/a/README"), "README");
 
     // Relative names are taken against the current folder.
-    EXPECT_EQ(ksFileCommon::GetFolderPart("sub/../x.mkv"), base);
-    EXPECT_EQ(ksFileCommon::GetFolderPart("x.mkv"), base);
+    EXPECT_EQ(PathText::GetFolderPart("sub/../x.mkv"), base);
+    EXPECT_EQ(PathText::GetFolderPart("x.mkv"), base);
 
     // Paths come from the file system: a folder may be called "$HOME" or
     // "~", and neither is ever expanded (nor warned about).
     wxSetEnv("QUORVID_TEST_FOLDER", "/srv/videos");
-    EXPECT_EQ(ksFileCommon::GetFolderPart("/m/$QUORVID_TEST_FOLDER/in/a.mp4"), "/m/$QUORVID_TEST_FOLDER/in");
+    EXPECT_EQ(PathText::GetFolderPart("/m/$QUORVID_TEST_FOLDER/in/a.mp4"), "/m/$QUORVID_TEST_FOLDER/in");
     wxUnsetEnv("QUORVID_TEST_FOLDER");
     const wxString odd[][3] = {
         {"/m/$HOME/clip.mkv", "/m/$HOME", "clip.mkv"},
@@ -194,10 +196,10 @@ TEST(PathParts, NormaliseAgainstCurrentFolder)
     };
     for (const auto& c : odd)
     {
-        EXPECT_EQ(ksFileCommon::GetFolderPart(c[0]), c[1]) << c[0];
-        EXPECT_EQ(ksFileCommon::GetFullNamePart(c[0]), c[2]) << c[0];
+        EXPECT_EQ(PathText::GetFolderPart(c[0]), c[1]) << c[0];
+        EXPECT_EQ(PathText::GetFullNamePart(c[0]), c[2]) << c[0];
     }
-    EXPECT_EQ(ksFileCommon::GetExtPart("/m/$HOME.d/b.$EXT"), "$EXT");
+    EXPECT_EQ(PathText::GetExtPart("/m/$HOME.d/b.$EXT"), "$EXT");
 
     wxSetWorkingDirectory(cwd);
 }
@@ -219,6 +221,6 @@ TEST(GetStartFolder, OpensInNearestExistingFolderElseDocuments)
         {"relative/folder", documents},           // no absolute path, no place
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ksFileCommon::GetStartFolder(c.first), c.second) << c.first;
+        EXPECT_EQ(PathText::GetStartFolder(c.first), c.second) << c.first;
 }
 } // namespace

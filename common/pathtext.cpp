@@ -1,14 +1,8 @@
-// Window-free half of ksFileCommon: output checks, numbered names, file
-// error messages, the start folder of the pickers, and path and text helpers.
-// Links against wxBase only; the dialogs live in kwxfilecommon_ui.cpp.
+#include "common/pathtext.h"
 
-#include "common/kwxfilecommon.h"
-
+#include <wx/filename.h>
 #include <wx/stdpaths.h>
-#include <wx/translation.h>
 #include <wx/xlocale.h>
-
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <limits>
@@ -98,85 +92,7 @@ void ConsumeToken(wxString& text, size_t used)
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Output checks and overwrite policy
-
-bool ksFileCommon::CanWriteFile(wxFileName fileName, wxString& error)
-{
-    const wxString fullPath = fileName.GetFullPath();
-    if (!fileName.IsOk())
-    {
-        error = wxString::Format(_("Error - invalid filename:\n%s\n"), fullPath);
-        return false;
-    }
-    if (!fileName.DirExists())
-    {
-        error = wxString::Format(_("Error - folder does not exist:\n%s\n"), fullPath);
-        return false;
-    }
-    // Both probes are access() checks: nothing is opened, created or touched.
-    if (!wxFileName::IsDirWritable(fileName.GetPath(wxPATH_GET_VOLUME)))
-    {
-        error = wxString::Format(_("Error - no write permission on this folder:\n%s\n"), fullPath);
-        return false;
-    }
-    if (fileName.FileExists() && !wxFileName::IsFileWritable(fullPath))
-    {
-        error = wxString::Format(_("Error - File is in use, or you do not have write permission:\n%s\n"), fullPath);
-        return false;
-    }
-    return true;
-}
-
-bool ksFileCommon::NameTaken(const wxFileName& fileName)
-{
-    // lstat, not stat: a dangling link holds its name as much as a file
-    // does, and writing to it would create the link's target instead.
-    struct stat info;
-    const wxCharBuffer name = fileName.GetFullPath().fn_str();
-    return name.data() && lstat(name.data(), &info) == 0;
-}
-
-bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName)
-{
-    return MakeNumberedVersion(fileName, nullptr);
-}
-
-bool ksFileCommon::MakeNumberedVersion(wxFileName& fileName, const std::function<bool(const wxFileName&)>& alsoTaken)
-{
-    const auto taken = [&](const wxFileName& candidate) {
-        return NameTaken(candidate) || (alsoTaken && alsoTaken(candidate));
-    };
-    if (!taken(fileName))
-        return true;
-    const wxString name = fileName.GetName();
-    for (int n = 1; n <= 9999; ++n)
-    {
-        wxFileName candidate(fileName);
-        candidate.SetName(wxString::Format("%s(%i)", name, n));
-        if (!taken(candidate))
-        {
-            fileName = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-wxString ksFileCommon::OpenFailedText(const wxString& fileName)
-{
-    return wxString::Format(_("Error - Failed to open file:\n%s"), fileName);
-}
-
-wxString ksFileCommon::FileWriteErrorText(const wxString& fileName)
-{
-    return wxString::Format(_("Error Writing to File:\n%s"), fileName);
-}
-
-// ---------------------------------------------------------------------------
-// Start folder of the pickers
-
-wxString ksFileCommon::GetStartFolder(wxString folder)
+wxString PathText::GetStartFolder(wxString folder)
 {
     wxString result = folder;
     wxFileName name;
@@ -194,10 +110,7 @@ wxString ksFileCommon::GetStartFolder(wxString folder)
     return result;
 }
 
-// ---------------------------------------------------------------------------
-// Path and text helpers
-
-wxString ksFileCommon::GetFolderPart(wxString path)
+wxString PathText::GetFolderPart(wxString path)
 {
     wxFileName name;
     if (!Normalised(path, name))
@@ -205,7 +118,7 @@ wxString ksFileCommon::GetFolderPart(wxString path)
     return name.GetPath(wxPATH_GET_VOLUME);
 }
 
-wxString ksFileCommon::GetFullNamePart(wxString path)
+wxString PathText::GetFullNamePart(wxString path)
 {
     wxFileName name;
     if (!Normalised(path, name))
@@ -213,7 +126,7 @@ wxString ksFileCommon::GetFullNamePart(wxString path)
     return name.GetFullName();
 }
 
-wxString ksFileCommon::GetExtPart(wxString path)
+wxString PathText::GetExtPart(wxString path)
 {
     wxFileName name;
     if (!Normalised(path, name))
@@ -221,7 +134,7 @@ wxString ksFileCommon::GetExtPart(wxString path)
     return name.GetExt();
 }
 
-wxString ksFileCommon::StripExtension(wxString name)
+wxString PathText::StripExtension(wxString name)
 {
     const size_t dot = name.rfind('.');
     if (dot == wxString::npos || dot == 0)
@@ -236,7 +149,7 @@ wxString ksFileCommon::StripExtension(wxString name)
     return stripped;
 }
 
-wxString ksFileCommon::DisplayName(const wxString& path)
+wxString PathText::DisplayName(const wxString& path)
 {
     // wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA carries byte b as U+100000 + b.
     wxString shown;
@@ -251,7 +164,7 @@ wxString ksFileCommon::DisplayName(const wxString& path)
     return shown;
 }
 
-wxString ksFileCommon::DisplayLine(const wxString& name)
+wxString PathText::DisplayLine(const wxString& name)
 {
     wxString shown;
     for (wxUniChar c : DisplayName(name))
@@ -265,7 +178,7 @@ wxString ksFileCommon::DisplayLine(const wxString& name)
     return shown;
 }
 
-void ksFileCommon::TrimLeading(wxString& text, wxString set)
+void PathText::TrimLeading(wxString& text, wxString set)
 {
     size_t count = 0;
     while (count < text.length() && set.find(text[count]) != wxString::npos)
@@ -273,7 +186,7 @@ void ksFileCommon::TrimLeading(wxString& text, wxString set)
     text.erase(0, count);
 }
 
-void ksFileCommon::TrimTrailing(wxString& text, wxString set)
+void PathText::TrimTrailing(wxString& text, wxString set)
 {
     size_t keep = text.length();
     while (keep > 0 && set.find(text[keep - 1]) != wxString::npos)
@@ -281,7 +194,7 @@ void ksFileCommon::TrimTrailing(wxString& text, wxString set)
     text.erase(keep);
 }
 
-long ksFileCommon::ReadIntToken(wxString& text)
+long PathText::ReadIntToken(wxString& text)
 {
     TrimLeading(text, " \t");
     size_t used = 0;
@@ -290,7 +203,7 @@ long ksFileCommon::ReadIntToken(wxString& text)
     return value;
 }
 
-double ksFileCommon::ReadDoubleToken(wxString& text)
+double PathText::ReadDoubleToken(wxString& text)
 {
     TrimLeading(text, " \t");
     size_t used = 0;

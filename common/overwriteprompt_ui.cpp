@@ -1,16 +1,9 @@
-// Dialog half of ksFileCommon: the overwrite prompt and the three pickers.
+#include "common/overwriteprompt.h"
 
-#include "common/kwxfilecommon.h"
-
-#include "app/core/naturalorder.h"
 #include "app/resources.h"
 #include "common/overwritedialog.h"
-#include "common/pickerdialogs.h"
 
-#include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/stdpaths.h>
 #include <wx/translation.h>
 
 namespace
@@ -42,7 +35,7 @@ int AskOverwriteOrSkip(wxWindow* parent, const wxString& message, bool* applyToA
 }
 }
 
-int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
+int OverwritePrompt::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyToAll,
                                bool declineAsCancel, bool offerKeepAll, bool offerSkip)
 {
     if (applyToAll)
@@ -89,67 +82,4 @@ int ksFileCommon::AskOverwrite(wxWindow* parent, wxString fileName, bool* applyT
             // Cancel, Escape or the close box: leave the file alone.
             return wxID_NO;
     }
-}
-
-int ksFileCommon::SelectInputFiles(wxWindow* parent, wxString& rememberedFolder, wxString wildcard,
-                                   wxArrayString& paths, wxString message, bool sort)
-{
-    if (message.empty())
-        message = _("Select Input Files...");
-    PickerFileDialog dialog(parent, message, GetStartFolder(rememberedFolder), wxString(), wildcard,
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE, "filedlg");
-    const int result = dialog.ShowModal();
-    if (result != wxID_OK)
-    {
-        paths.Empty();
-        return result;
-    }
-    dialog.GetPaths(paths);
-    if (paths.empty())
-        return wxID_CANCEL;
-    // The folder of the first pick as the dialog gave it, before sorting.
-    rememberedFolder = GetFolderPart(paths[0]);
-    if (sort)
-        NaturalSort(paths);
-    return wxID_OK;
-}
-
-int ksFileCommon::SelectOutputFile(wxWindow* parent, wxString& rememberedFolder, wxString wildcard,
-                                   wxString& path, wxString& ext, wxString message)
-{
-    const wxString defaultName = path.empty() ? wxString() : GetFullNamePart(path);
-    if (message.empty())
-        message = _("Select Output File Name...");
-    PickerFileDialog dialog(parent, message, GetStartFolder(rememberedFolder), defaultName, wildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "filedlg");
-    int result = dialog.ShowModal();
-    if (result != wxID_OK)
-        return result;
-    path = dialog.GetPath();
-    ext = GetExtPart(path).MakeLower();
-    wxString error;
-    if (path.empty())
-        result = wxID_CANCEL;
-    else if (!CanWriteFile(wxFileName(path), error))
-    {
-        wxLogError("%s", error);
-        result = wxID_CANCEL;
-    }
-    if (result == wxID_OK)
-        rememberedFolder = dialog.GetDirectory();
-    return result;
-}
-
-int ksFileCommon::SelectFolder(wxWindow* parent, wxString& folder, wxString message, bool mustExist)
-{
-    const wxString start =
-        wxDirExists(folder) ? folder : wxStandardPaths::Get().GetAppDocumentsDir();
-    long style = wxDD_DEFAULT_STYLE;
-    if (mustExist)
-        style |= wxDD_DIR_MUST_EXIST;
-    PickerDirDialog dialog(parent, message, start, style, "wxDirCtrl");
-    const int result = dialog.ShowModal();
-    if (result == wxID_OK)
-        folder = dialog.GetPath();
-    return result;
 }
