@@ -13,11 +13,11 @@
 // QUORVID_BENCH_FILL (10000), QUORVID_BENCH_DURATIONS (1000),
 // QUORVID_BENCH_JOB (1000) and QUORVID_BENCH_ROUNDS (3) change the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 
-#include "app/inputlist.h"
+#include "ui/widgets/inputlist.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>

@@ -14,7 +14,7 @@
 // (15), QUORVID_BENCH_LIMIT (1.05) and QUORVID_BENCH_CONSOLE (0: output
 // discarded, 1: console window shown) change the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"

@@ -11,7 +11,7 @@
 // end do not outweigh the output) and QUORVID_BENCH_LIMIT (0.15: share of
 // a core allowed with the console shown) change the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"

@@ -11,7 +11,7 @@
 // QUORVID_BENCH_DEFAULTS (0: no notification, no kept date; 1: the window's
 // defaults, a notification per file and the date kept) change the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"

@@ -10,12 +10,12 @@
 // costs, large over small) change the run; QUORVID_BENCH_EXECUTE=0 leaves
 // the Execute measure out.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 
-#include "app/core/job.h"
-#include "app/core/scriptsink.h"
+#include "engine/job/job.h"
+#include "engine/files/scriptsink.h"
 
 #include <wx/log.h>
 

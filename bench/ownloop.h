@@ -7,7 +7,7 @@
 // sleep: on a machine whose cores ffmpeg keeps busy that is CPU and latency
 // the program itself does not spend.
 
-#include "app/mainframe.h"
+#include "ui/mainwindow/mainframe.h"
 
 #include <wx/evtloop.h>
 

@@ -18,7 +18,7 @@
 // QUORVID_BENCH_XARGS_LIMIT (1.03) and QUORVID_BENCH_LOOP_LIMIT (0.6) change
 // the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"

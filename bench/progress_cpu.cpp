@@ -8,9 +8,9 @@
 // QUORVID_BENCH_CONSOLE (0: consoles hidden, 1: the job console shown) and
 // QUORVID_BENCH_LIMIT (0.02: share of the run allowed) change the run.
 
-#include "tests/gui/jobtest.h"
+#include "tests/ui/jobtest.h"
 
-#include "app/progresspanel.h"
+#include "ui/widgets/progresspanel.h"
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"
 

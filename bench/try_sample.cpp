@@ -7,9 +7,9 @@
 // QUORVID_BENCH_ROUNDS (5), QUORVID_BENCH_SECONDS (600: the clip's length)
 // and QUORVID_BENCH_LIMIT (3.0 s) change the run.
 
-#include "tests/gui/presettest.h"
+#include "tests/ui/presettest.h"
 
-#include "app/sampletry.h"
+#include "ui/mainwindow/sampletry.h"
 #include "bench/benchsupport.h"
 
 #include <wx/evtloop.h>

@@ -1,6 +1,6 @@
 # Turns each PNG of IMAGES into a byte array named after its file, with a
 # table that the program searches by name.
-set(body "// Generated from resources/*.png; do not edit.\n#include <cstddef>\n#include \"app/embeddedimages.h\"\n\n")
+set(body "// Generated from resources/*.png; do not edit.\n#include <cstddef>\n#include \"ui/app/embeddedimages.h\"\n\n")
 set(table "")
 string(REPLACE "|" ";" IMAGES "${IMAGES}")
 foreach(image IN LISTS IMAGES)

@@ -3,8 +3,8 @@
 # The file is rewritten only when a text changed (its creation date is left
 # out), so an unchanged tree leaves po/ as it is.
 file(GLOB_RECURSE _sources RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
-     ${SOURCE_DIR}/common/*.cpp ${SOURCE_DIR}/common/*.h)
+     ${SOURCE_DIR}/engine/*.cpp ${SOURCE_DIR}/engine/*.h
+     ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h)
 list(SORT _sources)
 set(_fresh ${OUTPUT}.new)
 execute_process(

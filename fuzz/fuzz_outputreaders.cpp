@@ -4,9 +4,9 @@
 // bytes of the input choose where it is split.
 #include "fuzz/common.h"
 
-#include "app/core/concatcheck.h"
-#include "app/core/ffmpegprogress.h"
-#include "app/core/runoutput.h"
+#include "engine/job/concatcheck.h"
+#include "engine/ffmpeg/ffmpegprogress.h"
+#include "engine/run/runoutput.h"
 
 #include <cstring>
 

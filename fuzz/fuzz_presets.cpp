@@ -3,7 +3,7 @@
 // lines a save writes back.
 #include "fuzz/common.h"
 
-#include "app/core/presets.h"
+#include "engine/settings/presets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 // writes it and reads it back.
 #include "fuzz/common.h"
 
-#include "app/core/presets.h"
-#include "app/core/userpresets.h"
+#include "engine/settings/presets.h"
+#include "engine/settings/userpresets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

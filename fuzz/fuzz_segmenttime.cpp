@@ -3,7 +3,7 @@
 // switches are well formed.
 #include "fuzz/common.h"
 
-#include "app/core/segmenttime.h"
+#include "engine/job/segmenttime.h"
 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

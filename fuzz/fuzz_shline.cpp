@@ -4,7 +4,7 @@
 // the line shown is text with no control character in it.
 #include "fuzz/common.h"
 
-#include "app/core/ffmpegcommand.h"
+#include "engine/ffmpeg/ffmpegcommand.h"
 
 namespace
 {

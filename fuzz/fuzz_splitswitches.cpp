@@ -3,7 +3,7 @@
 // words sh gives, and refuse exactly what sh refuses.
 #include "fuzz/common.h"
 
-#include "app/core/ffmpegcommand.h"
+#include "engine/ffmpeg/ffmpegcommand.h"
 
 namespace
 {

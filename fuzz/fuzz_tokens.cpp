@@ -2,7 +2,7 @@
 // is always the tail of what was given, and a value comes only from digits.
 #include "fuzz/common.h"
 
-#include "common/pathtext.h"
+#include "engine/files/pathtext.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #ifndef QUORVID_GUIHARNESS_H
 #define QUORVID_GUIHARNESS_H
 
-// GUI test harness. Each tests/gui/test_*.cpp becomes its own binary whose
+// GUI test harness. Each tests/ui/<area>/test_*.cpp becomes its own binary whose
 // main() (in guiharness_ui.cpp) starts a MainApp-derived test application
 // and runs the GoogleTest cases from inside its main loop. wx assertions
 // become test failures, and any modal dialog that a test did not expect
 // through wxTEST_DIALOG fails the test and is answered with Cancel.
 
-#include "app/mainframe.h"
+#include "ui/mainwindow/mainframe.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/support/guiharness.h"
 
-#include "app/core/naturalorder.h"
-#include "app/mainapp.h"
+#include "engine/files/naturalorder.h"
+#include "ui/app/mainapp.h"
 
 #include <wx/button.h>
 #include <wx/evtloop.h>

@@ -12,7 +12,7 @@
 //   std::vector<wxString> asked;
 //   wxTEST_DIALOG(Execute(), wxExpectModal<OverwriteDialog>(OverwriteDialog::ReplaceId, &asked));
 
-#include "common/overwritedialog.h"
+#include "ui/widgets/overwritedialog.h"
 
 #include <wx/testing.h>
 

@@ -3,7 +3,7 @@
 
 // Answers for the pickers in GUI tests.
 //
-// The pickers show PickerFileDialog and PickerDirDialog (common/pickerdialogs.h).
+// The pickers show PickerFileDialog and PickerDirDialog (ui/widgets/pickerdialogs.h).
 // Answer them with wx's own wxTEST_DIALOG and the expectations below; the
 // chosen paths are handed to the dialog, which then reports them exactly as
 // if the user had picked them:
@@ -29,7 +29,7 @@
 // A save picker takes one path the same way: wxExpectModal<PickerFileDialog>(path).
 // The paths are set only when the answer is wxID_OK.
 
-#include "common/pickerdialogs.h"
+#include "ui/widgets/pickerdialogs.h"
 
 #include <wx/testing.h>
 

@@ -1,6 +1,6 @@
 #include "tests/support/testsupport.h"
 
-#include "app/core/temporaryoutput.h"
+#include "engine/run/temporaryoutput.h"
 
 #include <gtest/gtest.h>
 

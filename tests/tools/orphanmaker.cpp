@@ -2,7 +2,7 @@
 // child's pid and waits to be killed: a test kills it and looks whether the
 // child went with it.
 
-#include "app/core/processrunner.h"
+#include "engine/run/processrunner.h"
 
 #include <wx/init.h>
 

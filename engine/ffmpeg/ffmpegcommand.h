@@ -1,0 +1,54 @@
+#ifndef QUORVID_FFMPEGCOMMAND_H
+#define QUORVID_FFMPEGCOMMAND_H
+
+#include "engine/ffmpeg/shellquote.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// One ffmpeg run, kept as its argument slots so that the same command can be
+// executed without a shell and written as one script line that reads like
+// the command the user would type.
+struct FfmpegCommand
+{
+    enum Kind
+    {
+        Convert,        // ffmpeg -i "in" SWITCHES -y "out"
+        Cut,            // ffmpeg SEEK -i "in" SWITCHES -y "out"
+        CutWithLength,  // ffmpeg SEEK -i "in" DURATION SWITCHES -y "out"
+        Join            // ffmpeg -safe 0 -f concat -i "list" SWITCHES -y "out"
+    };
+
+    Kind kind = Convert;
+    wxArrayString seek;      // "-ss" and the start text, or nothing
+    wxString input;          // input file, or the concatenation list
+    wxArrayString duration;  // "-t" and the length, or nothing
+    wxArrayString switches;  // the user's switches, already split
+    wxString output;
+
+    // The argument vector to execute; the first element is "ffmpeg".
+    wxArrayString Arguments() const;
+    // The command as one POSIX sh line: paths double-quoted where sh leaves
+    // them alone, else single-quoted; other arguments bare when safe.
+    wxString Line(ShellReader reader) const;
+    // The line for a script file.
+    wxString ScriptLine() const { return Line(ShellReader::Script); }
+    // The line shown and copied: text only, and when pasted into a shell it
+    // runs what Arguments() runs.
+    wxString ShownLine() const { return Line(ShellReader::Person); }
+};
+
+FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& switches, const wxString& output);
+// seekSwitch and durationSwitch as the segment times give them ("-ss 10",
+// "-t 9.5", or empty).
+FfmpegCommand MakeCutCommand(const wxString& seekSwitch, const wxString& input, const wxString& durationSwitch,
+                             const wxArrayString& switches, const wxString& output);
+FfmpegCommand MakeJoinCommand(const wxString& listFile, const wxArrayString& switches, const wxString& output);
+
+// Splits the switches text into arguments with sh word rules: blanks
+// separate, single and double quotes group, backslash escapes; nothing is
+// expanded. Returns false, with `error` saying why, on an unbalanced quote
+// or a trailing backslash.
+bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& error);
+
+#endif

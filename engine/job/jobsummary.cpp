@@ -1,0 +1,51 @@
+#include "engine/job/jobsummary.h"
+
+#include <wx/translation.h>
+
+#include <algorithm>
+
+wxString JobHeading(int result)
+{
+    return result == 255 ? _("Execution terminated.") : _("Execution complete.");
+}
+
+wxString SkippedText(int skipped)
+{
+    return wxString::Format(wxPLURAL("Skipped %i file (its output exists).", "Skipped %i files (their outputs exist).",
+                                     skipped),
+                            skipped);
+}
+
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped)
+{
+    wxString summary = heading + "\n\n";
+    summary += wxString::Format(wxPLURAL("Successfully processed %i file.", "Successfully processed %i files.", processed),
+                                processed) +
+               "\n";
+    if (skipped > 0)
+        summary += SkippedText(skipped) + "\n";
+    if (failed > 0)
+        summary += wxString::Format(wxPLURAL("Failed to process %i file.", "Failed to process %i files.", failed), failed) +
+                   "  \n";
+    if (cancelled > 0)
+        summary += wxString::Format(wxPLURAL("Cancelled %i file.", "Cancelled %i files.", cancelled), cancelled) + "  \n";
+    return summary;
+}
+
+wxString CleanupText(int leftoversRemoved, const std::vector<StrandedFile>& stranded, size_t shownInline)
+{
+    wxString text;
+    if (leftoversRemoved > 0)
+        text += wxString::Format(wxPLURAL("Removed %i unfinished file left by an earlier run.",
+                                          "Removed %i unfinished files left by an earlier run.", leftoversRemoved),
+                                 leftoversRemoved) +
+                "\n";
+    const size_t shown = std::min(shownInline, stranded.size());
+    for (size_t i = 0; i < shown; ++i)
+        text += wxString::Format(_("Could not remove the unfinished file %s: %s"), stranded[i].path,
+                                 stranded[i].reason) +
+                "\n";
+    if (shown < stranded.size())
+        text += wxString::Format(_("... and %zu more."), stranded.size() - shown) + "\n";
+    return text;
+}

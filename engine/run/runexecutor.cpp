@@ -1,0 +1,270 @@
+#include "engine/run/runexecutor.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/translation.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace
+{
+// However short the run so far, a stopped ffmpeg gets this long to finish
+// its file before it is forced; a long run gets longer.
+const int kMinStopGraceMs = 30000;
+const int kMaxStopGraceMs = 300000;
+// A run whose output is a temporary file (removed anyway) gets this long
+// to end on SIGINT before it is killed.
+const int kDiscardedStopGraceMs = 2000;
+// Forced: SIGTERM, then this long before SIGKILL.
+const int kForcedTerminateGraceMs = 1000;
+
+// Where an output goes, nothing but a regular file may be in the way: a
+// folder, a device or a pipe there would only be found after the whole
+// encode, or be written into.
+bool BlockedByNonFile(const wxString& outputPath)
+{
+    struct stat info;
+    return stat(outputPath.fn_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+}
+
+// One step's run: what it tells about itself reaches the executor.
+struct RunExecutor::Run : RunObserver
+{
+    RunExecutor* executor = nullptr;
+    JobStep step;
+    wxString name;
+    JobDriver* driver = nullptr;
+    ProcessRunner runner;
+    std::unique_ptr<RunWatch> watch;
+    std::unique_ptr<RunOutputCheck> check;
+    TemporaryOutput temp;
+    double started = 0;
+
+    void OnRunOutput(const char* data, size_t size) override
+    {
+        watch->OnOutput(data, size);
+        if (check)
+            check->Feed(data, size);
+        for (RunListener* listener : executor->m_listeners)
+            listener->RunOutput(step.index, data, size);
+    }
+    void OnRunProgress(const char* data, size_t size) override { watch->OnProgress(data, size); }
+    void OnRunEnded(const RunResult& result) override { executor->Finish(*this, result); }
+};
+
+RunExecutor::RunExecutor(const Job& job, JobHost& host, BatchEstimator& estimator, FailureReport& failures)
+    : m_job(job), m_host(host), m_estimator(estimator), m_failures(failures)
+{
+}
+
+RunExecutor::~RunExecutor()
+{
+    *m_alive = false;
+}
+
+void RunExecutor::AddListener(RunListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void RunExecutor::RemoveListener(RunListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void RunExecutor::TellKept(size_t step)
+{
+    for (RunListener* listener : m_listeners)
+        listener->StepKept(step);
+}
+
+void RunExecutor::Take(const JobStep& step, JobDriver& driver)
+{
+    std::unique_ptr<Run> owned(new Run);
+    Run& run = *owned;
+    run.executor = this;
+    run.step = step;
+    run.driver = &driver;
+    run.name = m_job.StepName(step);
+    run.started = SteadySeconds();
+    m_runs[step.index] = std::move(owned);
+
+    // Only the launched command writes to the temporary name: the console
+    // heading and any script show the real one.
+    FfmpegCommand launched = step.command;
+    if (!PrepareOutput(run, launched.output))
+        return;
+    m_job.ReadAheadDurations(m_estimator, step);
+    run.watch.reset(new RunWatch(&m_estimator, step.index));
+    run.check = m_job.MakeOutputCheck();
+    const wxArrayString arguments =
+        WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
+    const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
+    TellBegan(run);
+    if (!started)
+        Finish(run, run.runner.StartFailure());
+}
+
+bool RunExecutor::PrepareOutput(Run& run, wxString& launchedOutput)
+{
+    const wxString outputPath = launchedOutput;
+    if (BlockedByNonFile(outputPath))
+    {
+        Refuse(run, wxString::Format(_("Cannot replace %s: it is not a regular file"), outputPath));
+        return false;
+    }
+    if (!TemporaryOutput::Suits(outputPath))
+        return true;
+    ClearLeftovers(outputPath);
+    wxString error;
+    if (!run.temp.Create(outputPath, error))
+    {
+        Refuse(run, DescribeRun(RunResult::OutputNotPrepared(run.temp.LastError(), outputPath)));
+        return false;
+    }
+    launchedOutput = run.temp.Path();
+    return true;
+}
+
+void RunExecutor::TellBegan(const Run& run)
+{
+    // Those who show the run hear of it once ffmpeg is on its way.
+    RunBegin begin;
+    begin.step = run.step.index;
+    begin.number = run.step.index + 1;
+    begin.count = m_estimator.StepCount();
+    begin.name = run.name;
+    begin.commandLine = run.step.command.ShownLine();
+    for (RunListener* listener : m_listeners)
+        listener->RunBegan(begin);
+}
+
+void RunExecutor::ClearLeftovers(const wxString& outputPath)
+{
+    const wxString folder = wxFileName(outputPath).GetPath();
+    auto sweep = m_sweeps.find(folder);
+    if (sweep == m_sweeps.end())
+        sweep = m_sweeps.emplace(folder, LeftoverSweep(folder)).first;
+    sweep->second.RemoveRecentOf(outputPath);
+}
+
+int RunExecutor::LeftoversRemoved() const
+{
+    int removed = 0;
+    for (const auto& sweep : m_sweeps)
+        removed += sweep.second.Removed();
+    return removed;
+}
+
+void RunExecutor::NoteStranded(const TemporaryOutput& temp)
+{
+    if (!temp.StrandedPath().empty())
+        m_stranded.push_back({temp.StrandedPath(), SystemErrorText(temp.StrandedError())});
+}
+
+void RunExecutor::Refuse(Run& run, const wxString& reason)
+{
+    // Told in the summary as this file's failure; the job goes on.
+    End(run, StepOutcome::Failed, reason, RunResult::OutputNotPrepared(0, run.step.command.output), wxString());
+}
+
+StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& reason)
+{
+    StepOutcome outcome = OutcomeOfRun(result);
+    if (outcome == StepOutcome::Done && run.check)
+    {
+        reason = run.check->Failure();
+        if (!reason.empty())
+            outcome = StepOutcome::Failed;
+    }
+    // Held before it goes: ffmpeg's words name the temporary file.
+    const wxString temporary = run.temp.Path();
+    if (outcome == StepOutcome::Done && run.temp.IsPending() && !run.temp.Commit(reason))
+        outcome = StepOutcome::Failed;
+    if (outcome != StepOutcome::Done)
+        run.temp.Discard();
+    NoteStranded(run.temp);
+    if (outcome == StepOutcome::Failed && reason.empty())
+        reason = run.watch->ErrorLine();
+    // The user knows the output, never its hidden temporary name.
+    if (!temporary.empty())
+        reason.Replace(temporary, run.temp.OutputPath());
+    // A missing ffmpeg or a run nobody could wait for says so itself.
+    if ((outcome == StepOutcome::Failed || outcome == StepOutcome::NoProgram) && reason.empty())
+        reason = DescribeRun(result);
+    return outcome;
+}
+
+void RunExecutor::Finish(Run& run, const RunResult& result)
+{
+    run.watch->Finished();
+    wxString reason;
+    const StepOutcome outcome = Settle(run, result, reason);
+    m_host.ShowStatus(wxEmptyString);
+    End(run, outcome, reason, result, run.step.output.GetFullPath());
+}
+
+void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
+                      const wxString& output)
+{
+    if (outcome == StepOutcome::Failed)
+        m_failures.Add({run.name, reason, result});
+    Tell({run.step.index, outcome, run.name, reason, output});
+    JobDriver* driver = run.driver;
+    const JobStep step = run.step;
+    Bury(step.index);
+    driver->StepDone(step, outcome);
+}
+
+void RunExecutor::Tell(const RunFinish& finish)
+{
+    for (RunListener* listener : m_listeners)
+        listener->RunEnded(finish);
+}
+
+void RunExecutor::Bury(size_t step)
+{
+    auto found = m_runs.find(step);
+    if (found == m_runs.end())
+        return;
+    m_ended.push_back(std::move(found->second));
+    m_runs.erase(found);
+    std::weak_ptr<bool> alive = m_alive;
+    // The console app's instance: this library knows no GUI application.
+    wxAppConsole::GetInstance()->CallAfter([this, alive] {
+        if (alive.lock())
+            m_ended.clear();
+    });
+}
+
+int RunExecutor::StopGraceMs(double ranSeconds, bool outputDiscarded)
+{
+    if (outputDiscarded)
+        return kDiscardedStopGraceMs;
+    const int ranMs = static_cast<int>(std::min(1e9, std::max(0.0, ranSeconds) * 1000));
+    return std::max(kMinStopGraceMs, std::min(kMaxStopGraceMs, ranMs / 2));
+}
+
+void RunExecutor::Stop(bool force)
+{
+    const double now = SteadySeconds();
+    for (auto& entry : m_runs)
+    {
+        Run& run = *entry.second;
+        const bool discarded = run.temp.IsPending();
+        run.runner.m_interruptGraceMs = StopGraceMs(now - run.started, discarded);
+        // Nothing to wait for once SIGINT's grace is over: its output goes.
+        run.runner.m_killAfterInterrupt = discarded;
+        run.runner.Stop();
+        // A second request escalates; forcing goes straight to the end.
+        if (force)
+        {
+            run.runner.m_terminateGraceMs = kForcedTerminateGraceMs;
+            run.runner.Stop();
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#include "engine/settings/whendone.h"
+
+#include <wx/intl.h>
+
+bool LogindPermits(const wxString& answer)
+{
+    return answer == "yes" || answer == "challenge";
+}
+
+std::vector<WhenDoneAction> OfferedActions(bool canSuspend, bool canPowerOff)
+{
+    std::vector<WhenDoneAction> actions{WhenDoneAction::Nothing, WhenDoneAction::Quit};
+    if (canSuspend)
+        actions.push_back(WhenDoneAction::Suspend);
+    if (canPowerOff)
+        actions.push_back(WhenDoneAction::PowerOff);
+    return actions;
+}
+
+bool ActionFollows(WhenDoneAction action, JobOutcome outcome, int processed, int failed)
+{
+    if (action == WhenDoneAction::Nothing || outcome == JobOutcome::Stopped)
+        return false;
+    return processed + failed > 0;
+}
+
+wxString ActionLabel(WhenDoneAction action)
+{
+    switch (action)
+    {
+    case WhenDoneAction::Nothing:
+        return _("Do nothing");
+    case WhenDoneAction::Quit:
+        return _("Quit Quorvid");
+    case WhenDoneAction::Suspend:
+        return _("Suspend");
+    case WhenDoneAction::PowerOff:
+        return _("Power off");
+    }
+    return wxString();
+}
+
+wxString CountdownText(WhenDoneAction action, int secondsLeft)
+{
+    const unsigned n = secondsLeft < 0 ? 0u : unsigned(secondsLeft);
+    switch (action)
+    {
+    case WhenDoneAction::Quit:
+        return wxString::Format(wxPLURAL("Quitting Quorvid in %u second.", "Quitting Quorvid in %u seconds.", n), n);
+    case WhenDoneAction::Suspend:
+        return wxString::Format(wxPLURAL("Suspending in %u second.", "Suspending in %u seconds.", n), n);
+    case WhenDoneAction::PowerOff:
+        return wxString::Format(wxPLURAL("Powering off in %u second.", "Powering off in %u seconds.", n), n);
+    case WhenDoneAction::Nothing:
+        break;
+    }
+    return wxString();
+}

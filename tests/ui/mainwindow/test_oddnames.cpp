@@ -1,0 +1,184 @@
+// Input files with names a shell would take apart: each is converted to
+// exactly its own output, by Execute and by each line of a saved script,
+// and nothing in a name is ever run.
+
+#include "tests/ui/jobtest.h"
+#include "tests/support/pickerexpect.h"
+
+#include <wx/filefn.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace
+{
+struct OddName
+{
+    std::string input;
+    std::string output;  // with the output name "_x.mkv"
+};
+
+const std::string kLongStem(196, 'n');
+
+std::vector<OddName> ShellLookingNames()
+{
+    return {
+        {"with  two spaces.mp4", "with  two spaces_x.mkv"},
+        {"it's.mp4", "it's_x.mkv"},
+        {"say \"hi\".mp4", "say \"hi\"_x.mkv"},
+        {"$(touch PWNED).mp4", "$(touch PWNED)_x.mkv"},
+        {"$HOME.mp4", "$HOME_x.mkv"},
+        {"`touch PWNED`.mp4", "`touch PWNED`_x.mkv"},
+        {"a;touch PWNED.mp4", "a;touch PWNED_x.mkv"},
+        {"a & b.mp4", "a & b_x.mkv"},
+        {"a | b.mp4", "a | b_x.mkv"},
+        {"back\\slash.mp4", "back\\slash_x.mkv"},
+        {"-leading.mp4", "-leading_x.mkv"},
+        {".hidden.mp4", ".hidden_x.mkv"},
+        {"é.mp4", "é_x.mkv"},
+        {"日本語.mp4", "日本語_x.mkv"},
+        {"😀.mp4", "😀_x.mkv"},
+        {kLongStem + ".mp4", kLongStem + "_x.mkv"},
+    };
+}
+
+class OddNames : public ExecuteTest
+{
+protected:
+    // A one-second clip under each name in `in`; the inputs are set to
+    // them, and `outputs` holds the names expected, sorted.
+    void MakeInputs(const std::vector<OddName>& names, std::vector<std::string>& outputs)
+    {
+        in = tmp / "in";
+        out = tmp / "out";
+        MakeFolder(in);
+        MakeFolder(out);
+        const std::string clip = tmp / "clip.mp4";
+        MakeClip(clip);
+        std::vector<std::string> inputs;
+        for (const OddName& name : names)
+        {
+            CopyFile(clip, in + "/" + name.input);
+            inputs.push_back(in + "/" + name.input);
+            outputs.push_back(name.output);
+        }
+        unlink(clip.c_str());
+        std::sort(outputs.begin(), outputs.end());
+        SetInputs(inputs);
+    }
+
+    std::string in, out;
+};
+
+TEST_F(OddNames, EachNameConvertsToItsOwnOutput)
+{
+    const std::vector<OddName> names = ShellLookingNames();
+    ASSERT_EQ((kLongStem + ".mp4").size(), 200u);
+    std::vector<std::string> outputs;
+    MakeInputs(names, outputs);
+    SetOutputFolder(out);
+    Settings("_x.mkv", "-c copy");
+
+    const std::string cwd = U(wxGetCwd());
+    const std::vector<std::string> cwdBefore = ListFolder(cwd);
+    const std::vector<std::string> inBefore = ListFolder(in);
+    Execute();
+
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed " +
+                                                   std::to_string(names.size()) + " files.\n"});
+    // Exactly the expected outputs, each a real clip; nothing else anywhere.
+    EXPECT_EQ(ListFolder(out), outputs);
+    for (const std::string& name : outputs)
+        EXPECT_NEAR(ProbeDuration(out + "/" + name), 1.0, 0.2) << name;
+    EXPECT_EQ(ListFolder(in), inBefore);
+    EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"in", "out"}));
+    EXPECT_EQ(ListFolder(cwd), cwdBefore);
+    if (const char* home = getenv("HOME"))
+    {
+        EXPECT_FALSE(FileExists(std::string(home) + "/PWNED"));
+    }
+    // Each file's own name was shown while it ran.
+    for (const auto& name : names)
+    {
+        const std::vector<std::string> statuses = Statuses();
+        const bool shown = std::any_of(statuses.begin(), statuses.end(), [&](const std::string& status) {
+            return status.size() > name.input.size() + 1 &&
+                   status.compare(status.size() - name.input.size() - 1, std::string::npos, name.input + "\n") == 0;
+        });
+        EXPECT_TRUE(shown) << name.input;
+    }
+}
+
+// The same names, and names with line breaks (leading, inner, repeated,
+// trailing), a carriage return, a tab and bytes that are not UTF-8: in the
+// saved script each command is one line, and each line, run alone by sh,
+// dash or bash keeping to POSIX from another folder, makes exactly its own
+// output.
+TEST_F(OddNames, EachScriptLineRunsAloneInAnyPosixShell)
+{
+    std::vector<OddName> names = ShellLookingNames();
+    const std::vector<OddName> lineBreaks = {
+        {"\nleading.mp4", "\nleading_x.mkv"},
+        {"in\nner.mp4", "in\nner_x.mkv"},
+        {"two\n\nbreaks\n.mp4", "two\n\nbreaks\n_x.mkv"},
+        // The input's own argument ends in line breaks.
+        {"trailing.mp4\n\n", "trailing_x.mkv"},
+        {"no extension\n", "no extension\n_x.mkv"},
+        {"\n", "\n_x.mkv"},
+        {"cr\r.mp4", "cr\r_x.mkv"},
+        {"tab\t.mp4", "tab\t_x.mkv"},
+        {"it's\n\"$HOME\"\n`touch PWNED`\\.mp4", "it's\n\"$HOME\"\n`touch PWNED`\\_x.mkv"},
+        {"-\nleading dash.mp4", "-\nleading dash_x.mkv"},
+        {"bad\xFF\xFE.mp4", "bad\xFF\xFE_x.mkv"},
+        {"bad\xFF\n\xE9.mp4", "bad\xFF\n\xE9_x.mkv"},
+    };
+    names.insert(names.end(), lineBreaks.begin(), lineBreaks.end());
+    std::vector<std::string> outputs;
+    MakeInputs(names, outputs);
+    SetOutputFolder(out);
+    Settings("_x.mkv", "-c copy");
+    const std::string script = tmp / "ffmpegScript.sh";
+    log->Clear();
+    wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(script)));
+    ASSERT_TRUE(Errors().empty());
+
+    const std::string text = ReadFile(script);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), names.size() + 1) << text;
+    EXPECT_EQ(lines[0], "#!/bin/sh");
+
+    TempDir elsewhere;
+    for (const std::vector<std::string>& shell : {std::vector<std::string>{"sh", "-c"}, {"dash", "-c"},
+                                                  {"bash", "--posix", "-c"}})
+    {
+        SCOPED_TRACE(shell[0]);
+        for (size_t i = 1; i < lines.size(); ++i)
+        {
+            std::vector<std::string> argv = shell;
+            argv.push_back(lines[i]);
+            const ProgramResult run = RunProgram(argv, elsewhere.path());
+            EXPECT_EQ(run.exitCode, 0) << lines[i] << "\n" << run.output;
+            EXPECT_EQ(ListFolder(out).size(), i) << "each line makes one output: " << lines[i];
+        }
+        EXPECT_EQ(ListFolder(out), outputs);
+        for (const std::string& name : ListFolder(out))
+        {
+            EXPECT_NEAR(ProbeDuration(out + "/" + name), 1.0, 0.2) << name;
+            unlink((out + "/" + name).c_str());
+        }
+        EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"ffmpegScript.sh", "in", "out"}));
+    if (const char* home = getenv("HOME"))
+    {
+        EXPECT_FALSE(FileExists(std::string(home) + "/PWNED"));
+    }
+}
+}

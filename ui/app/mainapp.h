@@ -1,0 +1,66 @@
+#ifndef QUORVID_MAINAPP_H
+#define QUORVID_MAINAPP_H
+
+#include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/cursor.h>
+#include <wx/string.h>
+
+#include "ui/app/exitsignals.h"
+
+#include <memory>
+
+class MainFrame;
+class AboutDialog;
+
+// The application object: identity texts, the busy cursor and start-up.
+class MainApp : public wxApp, private ExitSignals::Program
+{
+public:
+    MainApp();
+    ~MainApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    wxAppTraits* CreateTraits() override;
+
+    // The files named on the command line, set before the application
+    // starts: they become the inputs once the main window is up.
+    static void SetCommandLineFiles(const wxArrayString& files);
+
+    MainFrame* m_frame;
+    wxString m_name;
+    wxString m_vendor;
+    wxString m_nameVersion;
+    wxString m_rightsNotice;
+    wxString m_licence;
+    wxString m_aboutNote1;
+    wxString m_aboutNote2;
+    wxCursor m_busyCursor;
+
+protected:
+    // The start-up steps a test harness shares with the program: encoding
+    // fallback, names and busy cursor. Creates no window.
+    void InitIdentity();
+    void LoadBusyCursor();
+
+private:
+    // The program asked to end by a signal: the main window's job and Try.
+    void StopForExit(bool force) override;
+    bool IsWindingDown() const override;
+    void ReleaseForExit() override;
+    MainFrame* LiveFrame() const;
+
+    // Shows the main window once it is built and the splash is over.
+    void ShowMainFrame();
+    // The main window is built by then even if the splash was never painted.
+    static constexpr int kLatestFrameBuildMs = 250;
+    bool m_splashOver = false;
+    AboutDialog* m_splash = nullptr;
+    static wxArrayString ms_commandLineFiles;
+    std::unique_ptr<ExitSignals> m_exitSignals;
+};
+
+wxDECLARE_APP(MainApp);
+
+#endif

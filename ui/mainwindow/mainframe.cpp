@@ -1,0 +1,115 @@
+#include "ui/mainwindow/mainframe.h"
+
+#include "engine/ffmpeg/ffmpeglocator.h"
+#include "engine/files/privatetempfolder.h"
+#include "ui/widgets/focuskeeper.h"
+#include "ui/desktop/foldershower.h"
+#include "ui/mainwindow/jobrun.h"
+#include "ui/app/mainapp.h"
+#include "ui/desktop/notifier.h"
+#include "ui/desktop/sessionactions.h"
+#include "ui/app/resources.h"
+#include "ui/mainwindow/sampletry.h"
+#include "ui/widgets/statusbar.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+// Allocated in this order during static initialisation, before any window.
+const int ID_STATUSBAR = wxNewId();
+const int ID_BROWSE_IN = wxNewId();
+const int ID_BROWSE_OUT = wxNewId();
+const int ID_INPUT_FOLDER = wxNewId();
+const int ID_BATCH = wxNewId();
+const int ID_INDIVIDUAL = wxNewId();
+const int ID_CONCATENATE = wxNewId();
+const int ID_SEGMENT = wxNewId();
+const int ID_INPUT_GROUP = wxNewId();
+const int ID_LAST = wxNewId();
+namespace
+{
+// The next multiple of 16, kept from every later wxNewId() (the list's
+// commands are allocated in another file, perhaps after these).
+int ReserveAboutId()
+{
+    const int id = (ID_LAST + 16) / 16 * 16;
+    wxRegisterId(id);
+    return id;
+}
+}
+const int ID_ABOUT = ReserveAboutId();
+
+MainFrame::MainFrame()
+    : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
+      m_inputFilesList(nullptr),
+      m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
+      m_inputFolderButton(nullptr), m_individualRadio(nullptr), m_concatenateRadio(nullptr),
+      m_segmentRadio(nullptr), m_startTimeLabel(nullptr), m_endTimeLabel(nullptr),
+      m_startTimeText(nullptr), m_endTimeText(nullptr), m_outputSpecLabel(nullptr),
+      m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
+      m_hideConsoleCheck(nullptr), m_notifyEachCheck(nullptr), m_parallelLabel(nullptr),
+      m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_whenDoneLabel(nullptr),
+      m_whenDoneChoice(nullptr), m_batchButton(nullptr),
+      m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
+      m_helpButton(nullptr), m_statusBar(nullptr), m_processType(Individual),
+      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
+{
+    if (!Create())
+        return;
+
+    SetIcon(LoadResourceIcon("programicon"));
+    SetTitle(wxGetApp().m_name);
+    m_notifier.reset(new Notifier(this, wxGetApp().m_name));
+    SetUpWhenDone();
+
+    // The path at which ffmpeg was found only serves to find its manual;
+    // jobs start ffmpeg through the system's own program search.
+    wxString path;
+    wxGetEnv("PATH", &path);
+    m_helpFile = FindFfmpegHelpFile(path);
+    if (!m_helpFile.IsOk() || !m_helpFile.FileExists())
+        m_helpButton->Disable();
+    // Said at once, without a dialog: the window is still of use for scripts.
+    if (FindExecutableOnPath("ffmpeg", path).empty())
+        m_statusBar->SetStatusText(_("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg"));
+}
+
+MainFrame::~MainFrame()
+{
+    // Nothing follows a job once the window has gone.
+    CancelWhenDone();
+    // A job still running ends with the window: no further step, and its
+    // ffmpeg and whatever that started are stopped.
+    if (m_job)
+        m_job->Cancel();
+    m_job.reset();
+}
+
+bool MainFrame::Create()
+{
+    // Resizable and maximisable: what the window gains goes to the input list.
+    const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
+                       wxCLIP_CHILDREN;
+    if (!wxFrame::Create(nullptr, wxID_ANY, wxGetApp().m_name, wxDefaultPosition, wxDefaultSize,
+                         style, "frame"))
+        return false;
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
+
+    m_statusBar = new StatusBar(this, ID_STATUSBAR, wxSTB_DEFAULT_STYLE, "statusBar");
+    SetStatusBar(m_statusBar);
+
+    // GTK has no system menu: the About command lives in a Help menu.
+    // The menu bar comes before the controls so that fitting the frame to
+    // them accounts for it.
+    wxMenu* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT, wxString::Format(_("&About %s..."), wxGetApp().m_name));
+    wxMenuBar* menuBar = new wxMenuBar;
+    menuBar->Append(helpMenu, _("&Help"));
+    SetMenuBar(menuBar);
+
+    CreateControls();
+    return true;
+}

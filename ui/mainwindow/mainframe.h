@@ -1,0 +1,330 @@
+#ifndef QUORVID_MAINFRAME_H
+#define QUORVID_MAINFRAME_H
+
+#include "engine/settings/whendone.h"
+#include "engine/job/batchrows.h"
+#include "engine/job/job.h"
+#include "ui/widgets/steadyframe.h"
+
+#include "engine/settings/presets.h"
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+#include <wx/weakref.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <vector>
+
+class FocusKeeper;
+class FolderShower;
+class JobRun;
+class PrivateTempFolder;
+class SampleTry;
+class ProgressPanel;
+class SessionActions;
+class WhenDoneWindow;
+struct DuplicateName;
+struct JobSettings;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxFlexGridSizer;
+class wxPanel;
+class wxRadioButton;
+class wxSpinCtrl;
+class wxStaticText;
+class wxStatusBar;
+class wxStdDialogButtonSizer;
+class wxTextCtrl;
+class InputFileList;
+class Notifier;
+
+// Command identifiers, allocated once at start-up in this order.
+extern const int ID_STATUSBAR;
+extern const int ID_BROWSE_IN;
+extern const int ID_BROWSE_OUT;
+extern const int ID_INPUT_FOLDER;
+extern const int ID_BATCH;
+extern const int ID_INDIVIDUAL;
+extern const int ID_CONCATENATE;
+extern const int ID_SEGMENT;
+extern const int ID_INPUT_GROUP;
+extern const int ID_LAST;
+extern const int ID_ABOUT;
+
+// The output field's label in each job kind.
+extern const char* const kOutputSuffixLabel;
+extern const char* const kOutputNameLabel;
+
+// The job kinds held in m_processType.
+enum ProcessType
+{
+    Individual = 0,
+    Concatenate = 1,
+    Segment = 2
+};
+
+// The one main window: settings, controls and the jobs that run from it.
+class MainFrame : public SteadyFrame
+{
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    bool Create();
+    void CreateControls();
+
+    // Event handlers.
+    void OnAbout(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnBrowseIn(wxCommandEvent& event);
+    void OnBrowseOut(wxCommandEvent& event);
+    void OnInputFolder(wxCommandEvent& event);
+    void OnAddIn(wxCommandEvent& event);
+    void OnRemoveInputs(wxCommandEvent& event);
+    void OnRemoveAllInputs(wxCommandEvent& event);
+    void OnBatch(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnProcessType(wxCommandEvent& event);
+    void OnUpdateBatch(wxUpdateUIEvent& event);
+    void OnUpdateExecute(wxUpdateUIEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnShow(wxShowEvent& event);
+    // The list's rows: their order and what the last job did to them.
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnMoveTo(wxCommandEvent& event);
+    void OnSortByName(wxCommandEvent& event);
+    void OnOpenOutput(wxCommandEvent& event);
+    void OnShowInFolder(wxCommandEvent& event);
+    void OnRunFailedAgain(wxCommandEvent& event);
+    void OnPresetChosen(wxCommandEvent& event);
+    void OnSavePreset(wxCommandEvent& event);
+    void OnDeletePreset(wxCommandEvent& event);
+    void OnCopyCommand(wxCommandEvent& event);
+    void OnTry(wxCommandEvent& event);
+
+    // Jobs: the settings are taken once when a job starts; an Execute then
+    // runs from the event loop until it reports its end.
+    JobSettings CaptureJobSettings() const;
+    bool IsJobRunning() const;
+    // The settings controls (everything but a job's progress and Stop).
+    void EnableSettings(bool enable);
+    // The progress of a running Execute, with its Stop; null before the
+    // first one.
+    ProgressPanel* GetProgressPanel() const { return m_progressPanel; }
+    // Every notification of the program goes through here.
+    void DoNotify(wxString message, int flags, int timeout);
+
+    // The action chosen under "When done:".
+    WhenDoneAction ChosenWhenDone() const;
+    // The countdown after a job, while it shows; null otherwise.
+    WhenDoneWindow* GetWhenDoneWindow() const;
+
+    // True when a job has everything it needs to run.
+    bool CanRun() const;
+
+    // Names for screen readers, label links, keyboard shortcuts.
+    void SetUpAccessibility();
+    // Fixed size when the window fits the screen's work area; otherwise
+    // resizable with scrolling content.
+    void FitToScreen();
+    // Side by side or one above the other, as the window's width allows.
+    void ArrangeForWidth();
+    void BindArrangeForWidth();
+    // Adds dropped files and folders to the input list (a folder stands for
+    // the regular files directly inside it); false when nothing was added.
+    bool AddDroppedNames(const wxArrayString& names);
+    // Makes the files named on the command line the inputs;
+    // relative names are taken from `workingFolder`.
+    void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);
+
+    // Controls, in creation order.
+    wxPanel* m_panel;
+    wxButton* m_browseInButton;
+    wxButton* m_addInButton;
+    wxButton* m_moveUpButton;
+    wxButton* m_moveDownButton;
+    InputFileList* m_inputFilesList;
+    wxButton* m_browseOutButton;
+    wxTextCtrl* m_outputFolderText;
+    wxCheckBox* m_keepFileTimeCheck;
+    wxButton* m_inputFolderButton;
+    wxRadioButton* m_individualRadio;
+    wxRadioButton* m_concatenateRadio;
+    wxRadioButton* m_segmentRadio;
+    wxStaticText* m_startTimeLabel;
+    wxStaticText* m_endTimeLabel;
+    wxTextCtrl* m_startTimeText;
+    wxTextCtrl* m_endTimeText;
+    wxStaticText* m_outputSpecLabel;
+    wxTextCtrl* m_outputSpecText;
+    wxStaticText* m_switchesLabel;
+    wxComboBox* m_switchesCombo;
+    wxButton* m_savePresetButton = nullptr;
+    wxButton* m_deletePresetButton = nullptr;
+    wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
+    wxString m_previewCommand;            // the command it shows; empty when it shows none
+    wxButton* m_copyCommandButton = nullptr;
+    wxButton* m_tryButton = nullptr;
+    wxCheckBox* m_hideConsoleCheck;
+    wxCheckBox* m_notifyEachCheck;
+    wxStaticText* m_parallelLabel;
+    wxSpinCtrl* m_parallelSpin;
+    wxStaticText* m_parallelUnitLabel;
+    wxStaticText* m_whenDoneLabel;
+    wxChoice* m_whenDoneChoice;
+    wxButton* m_batchButton;
+    wxButton* m_runFailedButton;
+    wxStdDialogButtonSizer* m_buttonSizer;
+    wxButton* m_executeButton;
+    wxButton* m_quitButton;
+    wxButton* m_helpButton;
+
+    // Settings and state.
+    wxString m_inputFolder;
+    wxString m_outputFolder;
+    wxString m_batchFolder;
+    wxString m_batchFile;
+    wxArrayString m_inputFiles;
+    // The user has moved rows: additions go to the end, not into order.
+    bool m_arrangedByHand = false;
+    // What the last job did to each input; the list shows it.
+    BatchRows m_batchRows;
+    wxString m_outputSpec;
+    wxString m_switches;
+    wxStatusBar* m_statusBar;
+    int m_processType;
+    wxString m_startTime;
+    wxString m_endTime;
+    bool m_keepFileTime;
+    bool m_hideConsole;
+    bool m_notifyEach;
+    int m_maxParallel;  // files run at once
+    wxFileName m_helpFile;
+    // How long the countdown before the "When done:" action lasts, in
+    // seconds; tests shorten it.
+    int m_whenDoneSeconds = 60;
+    // Desktop notifications; released when the window closes.
+    std::unique_ptr<Notifier> m_notifier;
+
+    // Where each preset of the switches box comes from.
+    enum class PresetOrigin
+    {
+        BuiltIn,
+        Saved,  // the user's own: the only ones that can be deleted
+        File    // a line of a commandlines.txt
+    };
+    struct OfferedPreset
+    {
+        NamedPreset preset;
+        PresetOrigin origin;
+    };
+    // The switches box's entries, in its order.
+    std::vector<OfferedPreset> m_presets;
+    // The entry last chosen in the box, or -1.
+    int m_chosenPreset = -1;
+    // The drop-down holds this many presets at most: GTK takes seconds to
+    // fill it with thousands. With more, its last entry opens a search of
+    // them all.
+    static const size_t kDropDownPresets = 500;
+    // The box's text before an entry of the drop-down replaced it.
+    wxString m_typedSwitches;
+    // Fills the switches box again, keeping its text; the status bar says
+    // when a presets file was not read as a whole.
+    void FillPresets();
+    void OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin);
+    wxString MorePresetsLabel() const;
+    bool IsMorePresetsEntry(int entry) const;
+    // The saved preset whose switches the box shows, or null.
+    const OfferedPreset* ChosenSavedPreset() const;
+    void UsePreset(size_t index);
+    void SearchPresets();
+    // After a save that would have replaced a presets file it could not
+    // read: offers to save the preset in another file.
+    void OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why);
+
+    // The command line shown follows the settings a moment after each change.
+    void SchedulePreview();
+    void RefreshPreview();
+    // The trial running or last run, if any.
+    SampleTry* CurrentTry() const { return m_try.get(); }
+
+    // The program is asked to end (a signal): what runs is stopped as its
+    // Stop does; `force` ends it at once.
+    void StopForExit(bool force);
+    // Whether an ffmpeg of a job or of Try is still winding down.
+    bool IsWindingDown() const;
+    // Lets go of the job, Try and their temporary folders.
+    void ReleaseForExit();
+
+private:
+    // The Execute that is running, or has just ended.
+    std::unique_ptr<JobRun> m_job;
+    ProgressPanel* m_progressPanel = nullptr;
+    // What EnableSettings(false) disabled, for putting back.
+    std::vector<int> m_disabledMenus;
+    // Where the focus goes back to when the running job ends.
+    std::unique_ptr<FocusKeeper> m_jobFocus;
+    // Suspending and powering off through logind, and what it permits.
+    std::unique_ptr<SessionActions> m_sessionActions;
+    // Show in folder's requests to the file manager; made at the first.
+    std::unique_ptr<FolderShower> m_folderShower;
+    std::vector<WhenDoneAction> m_whenDoneOffered;
+    wxWeakRef<wxWindow> m_whenDoneWindow;
+
+    void ShowInputFiles();
+    // Runs a job with `settings`; `retry`: over the failed rows of the last.
+    void StartJob(const JobSettings& settings, bool retry);
+    // The rows whose state changed are redrawn, and Run failed again follows.
+    void ShowRowChanges();
+    // The job's settings or the list changed: the last job's states go.
+    void ForgetRowStates();
+    void OnRowTimer(wxTimerEvent& event);
+    void MoveSelected(int step);
+    void BindRowCommands();
+    // Process Type and Specifications.
+    wxBoxSizer* m_middleRow = nullptr;
+    // The segment's radio button and its times: one line, or two.
+    wxBoxSizer* m_segmentRow = nullptr;
+    // Lays the segment's times beside its radio button or under it.
+    void ArrangeSegmentRow(bool under);
+    // Refreshes the running rows' percentages while a job runs.
+    wxTimer m_rowTimer;
+    void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);
+    void OnTryEnded(SampleTry& trial);
+    wxTimer m_previewTimer;
+    // A folder per trial, each removed with its sample when the window goes;
+    // declared before the trial, so that its ffmpeg has ended by then.
+    std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
+    std::unique_ptr<SampleTry> m_try;
+    // The heading and summary of an Execute that has ended.
+    void OnJobEnded(const JobRun& run, JobEnding ending);
+    void ShowProgressPanel(bool show);
+    // Asks logind what the session may do, and offers that when it answers.
+    void SetUpWhenDone();
+    void OfferWhenDone(const std::vector<WhenDoneAction>& actions);
+    // The countdown to `action`, showing the job's summary.
+    void StartWhenDone(WhenDoneAction action, const wxString& summary);
+    void CancelWhenDone();
+    void DoWhenDone(WhenDoneAction action);
+    // Merges regular files into m_inputFiles and shows the list; with no
+    // output folder yet, the output folder becomes the first input's.
+    // Returns how many were added.
+    size_t AddInputFiles(const wxArrayString& files);
+    // One warning naming everything that was not added.
+    void ReportSkippedNames(const wxArrayString& skipped);
+    // One warning naming each file not added because it is listed already
+    // under another name, with that name.
+    void ReportDuplicateNames(const std::vector<DuplicateName>& duplicates);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

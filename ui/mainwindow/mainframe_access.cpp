@@ -1,0 +1,155 @@
+// What makes the main window usable without a mouse and with a screen
+// reader: names of controls, labels linked to their fields, group titles,
+// keyboard shortcuts, and a run condition that follows every text change.
+#include "ui/widgets/accessibility.h"
+#include "ui/widgets/inputlist.h"
+#include "ui/mainwindow/mainframe.h"
+
+#include <wx/accel.h>
+#include <wx/intl.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A label's text without its mnemonic, line break and closing colon.
+wxString Spoken(const wxStaticText* label)
+{
+    wxString text = label->GetLabelText();
+    text = text.BeforeFirst('\n');
+    if (text.EndsWith(":"))
+        text.RemoveLast();
+    return text;
+}
+
+void AllGroups(wxWindow* parent, std::vector<wxStaticBox*>& boxes)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (auto* box = dynamic_cast<wxStaticBox*>(child))
+            boxes.push_back(box);
+        AllGroups(child, boxes);
+    }
+}
+} // namespace
+
+void MainFrame::SetUpAccessibility()
+{
+    namespace A = Accessibility;
+
+    // The two Browse buttons look alike; their names and tips tell them apart.
+    A::SetName(m_browseInButton, _("Browse input files"));
+    m_browseInButton->SetToolTip(_("Browse input files"));
+    A::SetName(m_browseOutButton, _("Browse output folder"));
+    m_browseOutButton->SetToolTip(_("Browse output folder"));
+    A::SetName(m_addInButton, _("Add input files"));
+
+    // Fields are named after their labels; the group title labels the two
+    // fields that have no label of their own.
+    A::SetName(m_inputFilesList, _("Input Files"));
+    A::SetName(m_outputFolderText, _("Output Folder"));
+    A::SetName(m_startTimeText, Spoken(m_startTimeLabel), "HH:MM:SS.SSS");
+    A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
+    A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
+    A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
+    // The command line has no label of its own: its name says what it shows.
+    A::SetName(m_commandText, _("Command for the first file"));
+    A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
+    A::SetName(m_whenDoneChoice, _("When done"), _("what Quorvid does after a job has run to its end"));
+    // wx links each label and group title to the control created after it
+    // (so the start time's label named the end time's field), and does so
+    // again whenever it recomputes the tab order at idle time: the right
+    // links are checked, and restored, at idle time too.
+    auto relink = [this]() {
+        bool changed = A::LinkLabel(m_startTimeLabel, m_startTimeText);
+        changed |= A::LinkLabel(m_endTimeLabel, m_endTimeText);
+        changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
+        changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
+        changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);
+        changed |= A::LinkLabel(m_whenDoneLabel, m_whenDoneChoice);
+        std::vector<wxStaticBox*> boxes;
+        AllGroups(m_panel, boxes);
+        for (wxStaticBox* box : boxes)
+            changed |= A::LabelGroup(box);
+        return changed;
+    };
+    relink();
+    Bind(wxEVT_IDLE, [relink](wxIdleEvent& event) {
+        if (relink())
+            event.RequestMore();
+        event.Skip();
+    });
+
+    // Ctrl+Q quits as in other programs; F1 opens ffmpeg's manual when it
+    // was found (the same as the ffmpeg Help button).
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Q', wxID_EXIT),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(false); }, wxID_EXIT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (m_helpButton->IsEnabled())
+            OnHelp(event);
+    }, wxID_HELP);
+
+    // A message box shown after a handler has returned (the log's boxes,
+    // at idle time) takes the focus away as the job's own dialogs do: when
+    // the window is active again and nothing in it has the focus, the
+    // control that last had it gets it back.
+    auto lastFocus = std::make_shared<wxWeakRef<wxWindow>>();
+    Bind(wxEVT_CHILD_FOCUS, [lastFocus](wxChildFocusEvent& event) {
+        *lastFocus = wxWindow::FindFocus();
+        event.Skip();
+    });
+    Bind(wxEVT_ACTIVATE, [this, lastFocus](wxActivateEvent& event) {
+        if (event.GetActive())
+            CallAfter([this, lastFocus] {
+                wxWindow* focus = wxWindow::FindFocus();
+                wxWindow* last = lastFocus->get();
+                if ((!focus || wxGetTopLevelParent(focus) != this) && last && last->IsShownOnScreen() &&
+                    last->IsEnabled())
+                    last->SetFocus();
+            });
+        event.Skip();
+    });
+
+    // Enter in a field finishes typing; it never starts a job.
+    Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
+
+    // The run condition follows each change of a text at once. Update-UI
+    // events come only when the window goes idle after an input event, and
+    // a text set by a screen reader (over D-Bus) is not such an event. The
+    // update runs just after the change, not inside it: a text changed by
+    // TransferDataToWindow must not copy the controls not yet transferred
+    // back into the settings.
+    auto pending = std::make_shared<bool>(false);
+    auto follow = [this, pending](wxCommandEvent& event) {
+        if (IsShown() && !*pending)
+        {
+            *pending = true;
+            CallAfter([this, pending] {
+                *pending = false;
+                if (m_executeButton && m_batchButton)
+                {
+                    m_executeButton->UpdateWindowUI();
+                    m_batchButton->UpdateWindowUI();
+                }
+            });
+        }
+        event.Skip();
+    };
+    Bind(wxEVT_TEXT, follow);
+    Bind(wxEVT_COMBOBOX, follow);
+}

@@ -1,0 +1,88 @@
+// Choosing the input files and the output folder.
+#include "ui/mainwindow/mainframe.h"
+
+#include "ui/widgets/focuskeeper.h"
+#include "engine/files/inputfiles.h"
+#include "ui/widgets/inputlist.h"
+#include "engine/files/pathtext.h"
+#include "ui/widgets/pickers.h"
+
+#include <wx/filename.h>
+
+#include <wx/log.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+
+void MainFrame::OnBrowseIn(wxCommandEvent&)
+{
+    const FocusKeeper keepFocus(m_browseInButton);
+    TransferDataFromWindow();
+    if (m_inputFolder.empty())
+        m_inputFolder = wxFileName::GetCwd();
+    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
+
+    // The chosen files replace the list; a cancelled choice leaves it alone.
+    wxArrayString picked;
+    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
+                                       _("Select Input Files..."), true) == wxID_OK)
+    {
+        m_inputFiles.Empty();
+        m_arrangedByHand = false;
+        std::vector<DuplicateName> duplicates;
+        MergeInputFiles(m_inputFiles, picked, false, &duplicates);
+        ReportDuplicateNames(duplicates);
+        if (m_outputFolder.empty())
+        {
+            m_outputFolder = m_inputFolder;
+            m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
+        }
+    }
+    ShowInputFiles();
+    wxLogStatus(wxEmptyString);
+}
+
+void MainFrame::ShowInputFiles()
+{
+    // A row's state belongs to the job that ran over this list.
+    ForgetRowStates();
+    SchedulePreview();
+    m_inputFilesList->ShowPaths(m_inputFiles);
+
+    wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
+    if (!group)
+        return;
+    if (m_inputFiles.empty())
+    {
+        group->SetLabel(_("Input Files:"));
+        return;
+    }
+    // The same English for one and many; other languages may differ.
+    const int count = static_cast<int>(m_inputFiles.size());
+    group->SetLabel(wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
+}
+
+void MainFrame::OnBrowseOut(wxCommandEvent&)
+{
+    const FocusKeeper keepFocus(m_browseOutButton);
+    TransferDataFromWindow();
+    if (m_outputFolder.empty())
+        m_outputFolder = m_inputFolder;
+    if (m_outputFolder.empty())
+        m_outputFolder = wxFileName::GetCwd();
+    m_outputFolder = PathText::GetStartFolder(m_outputFolder);
+
+    if (Pickers::SelectFolder(this, m_outputFolder, _("Choose Output Folder..."), false) == wxID_OK)
+        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
+    wxLogStatus(wxEmptyString);
+}
+
+void MainFrame::OnInputFolder(wxCommandEvent&)
+{
+    if (!m_inputFiles.empty())
+    {
+        m_outputFolder = PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
+        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
+    }
+    wxLogStatus(wxEmptyString);
+}

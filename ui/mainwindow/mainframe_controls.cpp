@@ -1,0 +1,397 @@
+// The main window's controls, their layout and their validators.
+#include "ui/mainwindow/mainframe.h"
+
+#include <algorithm>
+
+#include "ui/mainwindow/filedrop.h"
+#include "ui/widgets/inputlist.h"
+#include "ui/mainwindow/sampletry.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+#include <wx/thread.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/valgen.h>
+#include <wx/valtext.h>
+
+// The output field's label in each job kind.
+const char* const kOutputSuffixLabel = wxTRANSLATE("&Output Suffix && Extension:");
+const char* const kOutputNameLabel = wxTRANSLATE("&Output File Name && Extension:");
+
+namespace
+{
+// Space between two groups.
+const int kGroupGap = 4;
+
+// A group box as wide as its title asks, whatever its contents: GTK
+// measures a box by where its contents lie now, so a box once laid out
+// wide would keep the window from ever narrowing its groups again.
+class TitleSizedBox : public wxStaticBox
+{
+public:
+    using wxStaticBox::wxStaticBox;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        return GetTextExtent(GetLabelText()) + wxSize(2 * GetCharWidth(), GetCharHeight());
+    }
+};
+
+}
+
+void MainFrame::CreateControls()
+{
+    SetSizeHints(500, -1);
+
+    wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
+    // A panel that can scroll: where the screen is too small for the window,
+    // every control stays reachable (see FitToScreen).
+    m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* contentSizer = new wxBoxSizer(wxVERTICAL);
+    // The input list takes whatever height and width the window gains.
+    panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
+
+    // Input files.
+    wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"), wxDefaultPosition,
+                                            wxDefaultSize, 0, "groupBox");
+    wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
+    contentSizer->Add(inputSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // Browse replaces the list, Add... adds to it; files and folders can
+    // also be dropped anywhere on the window.
+    // Two by two, so that the group is no taller than before the Move
+    // buttons came: the window keeps fitting a laptop screen.
+    wxFlexGridSizer* inputButtons = new wxFlexGridSizer(2, 0, 0);
+    inputSizer->Add(inputButtons, 0, 0, 0);
+    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, _("&Browse..."), wxDefaultPosition, wxDefaultSize,
+                                    0, wxDefaultValidator, "button");
+    inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
+    m_addInButton = new wxButton(inputBox, wxID_ADD, _("A&dd..."), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "button");
+    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
+    // The order is the job's order (a join's above all): the selected rows
+    // move with these, with Alt+Up and Alt+Down, or by dragging them.
+    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("Move up"), wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, "button");
+    inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Move down"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
+    inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
+    m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
+    // As tall as the buttons beside it, so that the window still fits a
+    // laptop's screen; it grows with the window. Its width comes from the
+    // rest of the window: no name, however long, widens it.
+    m_inputFilesList->SetMinSize(wxSize(m_inputFilesList->GetCharWidth() * 40,
+                                        4 * m_inputFilesList->GetCharHeight() + 12));
+    inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
+    // The client area covers every control; the menu and status bars are
+    // windows of their own.
+    for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})
+        if (dropArea)
+            dropArea->SetDropTarget(
+                new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
+
+    // Output folder.
+    wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, _("Output Folder:"), wxDefaultPosition,
+                                             wxDefaultSize, 0, "groupBox");
+    wxStaticBoxSizer* outputSizer = new wxStaticBoxSizer(outputBox, wxVERTICAL);
+    contentSizer->Add(outputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
+    outputSizer->Add(outputRow, 1, wxEXPAND, 0);
+    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, _("B&rowse..."), wxDefaultPosition,
+                                     wxDefaultSize, 0, wxDefaultValidator, "button");
+    outputRow->Add(m_browseOutButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                        wxDefaultSize, wxTE_READONLY, wxDefaultValidator, "text");
+    outputRow->Add(m_outputFolderText, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* optionsRow = new wxBoxSizer(wxHORIZONTAL);
+    outputSizer->Add(optionsRow, 0, wxEXPAND, 5);
+    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, _("&Keep input file 'last modified' date and time"),
+                                         wxDefaultPosition, wxDefaultSize, 0,
+                                         wxGenericValidator(&m_keepFileTime), "check");
+    optionsRow->Add(m_keepFileTimeCheck, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, _("&Use current Input folder"),
+                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    outputRow->Add(m_inputFolderButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
+
+    // Process type.
+    wxStaticBox* typeBox = new TitleSizedBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
+                                           wxDefaultSize, 0, "groupBox");
+    wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
+    // Process Type and Specifications stand side by side once the window
+    // is wide enough (see ArrangeForWidth), giving the list their height.
+    m_middleRow = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
+    m_middleRow->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_individualRadio = new wxRadioButton(
+        typeBox, ID_INDIVIDUAL,
+        _("&Process multiple files one at a time, keeping names but changing suffix && extension."),
+        wxDefaultPosition, wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
+    typeSizer->Add(m_individualRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    m_concatenateRadio = new wxRadioButton(
+        typeBox, ID_CONCATENATE,
+        _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
+        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+    typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    // The two times side by side, each label before its field, on the
+    // segment's own line: the window then fits a laptop screen. With
+    // Specifications beside this group they go under the segment's line
+    // instead (see ArrangeForWidth).
+    wxBoxSizer* segmentRow = new wxBoxSizer(wxHORIZONTAL);
+    m_segmentRow = segmentRow;
+    typeSizer->Add(segmentRow, 0, wxEXPAND, 0);
+    m_segmentRadio = new wxRadioButton(
+        typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
+        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
+    segmentRow->Add(m_segmentRadio, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    segmentRow->AddStretchSpacer(1);
+    wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
+    segmentRow->Add(timeGrid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &Start Time\n(HH:MM:SS.SSS)"),
+                                        wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
+    m_startTimeLabel->Wrap(-1);
+    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &End Time\n(HH:MM:SS.SSS)"),
+                                      wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
+    m_endTimeLabel->Wrap(-1);
+    m_startTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_startTime), "text");
+    m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
+    timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    // Specifications.
+    wxStaticBox* specBox = new TitleSizedBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
+                                           wxDefaultSize, 0, "groupBox");
+    wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
+    m_middleRow->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    specGrid->AddGrowableCol(1);
+    specSizer->Add(specGrid, 0, wxEXPAND, 5);
+    // Created with the longer of its two labels; its minimum width is fixed
+    // below, once the fonts are final, so either label reads whole.
+    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, wxGetTranslation(kOutputNameLabel), wxDefaultPosition,
+                                         wxDefaultSize, 0, "staticText");
+    m_outputSpecLabel->Wrap(-1);
+    specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_outputSpecText = new wxTextCtrl(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxTE_PROCESS_ENTER,
+                                      wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
+    specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
+    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, _("Command &Line Switches:"), wxDefaultPosition,
+                                       wxDefaultSize, 0, "staticText");
+    m_switchesLabel->Wrap(-1);
+    specGrid->Add(m_switchesLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_switchesCombo = new wxComboBox(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxArrayString(), wxTE_PROCESS_ENTER,
+                                     wxTextValidator(wxFILTER_NONE, &m_switches),
+                                     "comboBox");
+    // GTK asks for the width of the longest preset, which made the window
+    // too wide for a 200 % screen. The box grows with its group; this much,
+    // with the preset buttons beside it, lets the group stand beside
+    // Process Type on a 1366-pixel screen.
+    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 20, -1));
+    CreatePresetAndCommandControls(specBox, specGrid);
+
+    // Execution.
+    wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, _("Execution:"),
+                                                wxDefaultPosition, wxDefaultSize, 0, "groupBox");
+    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
+    contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, _("H&ide ffmpeg console windows"),
+                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
+    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
+                                       _("&Notify after each output file is completed."),
+                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_notifyEachCheck->SetValue(true);
+    m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
+    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    // Several per-file runs at once, up to one per processor; a join is one run.
+    m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, _("Run up &to"));
+    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                    1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
+    m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
+    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, _("files at once"));
+    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
+    executionSizer->AddSpacer(20);
+
+    // Button row: Create Batch File on the left, the standard buttons on the right.
+    wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
+    wxBoxSizer* batchColumn = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(batchColumn, 1, 0, 5);
+    m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
+                                 wxDefaultSize, 0, wxDefaultValidator, "button");
+    batchColumn->Add(m_batchButton, 0, wxALL, 5);
+    // What follows a job that ran to its end, beside Execute: the Execution
+    // group has no room left for it in a window that fits a laptop screen,
+    // in width or in height. "Do nothing" at every start; Suspend and Power
+    // off join once logind says they are possible.
+    m_whenDoneLabel = new wxStaticText(m_panel, wxID_ANY, _("&When done:"));
+    buttonRow->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    m_whenDoneChoice = new wxChoice(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                    wxDefaultValidator, "whenDone");
+    buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    OfferWhenDone(OfferedActions(false, false));
+    // Shown after a job in which some files failed.
+    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run failed again"), wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, "button");
+    m_runFailedButton->Hide();
+    batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
+    m_buttonSizer = new wxStdDialogButtonSizer;
+    buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
+    m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_executeButton);
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, _("&Quit"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_quitButton);
+    m_helpButton = new wxButton(m_panel, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_helpButton);
+    m_buttonSizer->Realize();
+
+    m_panel->SetSizer(panelSizer);
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+    frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
+    SetSizer(frameSizer);
+    Layout();
+    frameSizer->Fit(this);
+    Centre(wxBOTH);
+
+    FillPresets();
+
+    wxFont buttonFont = m_executeButton->GetFont();
+    buttonFont.MakeBold();
+    m_executeButton->SetFont(buttonFont);
+    m_quitButton->SetFont(buttonFont);
+    wxFont groupFont = inputBox->GetFont();
+    groupFont.MakeBold();
+    for (wxStaticBox* box : {inputBox, outputBox, specBox, typeBox, executionBox})
+    {
+        // GTK hands a frame's font down to the widgets inside it: only the
+        // group's own label is to be bold.
+        const wxFont normal = box->GetFont();
+        box->SetFont(groupFont);
+        for (wxWindow* child : box->GetChildren())
+            child->SetFont(normal);
+    }
+    // Bold labels are wider: fit again so that none is cut off.
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+    Layout();
+    frameSizer->Fit(this);
+    Centre(wxBOTH);
+
+    m_processType = Individual;
+    m_individualRadio->SetValue(true);
+    m_startTimeLabel->Disable();
+    m_endTimeLabel->Disable();
+    m_startTimeText->Disable();
+    m_endTimeText->Disable();
+    // Wide enough for either of its labels, so neither is ever cut.
+    m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
+    m_outputSpecLabel->SetLabel(wxGetTranslation(kOutputSuffixLabel));
+
+    // The controls show the settings from the start: an update-UI event
+    // before the first showing (the splash runs an event loop) copies the
+    // controls into the settings, and a box not yet set would clear one.
+    TransferDataToWindow();
+
+    BindRowCommands();
+    SetUpAccessibility();
+    FitToScreen();
+}
+
+void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid)
+{
+    // The switches, with what saves and deletes them as presets beside them.
+    wxBoxSizer* switchesRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(switchesRow, 1, wxEXPAND, 0);
+    // The command line follows closely under them: it belongs to the switches.
+    switchesRow->Add(m_switchesCombo, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_savePresetButton = new wxButton(box, wxID_ANY, _("Sa&ve as preset..."), wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, "button");
+    m_savePresetButton->SetToolTip(_("Keep these switches under a name of your own"));
+    switchesRow->Add(m_savePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete this preset"), wxDefaultPosition, wxDefaultSize,
+                                        0, wxDefaultValidator, "button");
+    m_deletePresetButton->SetToolTip(_("Delete the preset you saved and chose (built-in presets stay)"));
+    switchesRow->Add(m_deletePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
+
+    // The first step's command, read-only, under the switches; Try beside it.
+    grid->AddSpacer(0);
+    wxBoxSizer* commandRow = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(commandRow, 1, wxEXPAND | wxLEFT, 2);
+    m_commandText = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+                                   wxDefaultValidator, "text");
+    m_commandText->SetHint(_("The first file's ffmpeg command shows here."));
+    // Any width would do for a line that scrolls: the row must not widen the window.
+    m_commandText->SetMinSize(wxSize(m_commandText->GetCharWidth() * 20, -1));
+    commandRow->Add(m_commandText, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_copyCommandButton = new wxButton(box, wxID_ANY, _("Copy co&mmand"), wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, "button");
+    m_copyCommandButton->SetToolTip(_("Copy the command to the clipboard"));
+    commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+    m_tryButton = new wxButton(box, wxID_ANY, _("Tr&y"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                               "button");
+    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
+    commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
+
+    m_switchesCombo->Bind(wxEVT_COMBOBOX, &MainFrame::OnPresetChosen, this);
+    // Kept, for a search of the presets that ends without a choice.
+    m_switchesCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (m_switchesCombo->GetValue() != MorePresetsLabel())
+            m_typedSwitches = m_switchesCombo->GetValue();
+        event.Skip();
+    });
+    m_savePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnSavePreset, this);
+    m_deletePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnDeletePreset, this);
+    m_copyCommandButton->Bind(wxEVT_BUTTON, &MainFrame::OnCopyCommand, this);
+    m_tryButton->Bind(wxEVT_BUTTON, &MainFrame::OnTry, this);
+    m_savePresetButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!m_switchesCombo->GetValue().Strip(wxString::both).empty());
+    });
+    m_deletePresetButton->Bind(wxEVT_UPDATE_UI,
+                               [this](wxUpdateUIEvent& event) { event.Enable(ChosenSavedPreset() != nullptr); });
+    m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!m_previewCommand.empty());
+    });
+    m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const bool running = m_try && m_try->IsRunning();
+        event.Enable(running || (!m_inputFiles.empty() && !m_outputSpecText->GetValue().empty() && !IsJobRunning()));
+    });
+
+    // The command follows the settings: every text, kind and list change
+    // starts the timer again, so a burst of typing is one refresh.
+    m_previewTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (event.GetEventObject() != m_commandText)
+            SchedulePreview();
+        event.Skip();
+    });
+}

@@ -1,0 +1,147 @@
+// The main window's event table and the small handlers that keep the
+// interface consistent.
+#include "ui/mainwindow/mainframe.h"
+
+
+#include "ui/app/aboutdialog.h"
+#include "ui/widgets/accessibility.h"
+#include "ui/widgets/focuskeeper.h"
+#include "ui/app/mainapp.h"
+#include "ui/desktop/notifier.h"
+
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_BUTTON(ID_BROWSE_IN, MainFrame::OnBrowseIn)
+    EVT_BUTTON(ID_BROWSE_OUT, MainFrame::OnBrowseOut)
+    EVT_BUTTON(ID_INPUT_FOLDER, MainFrame::OnInputFolder)
+    EVT_BUTTON(wxID_ADD, MainFrame::OnAddIn)
+    EVT_MENU(wxID_ADD, MainFrame::OnAddIn)
+    EVT_MENU(wxID_REMOVE, MainFrame::OnRemoveInputs)
+    EVT_MENU(wxID_CLEAR, MainFrame::OnRemoveAllInputs)
+    EVT_BUTTON(ID_BATCH, MainFrame::OnBatch)
+    EVT_BUTTON(wxID_OK, MainFrame::OnOK)
+    EVT_BUTTON(wxID_CANCEL, MainFrame::OnQuit)
+    EVT_BUTTON(wxID_HELP, MainFrame::OnHelp)
+    EVT_COMMAND_RANGE(ID_INDIVIDUAL, ID_SEGMENT, wxEVT_RADIOBUTTON, MainFrame::OnProcessType)
+    EVT_UPDATE_UI(ID_BATCH, MainFrame::OnUpdateBatch)
+    EVT_UPDATE_UI(wxID_OK, MainFrame::OnUpdateExecute)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+    EVT_SHOW(MainFrame::OnShow)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    const FocusKeeper keepFocus;
+    const MainApp& app = wxGetApp();
+    AboutDialog dialog(this, app.m_name, app.m_nameVersion, app.m_rightsNotice, app.m_licence,
+                       app.m_aboutNote1, app.m_aboutNote2);
+    dialog.ShowModal();
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    m_notifier.reset();
+    event.Skip();
+}
+
+void MainFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnHelp(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    if (m_helpFile.FileExists())
+        wxLaunchDefaultBrowser(m_helpFile.GetFullPath(), 0);
+}
+
+void MainFrame::OnProcessType(wxCommandEvent& event)
+{
+    SchedulePreview();
+    const int id = event.GetId();
+    m_startTimeLabel->Disable();
+    m_endTimeLabel->Disable();
+    m_startTimeText->Disable();
+    m_endTimeText->Disable();
+    wxString label = wxGetTranslation(kOutputSuffixLabel);
+    if (id == ID_INDIVIDUAL)
+    {
+        m_processType = Individual;
+    }
+    else if (id == ID_CONCATENATE)
+    {
+        m_processType = Concatenate;
+        label = wxGetTranslation(kOutputNameLabel);
+    }
+    else if (id == ID_SEGMENT)
+    {
+        m_processType = Segment;
+        m_startTimeLabel->Enable();
+        m_endTimeLabel->Enable();
+        m_startTimeText->Enable();
+        m_endTimeText->Enable();
+    }
+    m_outputSpecLabel->SetLabel(label);
+    Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
+    // A join is one run: there is nothing to run at once.
+    const bool perFile = m_processType != Concatenate;
+    m_parallelLabel->Enable(perFile);
+    m_parallelSpin->Enable(perFile);
+    m_parallelUnitLabel->Enable(perFile);
+    event.Skip();
+}
+
+bool MainFrame::CanRun() const
+{
+    return !m_outputSpec.empty() && !m_switches.empty() && !m_outputFolder.empty() && !m_inputFiles.empty();
+}
+
+void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
+{
+    TransferDataFromWindow();
+    m_executeButton->Enable(CanRun());
+    event.Skip();
+}
+
+void MainFrame::OnUpdateBatch(wxUpdateUIEvent& event)
+{
+    TransferDataFromWindow();
+    if (event.GetId() == ID_BATCH)
+    {
+        if (wxWindow* batch = FindWindow(ID_BATCH))
+            batch->Enable(CanRun());
+    }
+    event.Skip();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // Escape never reaches a control. It does nothing more: a stray key
+    // press must not close the window and lose the settings.
+    if (IsEnabled() && event.GetKeyCode() == WXK_ESCAPE)
+        return;
+    event.Skip();
+}
+
+void MainFrame::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+    {
+        TransferDataToWindow();
+        Raise();
+        Refresh();
+    }
+    event.Skip();
+}

@@ -1,0 +1,31 @@
+// The program asked to end from outside (a signal): everything that runs is
+// stopped as the user would stop it, and nothing temporary is left behind.
+#include "ui/mainwindow/mainframe.h"
+
+#include "engine/files/privatetempfolder.h"
+#include "ui/mainwindow/jobrun.h"
+#include "ui/mainwindow/sampletry.h"
+
+void MainFrame::StopForExit(bool force)
+{
+    CancelWhenDone();
+    if (m_job && m_job->IsRunning())
+        m_job->Cancel(force);
+    if (m_try && m_try->IsRunning())
+        m_try->Stop();
+}
+
+bool MainFrame::IsWindingDown() const
+{
+    // A job waiting at a question runs no ffmpeg: nothing to wait for.
+    return (m_job && m_job->IsRunning() && m_job->Session().RunsInFlight() > 0) || (m_try && m_try->IsRunning());
+}
+
+void MainFrame::ReleaseForExit()
+{
+    // A job that still runs is ended with its runs; their temporary
+    // outputs go, as do a join's list and Try's samples with their folders.
+    m_job.reset();
+    m_try.reset();
+    m_tryFolders.clear();
+}

@@ -1,0 +1,129 @@
+// The main window's size: it opens at its natural size where the screen
+// has room for it (else as large as the screen, its content scrolling) and
+// can be resized and maximised from there; what it gains goes to the input
+// list.
+#include "ui/widgets/accessibility.h"
+#include "ui/mainwindow/mainframe.h"
+#include "ui/widgets/inputlist.h"
+
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+void MainFrame::FitToScreen()
+{
+    auto* scroller = static_cast<wxScrolledWindow*>(m_panel);
+    scroller->SetScrollRate(0, 0);
+    m_panel->Layout();
+    m_panel->GetSizer()->Fit(m_panel);
+    Layout();
+    GetSizer()->Fit(this);
+    // What the controls need; GTK has already cut the frame's own size down
+    // to the screen.
+    const wxSize natural = ClientToWindowSize(GetSizer()->GetMinSize());
+
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (natural.x <= area.width && natural.y <= area.height)
+    {
+        SetWindowResizable(this, true);
+        Centre(wxBOTH);
+        // Never smaller than what the controls need. Only once the window is
+        // on screen does wx know its title bar, which a size in window terms
+        // would include: the client size is set instead.
+        Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            if (event.IsShown())
+                CallAfter([this] {
+                    const wxSize content = GetSizer()->GetMinSize();
+                    SetMinClientSize(content);
+                    SetClientSize(content);
+                    Centre(wxBOTH);
+                });
+            event.Skip();
+        });
+        BindArrangeForWidth();
+        return;
+    }
+
+    // Too large for this screen (a small one, or a large scale factor): the
+    // user scrolls to whatever does not show.
+    scroller->SetScrollRate(10, 10);
+    KeepScrollbarsVisible(scroller);
+    scroller->FitInside();
+    // Room for the vertical scroll bar where there is, so that only the
+    // height scrolls.
+    const int scrollbar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    // GTK's text fields ask for a few pixels more once the window is shown
+    // at a scale factor: some room to spare keeps the right edge whole.
+    const int spare = 4 * GetCharWidth();
+    const wxSize size(std::min(natural.x + std::max(scrollbar, 0) + spare, area.width),
+                      std::min(natural.y, area.height));
+    SetMinSize(wxSize(std::min(GetMinWidth(), size.x), std::min(200, size.y)));
+    SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
+    Layout();
+    SetWindowResizable(this, true);
+    // GTK takes the size of a window made resizable after its creation only
+    // once the window is on screen.
+    const wxRect placed = GetRect();
+    Bind(wxEVT_SHOW, [this, placed](wxShowEvent& event) {
+        if (event.IsShown())
+            CallAfter([this, placed] { SetSize(placed); });
+        event.Skip();
+    });
+    BindArrangeForWidth();
+}
+
+void MainFrame::BindArrangeForWidth()
+{
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        ArrangeForWidth();
+        event.Skip();
+    });
+}
+
+void MainFrame::ArrangeForWidth()
+{
+    if (!m_middleRow)
+        return;
+    // Side by side, Process Type is only as wide as its longest label: the
+    // segment's times go under its line.
+    const bool timesUnder = m_segmentRow->GetOrientation() == wxVERTICAL;
+    ArrangeSegmentRow(true);
+    int sideBySide = 0;
+    for (wxSizerItem* group : m_middleRow->GetChildren())
+        sideBySide += group->CalcMin().x;
+    ArrangeSegmentRow(timesUnder);
+    // The frame's size is already the new one when its size event comes;
+    // the panel's follows only with the layout after it.
+    const bool wide = GetClientSize().x >= sideBySide + 40;
+    const int orientation = wide ? wxHORIZONTAL : wxVERTICAL;
+    if (m_middleRow->GetOrientation() == orientation)
+        return;
+    m_middleRow->SetOrientation(orientation);
+    ArrangeSegmentRow(wide);
+    // Side by side Process Type keeps its width and Specifications, whose
+    // fields use it, takes the rest (equal shares would make wx ask twice
+    // the wider group's width); one above the other each keeps its natural
+    // height.
+    m_middleRow->GetItem(size_t(1))->SetProportion(wide ? 1 : 0);
+    m_panel->Layout();
+}
+
+void MainFrame::ArrangeSegmentRow(bool under)
+{
+    m_segmentRow->SetOrientation(under ? wxVERTICAL : wxHORIZONTAL);
+    const wxSizerItemList& items = m_segmentRow->GetChildren();
+    // The radio button, the spacer that pushes the times to the right on one
+    // line, and the times.
+    wxSizerItem* spacer = items[1];
+    wxSizerItem* times = items[2];
+    spacer->SetProportion(under ? 0 : 1);
+    times->SetFlag(under ? (wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP) : (wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT));
+    times->SetBorder(5);
+}

@@ -1,0 +1,206 @@
+// The switches box's presets: the built-in ones with their names, the
+// user's saved ones, the lines of the presets files; saving and deleting
+// the user's own.
+#include "ui/mainwindow/mainframe.h"
+
+#include "engine/settings/userpresets.h"
+#include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/presetsearch.h"
+#include "engine/files/pathtext.h"
+#include "ui/widgets/pickers.h"
+
+#include <wx/filename.h>
+
+#include <wx/combobox.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+#include <wx/textdlg.h>
+
+void MainFrame::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
+{
+    for (const NamedPreset& preset : presets)
+        m_presets.push_back({preset, origin});
+}
+
+void MainFrame::FillPresets()
+{
+    m_presets.clear();
+    OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
+    PresetsFileState state;
+    const UserPresetStore store;
+    OfferPresetsFrom(store.Load(&state), PresetOrigin::Saved);
+    // Only the first file's trouble is told: the status bar has one line.
+    wxString note = PresetsFileNote(store.Path(), state);
+    for (const wxString& file : PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder()))
+    {
+        for (const wxString& line : ReadPresetsFile(file, &state))
+            m_presets.push_back({{wxString(), line}, PresetOrigin::File});
+        if (note.empty())
+            note = PresetsFileNote(file, state);
+    }
+
+    wxArrayString labels;
+    for (size_t i = 0; i < m_presets.size() && i < kDropDownPresets; ++i)
+        labels.push_back(PresetLabel(m_presets[i].preset));
+    if (m_presets.size() > kDropDownPresets)
+        labels.push_back(MorePresetsLabel());
+    // Filling the list again must not change what the box holds.
+    const wxString text = m_switchesCombo->GetValue();
+    m_switchesCombo->Set(labels);
+    m_switchesCombo->ChangeValue(text);
+    m_typedSwitches = text;
+    m_chosenPreset = -1;
+    if (!note.empty())
+        m_statusBar->SetStatusText(note);
+}
+
+wxString MainFrame::MorePresetsLabel() const
+{
+    return wxString::Format(_("More presets: search all %lu..."), (unsigned long)m_presets.size());
+}
+
+bool MainFrame::IsMorePresetsEntry(int entry) const
+{
+    return m_presets.size() > kDropDownPresets && entry == int(kDropDownPresets);
+}
+
+const MainFrame::OfferedPreset* MainFrame::ChosenSavedPreset() const
+{
+    if (m_chosenPreset < 0 || size_t(m_chosenPreset) >= m_presets.size())
+        return nullptr;
+    const OfferedPreset& chosen = m_presets[m_chosenPreset];
+    // Once the switches are edited, the box no longer shows that preset.
+    if (chosen.origin != PresetOrigin::Saved || m_switchesCombo->GetValue() != chosen.preset.switches)
+        return nullptr;
+    return &chosen;
+}
+
+void MainFrame::UsePreset(size_t index)
+{
+    m_chosenPreset = int(index);
+    // The drop-down shows names; the box takes the switches alone.
+    m_switchesCombo->SetValue(m_presets[index].preset.switches);
+    m_switchesCombo->SetInsertionPointEnd();
+}
+
+void MainFrame::OnPresetChosen(wxCommandEvent& event)
+{
+    const int chosen = event.GetSelection();
+    if (IsMorePresetsEntry(chosen))
+    {
+        SearchPresets();
+        return;
+    }
+    if (chosen < 0 || size_t(chosen) >= m_presets.size())
+        return;
+    UsePreset(size_t(chosen));
+}
+
+void MainFrame::SearchPresets()
+{
+    const FocusKeeper keepFocus;
+    // What the box held before the entry's label replaced it.
+    const wxString typed = m_typedSwitches;
+    PresetSearchDialog search(this, m_presets.size(),
+                              [this](size_t i) -> const NamedPreset& { return m_presets[i].preset; });
+    const int chosen = search.ShowModal() == wxID_OK ? search.Chosen() : -1;
+    // So that choosing the entry again opens the search again.
+    m_switchesCombo->SetSelection(wxNOT_FOUND);
+    if (chosen >= 0)
+        UsePreset(size_t(chosen));
+    else
+        m_switchesCombo->SetValue(typed);
+}
+
+void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
+{
+    wxMessageDialog ask(this, why + "\n\n" + _("Save the preset in another file?"), _("Save as preset"),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    ask.SetYesNoLabels(_("Save &elsewhere..."), _("&Don't save"));
+    if (ask.ShowModal() != wxID_YES)
+    {
+        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        return;
+    }
+    wxString folder = wxFileName::GetHomeDir();
+    wxString path = "presets.txt";
+    wxString ext;
+    if (Pickers::SelectOutputFile(this, folder, _("Text files (*.txt)|*.txt|All Files (*)|*"), path, ext,
+                                       _("Save the preset in...")) != wxID_OK)
+    {
+        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        return;
+    }
+    PresetStoreError error;
+    if (!UserPresetStore(path).Put(preset, error))
+    {
+        wxLogError("%s", error.message);
+        return;
+    }
+    m_statusBar->SetStatusText(
+        wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, PathText::DisplayLine(path)));
+}
+
+void MainFrame::OnSavePreset(wxCommandEvent&)
+{
+    const FocusKeeper keepFocus;
+    const wxString switches = m_switchesCombo->GetValue().Strip(wxString::both);
+    if (switches.empty())
+        return;
+    const OfferedPreset* saved = ChosenSavedPreset();
+    wxTextEntryDialog ask(this, _("Name of the preset:"), _("Save as preset"), saved ? saved->preset.name : wxString());
+    if (ask.ShowModal() != wxID_OK)
+        return;
+    const wxString name = ask.GetValue().Strip(wxString::both);
+    if (name.empty())
+        return;
+
+    UserPresetStore store;
+    if (store.Contains(name))
+    {
+        wxMessageDialog replace(this, wxString::Format(_("A preset named \"%s\" exists already. Replace it?"), name),
+                                _("Save as preset"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        if (replace.ShowModal() != wxID_YES)
+            return;
+    }
+    PresetStoreError error;
+    if (!store.Put({name, switches}, error))
+    {
+        // Saving would have replaced presets that could not be read.
+        if (error.kind == PresetStoreError::Unreadable)
+            OfferToSaveElsewhere({name, switches}, error.message);
+        else
+            wxLogError("%s", error.message);
+        return;
+    }
+    FillPresets();
+    for (size_t i = 0; i < m_presets.size(); ++i)
+        if (m_presets[i].origin == PresetOrigin::Saved && m_presets[i].preset.name == name)
+            m_chosenPreset = int(i);
+    m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" saved."), name));
+}
+
+void MainFrame::OnDeletePreset(wxCommandEvent&)
+{
+    const FocusKeeper keepFocus;
+    const OfferedPreset* chosen = ChosenSavedPreset();
+    if (!chosen)
+        return;
+    const NamedPreset preset = chosen->preset;
+    const wxString shown = preset.name.empty() ? preset.switches : preset.name;
+    wxMessageDialog confirm(this, wxString::Format(_("Delete the preset \"%s\"?"), shown), _("Delete preset"),
+                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    if (confirm.ShowModal() != wxID_YES)
+        return;
+    wxString error;
+    if (!UserPresetStore().Remove(preset, error))
+    {
+        wxLogError("%s", error);
+        return;
+    }
+    FillPresets();
+    m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" deleted."), shown));
+}

@@ -1,0 +1,205 @@
+// The input list as the batch: moving rows, the states the last job left
+// in them, and what a user does with a row after a job.
+#include "ui/mainwindow/mainframe.h"
+
+#include "engine/job/job.h"
+#include "engine/files/listorder.h"
+#include "engine/files/naturalorder.h"
+#include "ui/widgets/focuskeeper.h"
+#include "ui/desktop/foldershower.h"
+#include "ui/widgets/inputlist.h"
+#include "ui/app/mainapp.h"
+#include "ui/mainwindow/jobrun.h"
+
+#include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mimetype.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/utils.h>
+
+namespace
+{
+std::vector<size_t> ToSizes(const wxArrayInt& indices)
+{
+    std::vector<size_t> sizes;
+    for (int index : indices)
+        sizes.push_back(static_cast<size_t>(index));
+    return sizes;
+}
+}
+
+void MainFrame::BindRowCommands()
+{
+    Bind(wxEVT_MENU, &MainFrame::OnMoveUp, this, ID_MOVE_UP);
+    Bind(wxEVT_MENU, &MainFrame::OnMoveDown, this, ID_MOVE_DOWN);
+    Bind(wxEVT_BUTTON, &MainFrame::OnMoveUp, this, ID_MOVE_UP);
+    Bind(wxEVT_BUTTON, &MainFrame::OnMoveDown, this, ID_MOVE_DOWN);
+    Bind(wxEVT_MENU, &MainFrame::OnMoveTo, this, ID_MOVE_TO);
+    Bind(wxEVT_MENU, &MainFrame::OnSortByName, this, ID_SORT_BY_NAME);
+    Bind(wxEVT_MENU, &MainFrame::OnOpenOutput, this, ID_OPEN_OUTPUT);
+    Bind(wxEVT_MENU, &MainFrame::OnShowInFolder, this, ID_SHOW_IN_FOLDER);
+    m_runFailedButton->Bind(wxEVT_BUTTON, &MainFrame::OnRunFailedAgain, this);
+    Bind(wxEVT_MENU, &MainFrame::OnRunFailedAgain, this, ID_RUN_FAILED_AGAIN);
+    m_rowTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &MainFrame::OnRowTimer, this, m_rowTimer.GetId());
+    // The buttons follow the selection.
+    auto updateMove = [this](wxUpdateUIEvent& event) {
+        const wxArrayInt selected = m_inputFilesList->SelectedIndices();
+        const bool up = event.GetId() == ID_MOVE_UP;
+        event.Enable(!selected.empty() && (up ? selected[0] > 0
+                                              : static_cast<size_t>(selected.back()) + 1 < m_inputFiles.size()));
+    };
+    Bind(wxEVT_UPDATE_UI, updateMove, ID_MOVE_UP);
+    Bind(wxEVT_UPDATE_UI, updateMove, ID_MOVE_DOWN);
+    // Any change of a job's setting makes the last job's states stale.
+    auto forget = [this](wxCommandEvent& event) {
+        ForgetRowStates();
+        event.Skip();
+    };
+    m_panel->Bind(wxEVT_TEXT, forget);
+    m_panel->Bind(wxEVT_CHECKBOX, forget);
+    m_panel->Bind(wxEVT_RADIOBUTTON, forget);
+    m_panel->Bind(wxEVT_COMBOBOX, forget);
+    m_panel->Bind(wxEVT_SPINCTRL, forget);
+    m_inputFilesList->SetBatchRows(&m_batchRows);
+}
+
+void MainFrame::MoveSelected(int step)
+{
+    if (IsJobRunning())
+        return;
+    const std::vector<size_t> selected = ToSizes(m_inputFilesList->SelectedIndices());
+    if (selected.empty())
+        return;
+    const std::vector<size_t> placed = MoveEntries(m_inputFiles, selected, step);
+    if (placed == selected)
+        return;
+    m_arrangedByHand = true;
+    ShowInputFiles();
+    m_inputFilesList->SelectIndices(placed);
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void MainFrame::OnMoveUp(wxCommandEvent&)
+{
+    MoveSelected(-1);
+}
+
+void MainFrame::OnMoveDown(wxCommandEvent&)
+{
+    MoveSelected(+1);
+}
+
+void MainFrame::OnMoveTo(wxCommandEvent& event)
+{
+    if (IsJobRunning())
+        return;
+    const std::vector<size_t> selected = ToSizes(m_inputFilesList->SelectedIndices());
+    if (selected.empty() || event.GetInt() < 0)
+        return;
+    const wxArrayString before = m_inputFiles;
+    const std::vector<size_t> placed = MoveEntriesTo(m_inputFiles, selected, static_cast<size_t>(event.GetInt()));
+    if (m_inputFiles == before)
+        return;
+    m_arrangedByHand = true;
+    ShowInputFiles();
+    m_inputFilesList->SelectIndices(placed);
+}
+
+void MainFrame::OnSortByName(wxCommandEvent&)
+{
+    if (IsJobRunning())
+        return;
+    const wxArrayString before = m_inputFiles;
+    NaturalSort(m_inputFiles);
+    m_arrangedByHand = false;
+    if (m_inputFiles != before)
+        ShowInputFiles();
+}
+
+void MainFrame::OnOpenOutput(wxCommandEvent&)
+{
+    for (int index : m_inputFilesList->SelectedIndices())
+    {
+        const RowStatus& status = m_batchRows.StatusOf(m_inputFiles[index]);
+        if (status.state != RowState::Done || status.output.empty())
+            continue;
+        if (!wxLaunchDefaultApplication(status.output))
+            wxLogError(_("No program to open this file:\n%s"), status.output);
+        // One output a request: a join's rows all share the one file.
+        return;
+    }
+}
+
+void MainFrame::OnShowInFolder(wxCommandEvent&)
+{
+    const wxArrayInt selected = m_inputFilesList->SelectedIndices();
+    if (selected.empty())
+        return;
+    // A done row shows its output, any other row its input.
+    const wxString& input = m_inputFiles[selected[0]];
+    const RowStatus& status = m_batchRows.StatusOf(input);
+    const wxString shown = status.state == RowState::Done && wxFileExists(status.output) ? status.output : input;
+    if (!m_folderShower)
+        m_folderShower = std::make_unique<FolderShower>();
+    m_folderShower->Show(shown);
+}
+
+void MainFrame::OnRunFailedAgain(wxCommandEvent&)
+{
+    if (IsJobRunning())
+        return;
+    const wxArrayString failed = m_batchRows.FailedInputs();
+    if (failed.empty())
+        return;
+    TransferDataFromWindow();
+    if (!wxDirExists(m_outputFolder))
+    {
+        wxLogStatus(_("Output folder does not exist."));
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
+        return;
+    }
+    JobSettings settings = CaptureJobSettings();
+    // A join's failure is the whole join's: it runs again over every row.
+    if (settings.kind != JobKind::Join)
+        settings.inputs = failed;
+    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+    m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
+    StartJob(settings, settings.kind != JobKind::Join);
+}
+
+void MainFrame::ShowRowChanges()
+{
+    m_inputFilesList->RefreshPaths(m_batchRows.TakeChanged());
+    const bool failures = !m_batchRows.IsActive() && !m_batchRows.FailedInputs().empty();
+    if (m_runFailedButton->IsShown() != failures)
+    {
+        m_runFailedButton->Show(failures);
+        m_runFailedButton->GetContainingSizer()->Layout();
+    }
+}
+
+void MainFrame::ForgetRowStates()
+{
+    if (IsJobRunning() || m_batchRows.Empty())
+        return;
+    m_batchRows.Clear();
+    ShowRowChanges();
+}
+
+void MainFrame::OnRowTimer(wxTimerEvent&)
+{
+    if (!m_job || !m_job->IsRunning())
+    {
+        m_rowTimer.Stop();
+        return;
+    }
+    const BatchEstimator& estimator = m_job->Session().Estimator();
+    for (size_t step : m_batchRows.RunningSteps())
+        m_batchRows.StepProgress(step, estimator.StepFraction(step));
+    ShowRowChanges();
+}

@@ -1,0 +1,76 @@
+// The "When done:" choice: what logind permits, the countdown after a job
+// that ran to its end, and the action itself.
+#include "ui/mainwindow/mainframe.h"
+
+#include "ui/desktop/sessionactions.h"
+#include "ui/widgets/whendonewindow.h"
+
+#include <wx/choice.h>
+#include <wx/log.h>
+
+void MainFrame::SetUpWhenDone()
+{
+    m_sessionActions.reset(new SessionActions);
+    // Asked at once, answered whenever logind gets to it; until then only
+    // doing nothing and quitting are offered.
+    m_sessionActions->QueryCapabilities([this](bool canSuspend, bool canPowerOff) {
+        OfferWhenDone(OfferedActions(canSuspend, canPowerOff));
+    });
+}
+
+void MainFrame::OfferWhenDone(const std::vector<WhenDoneAction>& actions)
+{
+    const WhenDoneAction chosen = m_whenDoneOffered.empty() ? WhenDoneAction::Nothing : ChosenWhenDone();
+    m_whenDoneOffered = actions;
+    m_whenDoneChoice->Clear();
+    int selection = 0;
+    for (size_t i = 0; i < actions.size(); ++i)
+    {
+        m_whenDoneChoice->Append(ActionLabel(actions[i]));
+        if (actions[i] == chosen)
+            selection = static_cast<int>(i);
+    }
+    m_whenDoneChoice->SetSelection(selection);
+}
+
+WhenDoneAction MainFrame::ChosenWhenDone() const
+{
+    const int selection = m_whenDoneChoice ? m_whenDoneChoice->GetSelection() : wxNOT_FOUND;
+    if (selection < 0 || size_t(selection) >= m_whenDoneOffered.size())
+        return WhenDoneAction::Nothing;
+    return m_whenDoneOffered[size_t(selection)];
+}
+
+WhenDoneWindow* MainFrame::GetWhenDoneWindow() const
+{
+    return static_cast<WhenDoneWindow*>(m_whenDoneWindow.get());
+}
+
+void MainFrame::StartWhenDone(WhenDoneAction action, const wxString& summary)
+{
+    CancelWhenDone();
+    WhenDoneWindow* window =
+        new WhenDoneWindow(this, action, summary, m_whenDoneSeconds, [this, action] { DoWhenDone(action); });
+    m_whenDoneWindow = window;
+    window->Start();
+}
+
+void MainFrame::CancelWhenDone()
+{
+    if (WhenDoneWindow* window = GetWhenDoneWindow())
+        window->Cancel();
+    m_whenDoneWindow = nullptr;
+}
+
+void MainFrame::DoWhenDone(WhenDoneAction action)
+{
+    if (action == WhenDoneAction::Quit)
+    {
+        // As the Quit button does.
+        Close(false);
+        return;
+    }
+    const wxString failure = action == WhenDoneAction::Suspend ? _("The computer could not be suspended:\n%s")
+                                                               : _("The computer could not be powered off:\n%s");
+    m_sessionActions->Perform(action, [failure](const wxString& error) { wxLogError(failure, error); });
+}
