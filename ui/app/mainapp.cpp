@@ -16,13 +16,7 @@
 #include <pango/pangocairo.h>
 
 MainApp::MainApp()
-    : m_frame(nullptr),
-      m_name("Quorvid"),
-      m_vendor("Brindlecot Software"),
-      m_nameVersion("Quorvid 2.0"),
-      m_rightsNotice(_("Copyright (c) 2026 Brindlecot Software. All rights reserved.")),
-      m_licence(_("Quorvid is free to use. FFmpeg is a trademark of Fabrice Bellard;\n"
-                  "Quorvid runs the ffmpeg program installed on this computer."))
+    : m_frame(nullptr)
 {
 }
 

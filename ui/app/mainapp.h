@@ -1,20 +1,20 @@
 #ifndef QUORVID_MAINAPP_H
 #define QUORVID_MAINAPP_H
 
+#include "ui/app/exitsignals.h"
+#include "ui/app/identity.h"
+
 #include <wx/app.h>
 #include <wx/arrstr.h>
-#include <wx/cursor.h>
 #include <wx/string.h>
-
-#include "ui/app/exitsignals.h"
 
 #include <memory>
 
 class MainFrame;
 class AboutDialog;
 
-// The application object: identity texts, the busy cursor and start-up.
-class MainApp : public wxApp, private ExitSignals::Program
+// The application object: its identity (texts and busy cursor) and start-up.
+class MainApp : public wxApp, public AppIdentity, private ExitSignals::Program
 {
 public:
     MainApp();
@@ -29,14 +29,6 @@ public:
     static void SetCommandLineFiles(const wxArrayString& files);
 
     MainFrame* m_frame;
-    wxString m_name;
-    wxString m_vendor;
-    wxString m_nameVersion;
-    wxString m_rightsNotice;
-    wxString m_licence;
-    wxString m_aboutNote1;
-    wxString m_aboutNote2;
-    wxCursor m_busyCursor;
 
 protected:
     // The start-up steps a test harness shares with the program: encoding

@@ -2,14 +2,15 @@
 
 #include "engine/run/keepawake.h"
 #include "ui/widgets/jobconsole.h"
-#include "ui/app/mainapp.h"
-#include "ui/mainwindow/mainframe.h"
+#include "ui/app/identity.h"
+#include "ui/mainwindow/jobwindow.h"
 #include "ui/widgets/progresspanel.h"
 #include "ui/desktop/sleepinhibitor.h"
 #include "ui/widgets/overwriteprompt.h"
 
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 JobHost::Answer FrameJobHost::AskOverwrite(const wxString& outputPath, bool offerAll)
 {
@@ -17,8 +18,8 @@ JobHost::Answer FrameJobHost::AskOverwrite(const wxString& outputPath, bool offe
     wxEndBusyCursor();
     bool forAll = false;
     const int answer =
-        OverwritePrompt::AskOverwrite(&m_frame, outputPath, offerAll ? &forAll : nullptr, offerAll, true, offerAll);
-    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+        OverwritePrompt::AskOverwrite(m_frame.AsWindow(), outputPath, offerAll ? &forAll : nullptr, offerAll, true, offerAll);
+    wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
     if (answer == wxID_YES)
         return forAll ? ReplaceAll : Replace;
     if (answer == wxID_IGNORE)
@@ -54,7 +55,7 @@ void FrameJobHost::Notify(const wxString& message)
     if (m_waitingNotifications.size() > 1)
         return;
     std::weak_ptr<bool> alive = m_alive;
-    m_frame.CallAfter([this, alive] {
+    m_frame.AsWindow()->CallAfter([this, alive] {
         if (alive.lock())
             FlushNotifications();
     });
@@ -68,9 +69,9 @@ void FrameJobHost::FlushNotifications()
         m_frame.DoNotify(message, wxICON_INFORMATION, 5);
 }
 
-JobRun::JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended)
+JobRun::JobRun(JobWindow& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended)
     : m_frame(frame), m_panel(panel), m_host(frame, true),
-      m_console(settings.hideConsole ? nullptr : new JobConsole(&frame, "ffmpeg")),
+      m_console(settings.hideConsole ? nullptr : new JobConsole(frame.AsWindow(), "ffmpeg")),
       m_session(settings, m_host, [this](JobEnding ending) { OnEnded(ending); }), m_ended(std::move(ended)),
       m_awakeReason(InhibitReason(settings.kind, settings.inputs.size()))
 {
@@ -105,7 +106,7 @@ void JobRun::Start()
     // The settings stay disabled for the whole job, not just while each
     // ffmpeg runs; the window keeps moving and repainting, and its Stop,
     // like the console's, keeps working.
-    m_disabler.reset(new wxWindowDisabler(&m_frame));
+    m_disabler.reset(new wxWindowDisabler(m_frame.AsWindow()));
     m_frame.EnableSettings(false);
     if (m_panel)
         m_panel->Start(&m_session.Estimator(), SteadySeconds);
@@ -138,7 +139,7 @@ void JobRun::RunBegan(const RunBegin& begin)
 {
     // Not while the job only asks its questions: from the first run on.
     if (!m_awake)
-        m_awake.reset(new SleepInhibitor(&m_frame, m_awakeReason));
+        m_awake.reset(new SleepInhibitor(m_frame.AsWindow(), m_awakeReason));
     if (m_rows)
     {
         m_rows->StepStarted(begin.step);

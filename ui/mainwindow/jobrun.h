@@ -18,12 +18,12 @@
 
 class JobConsole;
 class SleepInhibitor;
-class MainFrame;
+class JobWindow;
 class ProgressPanel;
 class wxWindowDisabler;
 
-// Questions as dialogs over the frame, texts through the log (the status
-// bar, and message boxes for errors), notifications through the frame; a
+// Questions as dialogs over the window, texts through the log (the status
+// bar, and message boxes for errors), notifications through the window; a
 // flood of per-file notifications is cut short.
 class FrameJobHost : public JobHost
 {
@@ -31,7 +31,7 @@ public:
     // `deferNotifications`: a run's host sends each notification from the
     // idle loop, once the next run has started; FlushNotifications() sends
     // what is still waiting, before the job's own last word.
-    explicit FrameJobHost(MainFrame& frame, bool deferNotifications = false)
+    explicit FrameJobHost(JobWindow& frame, bool deferNotifications = false)
         : m_frame(frame), m_deferNotifications(deferNotifications)
     {
     }
@@ -47,7 +47,7 @@ public:
     void FlushNotifications();
 
 private:
-    MainFrame& m_frame;
+    JobWindow& m_frame;
     NotificationLimiter m_limiter;
     bool m_deferNotifications;
     std::vector<wxString> m_waitingNotifications;
@@ -64,7 +64,7 @@ class JobRun : private RunListener
 public:
     using EndedHandler = std::function<void(const JobRun& run, JobEnding ending)>;
 
-    JobRun(MainFrame& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended);
+    JobRun(JobWindow& frame, ProgressPanel* panel, const JobSettings& settings, EndedHandler ended);
     ~JobRun() override;
     JobRun(const JobRun&) = delete;
     JobRun& operator=(const JobRun&) = delete;
@@ -89,7 +89,7 @@ private:
     void OnEnded(JobEnding ending);
     void ReleaseWindow();
 
-    MainFrame& m_frame;
+    JobWindow& m_frame;
     ProgressPanel* m_panel;
     FrameJobHost m_host;
     wxWeakRef<JobConsole> m_console;

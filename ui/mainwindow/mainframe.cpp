@@ -5,7 +5,7 @@
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/mainwindow/jobrun.h"
-#include "ui/app/mainapp.h"
+#include "ui/app/identity.h"
 #include "ui/desktop/notifier.h"
 #include "ui/desktop/sessionactions.h"
 #include "ui/app/resources.h"
@@ -61,8 +61,8 @@ MainFrame::MainFrame()
         return;
 
     SetIcon(LoadResourceIcon("programicon"));
-    SetTitle(wxGetApp().m_name);
-    m_notifier.reset(new Notifier(this, wxGetApp().m_name));
+    SetTitle(AppIdentity::Current().m_name);
+    m_notifier.reset(new Notifier(this, AppIdentity::Current().m_name));
     SetUpWhenDone();
 
     // The path at which ffmpeg was found only serves to find its manual;
@@ -93,7 +93,7 @@ bool MainFrame::Create()
     // Resizable and maximisable: what the window gains goes to the input list.
     const long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxRESIZE_BORDER |
                        wxCLIP_CHILDREN;
-    if (!wxFrame::Create(nullptr, wxID_ANY, wxGetApp().m_name, wxDefaultPosition, wxDefaultSize,
+    if (!wxFrame::Create(nullptr, wxID_ANY, AppIdentity::Current().m_name, wxDefaultPosition, wxDefaultSize,
                          style, "frame"))
         return false;
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
@@ -105,7 +105,7 @@ bool MainFrame::Create()
     // The menu bar comes before the controls so that fitting the frame to
     // them accounts for it.
     wxMenu* helpMenu = new wxMenu;
-    helpMenu->Append(ID_ABOUT, wxString::Format(_("&About %s..."), wxGetApp().m_name));
+    helpMenu->Append(ID_ABOUT, wxString::Format(_("&About %s..."), AppIdentity::Current().m_name));
     wxMenuBar* menuBar = new wxMenuBar;
     menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);

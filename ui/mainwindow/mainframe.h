@@ -4,6 +4,7 @@
 #include "engine/settings/whendone.h"
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"
+#include "ui/mainwindow/jobwindow.h"
 #include "ui/widgets/steadyframe.h"
 
 #include "engine/settings/presets.h"
@@ -69,7 +70,7 @@ enum ProcessType
 };
 
 // The one main window: settings, controls and the jobs that run from it.
-class MainFrame : public SteadyFrame
+class MainFrame : public SteadyFrame, public JobWindow
 {
 public:
     MainFrame();
@@ -115,12 +116,13 @@ public:
     JobSettings CaptureJobSettings() const;
     bool IsJobRunning() const;
     // The settings controls (everything but a job's progress and Stop).
-    void EnableSettings(bool enable);
+    void EnableSettings(bool enable) override;
     // The progress of a running Execute, with its Stop; null before the
     // first one.
     ProgressPanel* GetProgressPanel() const { return m_progressPanel; }
     // Every notification of the program goes through here.
-    void DoNotify(wxString message, int flags, int timeout);
+    void DoNotify(wxString message, int flags, int timeout) override;
+    wxWindow* AsWindow() override { return this; }
 
     // The action chosen under "When done:".
     WhenDoneAction ChosenWhenDone() const;

@@ -6,7 +6,7 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
-#include "ui/app/mainapp.h"
+#include "ui/app/identity.h"
 #include "ui/desktop/notifier.h"
 
 #include <wx/button.h>
@@ -43,7 +43,7 @@ wxEND_EVENT_TABLE()
 void MainFrame::OnAbout(wxCommandEvent&)
 {
     const FocusKeeper keepFocus;
-    const MainApp& app = wxGetApp();
+    const AppIdentity& app = AppIdentity::Current();
     AboutDialog dialog(this, app.m_name, app.m_nameVersion, app.m_rightsNotice, app.m_licence,
                        app.m_aboutNote1, app.m_aboutNote2);
     dialog.ShowModal();

@@ -7,7 +7,7 @@
 #include "ui/widgets/focuskeeper.h"
 #include "ui/widgets/inputlist.h"
 #include "ui/mainwindow/jobrun.h"
-#include "ui/app/mainapp.h"
+#include "ui/app/identity.h"
 #include "ui/widgets/progresspanel.h"
 
 #include <wx/display.h>
@@ -119,7 +119,7 @@ void MainFrame::OnOK(wxCommandEvent&)
     auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
-    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+    wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
 
     if (!wxDirExists(m_outputFolder))
     {

@@ -8,7 +8,7 @@
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/widgets/inputlist.h"
-#include "ui/app/mainapp.h"
+#include "ui/app/identity.h"
 #include "ui/mainwindow/jobrun.h"
 
 #include <wx/button.h>
@@ -167,7 +167,7 @@ void MainFrame::OnRunFailedAgain(wxCommandEvent&)
     // A join's failure is the whole join's: it runs again over every row.
     if (settings.kind != JobKind::Join)
         settings.inputs = failed;
-    wxBeginBusyCursor(&wxGetApp().m_busyCursor);
+    wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
     m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
     StartJob(settings, settings.kind != JobKind::Join);
 }
