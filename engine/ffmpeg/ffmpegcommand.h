@@ -51,4 +51,11 @@ FfmpegCommand MakeJoinCommand(const wxString& listFile, const wxArrayString& swi
 // or a trailing backslash.
 bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& error);
 
+// The launched form of a command: `arguments` ("ffmpeg", ..., "-y", out)
+// with "-progress pipe:<fd>" added right after the program, and "-nostats"
+// too when `quiet`, where nobody reads the stats line. Only for the list
+// that is started: a script line or a command shown to the user is made
+// from the command as it was.
+wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool quiet);
+
 #endif

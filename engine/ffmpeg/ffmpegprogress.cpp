@@ -384,21 +384,6 @@ double BatchEstimator::TimeLeft(double now) const
 
 // ---------------------------------------------------------------------------
 
-wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool quiet)
-{
-    wxArrayString launched;
-    if (arguments.empty())
-        return launched;
-    launched.push_back(arguments[0]);
-    launched.push_back("-progress");
-    launched.push_back(wxString::Format("pipe:%d", fd));
-    if (quiet)
-        launched.push_back("-nostats");
-    for (size_t i = 1; i < arguments.size(); ++i)
-        launched.push_back(arguments[i]);
-    return launched;
-}
-
 wxString FormatSpan(double seconds)
 {
     // From 2^53 on a double no longer counts whole seconds, and rounding

@@ -9,8 +9,6 @@
 //   banner on standard error ("  Duration: 00:01:02.50, start: ...");
 // - BatchEstimator weighs the steps of a job by their media duration and
 //   gives the batch's fraction done, the elapsed time and the time left;
-// - WithProgressSwitches adds the switches to the launched argument list
-//   only, never to a script line or a shown command.
 // All times are seconds as doubles; "unknown" is a negative value.
 // No length beyond a believable one (BelievableSpan) is ever weighed or
 // shown as a time left.
@@ -188,13 +186,6 @@ private:
     double m_runSince = 0;   // since when one has been
     double m_runTime = 0;    // before that
 };
-
-// The launched form of a command: `arguments` ("ffmpeg", ..., "-y", out)
-// with "-progress pipe:<fd>" added right after the program, and "-nostats"
-// too when `quiet`, where nobody reads the stats line. Only for the list
-// that is started: a script line or a command shown to the user is made
-// from the command as it was.
-wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool quiet);
 
 // Seconds on the steady clock, for the times given to BatchEstimator.
 double SteadySeconds();

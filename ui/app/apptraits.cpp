@@ -7,17 +7,17 @@
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
 
-wxLog* MyAppTraits::CreateLogTarget()
+wxLog* AppTraits::CreateLogTarget()
 {
-    return new MyLogGui;
+    return new AppLog;
 }
 
-void MyLogGui::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
+void AppLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
 {
     wxLogGui::DoLogRecord(level, PathText::DisplayName(message), info);
 }
 
-void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)
+void AppLog::DoShowSingleLogMessage(const wxString& message, const wxString& title, int style)
 {
     wxWindow* parent = wxTheApp->GetTopWindow();
     if (style & wxICON_ERROR)

@@ -1,11 +1,11 @@
-#ifndef QUORVID_MYLOG_H
-#define QUORVID_MYLOG_H
+#ifndef QUORVID_APPTRAITS_H
+#define QUORVID_APPTRAITS_H
 
 #include <wx/apptrait.h>
 #include <wx/log.h>
 
 // The application traits; they give the toolkit the program's log target.
-class MyAppTraits : public wxGUIAppTraits
+class AppTraits : public wxGUIAppTraits
 {
 public:
     wxLog* CreateLogTarget() override;
@@ -14,7 +14,7 @@ public:
 // The toolkit's GUI log target, except that a single message is shown in the
 // program's own box: with the program icon and, for an error, a Copy button
 // that puts the message on the clipboard.
-class MyLogGui : public wxLogGui
+class AppLog : public wxLogGui
 {
 protected:
     // A file name's bytes that are not UTF-8 are shown as \xNN, in boxes and

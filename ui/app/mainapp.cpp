@@ -137,5 +137,5 @@ void MainApp::ReleaseForExit()
 
 wxAppTraits* MainApp::CreateTraits()
 {
-    return new MyAppTraits;
+    return new AppTraits;
 }

@@ -113,3 +113,10 @@ bool MainFrame::Create()
     CreateControls();
     return true;
 }
+
+// Every notification of the program goes through here.
+void MainFrame::DoNotify(wxString message, int flags, int timeout)
+{
+    if (m_notifier)
+        m_notifier->Show(message, flags, timeout);
+}

@@ -89,7 +89,7 @@ public:
     void OnRemoveInputs(wxCommandEvent& event);
     void OnRemoveAllInputs(wxCommandEvent& event);
     void OnBatch(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
+    void OnExecute(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnProcessType(wxCommandEvent& event);

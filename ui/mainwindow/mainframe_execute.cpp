@@ -109,7 +109,7 @@ void MainFrame::ShowProgressPanel(bool show)
     Layout();
 }
 
-void MainFrame::OnOK(wxCommandEvent&)
+void MainFrame::OnExecute(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;

@@ -68,9 +68,9 @@ protected:
     void SetUp() override
     {
         std::unique_ptr<wxAppTraits> traits(wxGetApp().CreateTraits());
-        ASSERT_NE(dynamic_cast<MyAppTraits*>(traits.get()), nullptr);
+        ASSERT_NE(dynamic_cast<AppTraits*>(traits.get()), nullptr);
         wxLog* target = traits->CreateLogTarget();
-        ASSERT_NE(dynamic_cast<MyLogGui*>(target), nullptr);
+        ASSERT_NE(dynamic_cast<AppLog*>(target), nullptr);
         m_target.reset(target);
         m_previous = wxLog::SetActiveTarget(target);
 

@@ -477,7 +477,7 @@ TEST_F(ExecuteJob, MessagesDuringAJobWaitForItsEnd)
     SetOutputFolder(in);
     Settings(".mkv", "-c copy");
 
-    wxLogChain chain(new MyLogGui);  // the real target, behind the capture
+    wxLogChain chain(new AppLog);  // the real target, behind the capture
     int boxesDuringJob = 0, boxesAfter = 0;
     wxDialog* box = nullptr;
     AllowRealModal allow([&](wxDialog* dialog) {

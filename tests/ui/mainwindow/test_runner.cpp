@@ -30,7 +30,7 @@ struct Recorder : RunObserver
 // child's end must still come through while it is open.
 TEST(Runner, EndArrivesWhileTheLogBoxIsOpen)
 {
-    MyLogGui* target = new MyLogGui;
+    AppLog* target = new AppLog;
     wxLog* previous = wxLog::SetActiveTarget(target);
     wxDialog* box = nullptr;
     int boxes = 0;
