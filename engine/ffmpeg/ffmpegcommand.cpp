@@ -103,102 +103,127 @@ FfmpegCommand MakeJoinCommand(const wxString& listFile, const wxArrayString& swi
     return command;
 }
 
+namespace
+{
+// Splits switches into words by sh's rules, one character at a time.
+class SwitchSplitter
+{
+public:
+    explicit SwitchSplitter(const wxString& text) : m_text(text), m_it(text.begin()) {}
+
+    bool Split(wxArrayString& arguments, wxString& error)
+    {
+        for (; m_it != m_text.end(); ++m_it)
+        {
+            const bool ok = m_state == Plain ? TakePlain(error) : m_state == Single ? TakeSingle() : TakeDouble();
+            if (!ok)
+                return false;
+        }
+        if (m_state != Plain)
+        {
+            error = m_state == Single ? _("The switches have a single quote (') that is not closed.")
+                                      : _("The switches have a double quote (\") that is not closed.");
+            return false;
+        }
+        EndWord();
+        arguments = m_words;
+        return true;
+    }
+
+private:
+    enum State { Plain, Single, Double };
+
+    void EndWord()
+    {
+        if (m_inWord)
+            m_words.push_back(m_word);
+        m_word.clear();
+        m_inWord = false;
+    }
+
+    void Add(wxUniChar c)
+    {
+        m_word += c;
+        m_inWord = true;
+    }
+
+    bool TakePlain(wxString& error)
+    {
+        const wxUniChar c = *m_it;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            EndWord();
+        else if (c == '\'' || c == '"')
+        {
+            m_state = c == '\'' ? Single : Double;
+            m_inWord = true;
+        }
+        else if (c == '\\')
+        {
+            if (++m_it == m_text.end())
+            {
+                error = _("The switches end with a lone backslash.");
+                return false;
+            }
+            // A backslash before a line break joins the lines, as in sh.
+            if (*m_it != '\n')
+                Add(*m_it);
+        }
+        else
+            Add(c);
+        return true;
+    }
+
+    bool TakeSingle()
+    {
+        if (*m_it == '\'')
+            m_state = Plain;
+        else
+            m_word += *m_it;
+        return true;
+    }
+
+    bool TakeDouble()
+    {
+        const wxUniChar c = *m_it;
+        if (c == '"')
+        {
+            m_state = Plain;
+            return true;
+        }
+        if (c != '\\')
+        {
+            m_word += c;
+            return true;
+        }
+        // Inside double quotes a backslash escapes only $ ` " \ and a
+        // line break; a backslash and line break vanish together.
+        const auto next = m_it + 1;
+        if (next != m_text.end() && *next == '\n')
+            m_it = next;
+        else if (next != m_text.end() && wxString("$`\"\\").Find(*next) != wxNOT_FOUND)
+        {
+            m_it = next;
+            m_word += *m_it;
+        }
+        else
+            m_word += c;
+        return true;
+    }
+
+    const wxString& m_text;
+    wxString::const_iterator m_it;
+    State m_state = Plain;
+    wxString m_word;
+    bool m_inWord = false;
+    wxArrayString m_words;
+};
+} // namespace
+
 bool SplitSwitches(const wxString& text, wxArrayString& arguments, wxString& error)
 {
     arguments.clear();
-    wxString word;
-    bool inWord = false;
-    enum { Plain, Single, Double } state = Plain;
-    for (auto it = text.begin(); it != text.end(); ++it)
-    {
-        const wxUniChar c = *it;
-        switch (state)
-        {
-        case Plain:
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            {
-                if (inWord)
-                    arguments.push_back(word);
-                word.clear();
-                inWord = false;
-            }
-            else if (c == '\'')
-            {
-                state = Single;
-                inWord = true;
-            }
-            else if (c == '"')
-            {
-                state = Double;
-                inWord = true;
-            }
-            else if (c == '\\')
-            {
-                if (++it == text.end())
-                {
-                    error = _("The switches end with a lone backslash.");
-                    arguments.clear();
-                    return false;
-                }
-                // A backslash before a line break joins the lines, as in sh.
-                if (*it == '\n')
-                    break;
-                word += *it;
-                inWord = true;
-            }
-            else
-            {
-                word += c;
-                inWord = true;
-            }
-            break;
-        case Single:
-            if (c == '\'')
-                state = Plain;
-            else
-                word += c;
-            break;
-        case Double:
-            if (c == '"')
-            {
-                state = Plain;
-            }
-            else if (c == '\\')
-            {
-                // Inside double quotes a backslash escapes only $ ` " \ and a
-                // line break; a backslash and line break vanish together.
-                auto next = it + 1;
-                if (next != text.end() && *next == '\n')
-                {
-                    it = next;
-                }
-                else if (next != text.end() && wxString("$`\"\\").Find(*next) != wxNOT_FOUND)
-                {
-                    it = next;
-                    word += *it;
-                }
-                else
-                {
-                    word += c;
-                }
-            }
-            else
-            {
-                word += c;
-            }
-            break;
-        }
-    }
-    if (state != Plain)
-    {
-        error = state == Single ? _("The switches have a single quote (') that is not closed.")
-                                : _("The switches have a double quote (\") that is not closed.");
-        arguments.clear();
-        return false;
-    }
-    if (inWord)
-        arguments.push_back(word);
-    return true;
+    SwitchSplitter splitter(text);
+    return splitter.Split(arguments, error);
 }
 
 wxArrayString WithProgressSwitches(const wxArrayString& arguments, int fd, bool quiet)

@@ -1,6 +1,8 @@
 #include "engine/run/processrunner.h"
 
 #include "engine/ffmpeg/ffmpeglocator.h"
+#include "engine/run/childexitpipe.h"
+#include "engine/run/childspawn.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -10,21 +12,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -40,184 +35,8 @@ const int kGroupPollMs = 20;
 // After SIGKILL to the group, members that still answer are zombies
 // nobody reaps (a container without an init): they do nothing any more.
 const int kGroupGiveUpMs = 1000;
-
-// The exit of a child without a pidfd: a SIGCHLD handler writes a byte into
-// this pipe, whose reading end is watched by the event loop.
-int g_childPipe[2] = {-1, -1};
-struct sigaction g_previousChildAction;
-std::set<ProcessRunner*> g_runners;
-// Watched for as long as the program runs: never deleted, since wx's own
-// dispatcher may be gone by the time static objects are destroyed.
-wxEventLoopSource* g_childPipeSource = nullptr;
-
-void OnChildSignal(int signal, siginfo_t* info, void* context)
-{
-    const int savedErrno = errno;
-    if (g_childPipe[1] >= 0)
-    {
-        const char byte = 0;
-        if (write(g_childPipe[1], &byte, 1) < 0)
-        {
-            // The pipe is full: a wake-up is pending anyway.
-        }
-    }
-    // Whoever handled SIGCHLD before us still hears of it.
-    if (g_previousChildAction.sa_flags & SA_SIGINFO)
-    {
-        if (g_previousChildAction.sa_sigaction)
-            g_previousChildAction.sa_sigaction(signal, info, context);
-    }
-    else if (g_previousChildAction.sa_handler != SIG_DFL && g_previousChildAction.sa_handler != SIG_IGN)
-    {
-        g_previousChildAction.sa_handler(signal);
-    }
-    errno = savedErrno;
 }
 
-// A SIGCHLD inherited as ignored (or with SA_NOCLDWAIT) makes the kernel
-// reap our children itself, and waitpid could never say how they ended.
-void MakeChildrenWaitable()
-{
-    struct sigaction current;
-    if (sigaction(SIGCHLD, nullptr, &current) != 0)
-        return;
-    const bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
-    if (!ignored && !(current.sa_flags & SA_NOCLDWAIT))
-        return;
-    struct sigaction fixed = current;
-    if (ignored)
-        fixed.sa_handler = SIG_DFL;
-    fixed.sa_flags &= ~SA_NOCLDWAIT;
-    sigaction(SIGCHLD, &fixed, nullptr);
-}
-
-int OpenPidFd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    if (ProcessRunner::s_useSelfPipe)
-        return -1;
-    const long fd = syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0)
-        fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-    return static_cast<int>(fd);
-#else
-    (void)pid;
-    return -1;
-#endif
-}
-
-// What the child is to become, all prepared before it exists: between fork
-// and exec only system calls run.
-struct SpawnPlan
-{
-    char* const* argv = nullptr;
-    const char* folder = nullptr;  // null: ours
-    int outputFd = -1;             // becomes standard output and error
-    int progressFd = -1;           // the pipe's end the child writes progress to
-    int progressTarget = -1;       // the descriptor it gets there
-};
-
-// The kernel's form of struct sigaction (not glibc's).
-struct KernelSigaction
-{
-    void (*handler)(int);
-    unsigned long flags;
-    void (*restorer)();
-    uint64_t mask;
-};
-
-// dup2 that also works when `from` is `to` already (it then only clears
-// close-on-exec, which dup2 leaves set).
-bool MoveFd(int from, int to)
-{
-    if (from == to)
-        return fcntl(to, F_SETFD, 0) == 0;
-    return dup2(from, to) == to;
-}
-
-// Starts the child with vfork, like posix_spawn does, so that it can ask
-// for SIGKILL when we die (a parent-death signal), which posix_spawn has no
-// way to set: a crashed or killed Quorvid never leaves its ffmpeg running.
-// 0 and the child's pid, or the errno of what failed.
-// `execFailed` tells whether the program itself was refused, rather than
-// what was to be ready for it.
-int SpawnChild(const SpawnPlan& plan, pid_t& pid, bool& execFailed)
-{
-    // No handler of ours may run in the child while it shares our memory.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t parent = getpid();
-    volatile int childError = 0;
-    volatile bool childExecFailed = false;
-    const pid_t child = vfork();
-    if (child == 0)
-    {
-        // Straight to the kernel: a library's wrapper (a sanitizer's, say)
-        // could note the change in memory the child shares with us.
-        const KernelSigaction byDefault = {SIG_DFL, 0, nullptr, 0};
-        for (int signal = 1; signal < NSIG; ++signal)
-            syscall(SYS_rt_sigaction, signal, &byDefault, nullptr, sizeof byDefault.mask);
-        // Its own process group: Stop reaches the child and all it started.
-        setpgid(0, 0);
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(127);
-        const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        bool ok = nullFd >= 0 && MoveFd(nullFd, 0) && MoveFd(plan.outputFd, 1) && MoveFd(plan.outputFd, 2);
-        if (ok && plan.progressFd >= 0)
-            ok = MoveFd(plan.progressFd, plan.progressTarget);
-        if (!ok)
-        {
-            childError = errno;
-            _exit(127);
-        }
-        // Nothing else of ours leaks into the child.
-        const unsigned firstClosed = plan.progressFd >= 0 ? unsigned(plan.progressTarget) + 1 : 3;
-        if (plan.progressFd >= 0 && plan.progressTarget > 3)
-            syscall(SYS_close_range, 3u, unsigned(plan.progressTarget) - 1, 0u);
-        syscall(SYS_close_range, firstClosed, ~0u, 0u);
-        if (plan.folder && chdir(plan.folder) != 0)
-        {
-            childError = errno;
-            _exit(127);
-        }
-        const uint64_t none = 0;
-        syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
-        execve(plan.argv[0], plan.argv, environ);
-        childError = errno;
-        childExecFailed = true;
-        _exit(127);
-    }
-    const int forkError = child < 0 ? errno : 0;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (child < 0)
-        return forkError;
-    execFailed = childExecFailed;
-    if (childError != 0)
-    {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-        return childError;
-    }
-    pid = child;
-    return 0;
-}
-
-// Children that could not be reaped when their runner went (stuck in the
-// kernel, as on a hung network mount) are waited for here, for the
-// program's life, so that no exit or destructor ever waits on one.
-void HandToReaper(pid_t pid)
-{
-    std::thread([pid] {
-        int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-    }).detach();
-}
-}
 
 bool ProcessRunner::s_useSelfPipe = false;
 
@@ -317,62 +136,6 @@ void ProcessRunner::FdWatch::Close()
     m_handler = nullptr;
 }
 
-namespace
-{
-// Wakes every runner without a pidfd when some child has changed state.
-class ChildPipeHandler : public wxEventLoopSourceHandler
-{
-public:
-    void OnReadWaiting() override
-    {
-        char bytes[64];
-        while (read(g_childPipe[0], bytes, sizeof bytes) > 0)
-        {
-        }
-        // A runner may end and leave the set while it is asked.
-        const std::set<ProcessRunner*> runners = g_runners;
-        for (ProcessRunner* runner : runners)
-            if (g_runners.count(runner))
-                runner->CheckChild();
-    }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-};
-ChildPipeHandler g_childPipeHandler;
-
-// Our handler on SIGCHLD, put back if someone replaced it (or the program
-// inherited SIGCHLD ignored and something reset it).
-void InstallChildHandler()
-{
-    struct sigaction current;
-    sigaction(SIGCHLD, nullptr, &current);
-    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnChildSignal)
-        return;
-    struct sigaction action = {};
-    action.sa_sigaction = OnChildSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGCHLD, &action, &g_previousChildAction);
-    // Nothing to chain to when it was ignored: the default is what waitpid needs.
-    if (!(g_previousChildAction.sa_flags & SA_SIGINFO) && g_previousChildAction.sa_handler == SIG_IGN)
-        g_previousChildAction.sa_handler = SIG_DFL;
-    sigset_t child;
-    sigemptyset(&child);
-    sigaddset(&child, SIGCHLD);
-    pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
-}
-
-bool WatchChildrenThroughPipe()
-{
-    if (g_childPipe[0] < 0 && pipe2(g_childPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    if (!g_childPipeSource)
-        g_childPipeSource = wxEventLoopBase::AddSourceForFD(g_childPipe[0], &g_childPipeHandler,
-                                                            wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-    InstallChildHandler();
-    return true;
-}
-}
 
 ProcessRunner::ProcessRunner()
     : m_output(this, &ProcessRunner::OnOutputReady), m_progress(this, &ProcessRunner::OnProgressReady),
@@ -385,7 +148,7 @@ ProcessRunner::ProcessRunner()
 
 ProcessRunner::~ProcessRunner()
 {
-    g_runners.erase(this);
+    ChildExitPipe::Remove(this);
     if (m_pid > 0)
         kill(-m_pid, SIGKILL);  // nobody is left to hear of it: end it now
     if (m_pid > 0 && !m_reaped)
@@ -401,8 +164,77 @@ ProcessRunner::~ProcessRunner()
     m_output.Close();
     m_progress.Close();
     m_exit.Close();
-    g_runners.erase(this);
+    ChildExitPipe::Remove(this);
 }
+
+namespace
+{
+// The argument list as the bytes exec takes: the program found first, its
+// name still the first argument as the user wrote it.
+struct ArgumentBytes
+{
+    ArgumentBytes(const wxString& program, const wxArrayString& arguments)
+    {
+        buffers.emplace_back(program.fn_str());
+        for (size_t i = 1; i < arguments.size(); ++i)
+            buffers.emplace_back(arguments[i].fn_str());
+        for (wxCharBuffer& buffer : buffers)
+            argv.push_back(buffer.data());
+        argv.push_back(nullptr);
+    }
+
+    std::vector<wxCharBuffer> buffers;
+    std::vector<char*> argv;
+};
+
+// A run's pipes: standard output and error share one, standard input reads
+// nothing, and progress has its own where the command asks for it. The ends
+// still held are closed when it goes.
+struct RunPipes
+{
+    int output[2] = {-1, -1};
+    int progress[2] = {-1, -1};
+
+    ~RunPipes()
+    {
+        for (int fd : {output[0], output[1], progress[0], progress[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    // 0, or the errno of the pipe that could not be made.
+    int Open(int progressFd)
+    {
+        if (pipe2(output, O_CLOEXEC) != 0)
+            return errno;
+        // A bigger pipe than the default 64 KiB: a chatty ffmpeg runs on while
+        // the window is busy drawing. Only a hint; the default still works.
+        fcntl(output[0], F_SETPIPE_SZ, kPipeSize);
+        if (progressFd >= 3 && pipe2(progress, O_CLOEXEC) != 0)
+            return errno;
+        return 0;
+    }
+
+    // The child's ends, once it has them.
+    void CloseChildEnds()
+    {
+        for (int* fd : {&output[1], &progress[1]})
+            if (*fd >= 0)
+            {
+                close(*fd);
+                *fd = -1;
+            }
+    }
+
+    // Hands a reading end over: it is closed here no more.
+    static int Take(int& fd)
+    {
+        const int taken = fd;
+        fd = -1;
+        return taken;
+    }
+};
+} // namespace
 
 bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workingFolder, RunObserver* observer,
                           int progressFd)
@@ -418,66 +250,44 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
         m_startFailure = RunResult::NotFound();
         return false;
     }
-
-    // The program found is the one started; its name stays the first argument.
-    std::vector<wxCharBuffer> buffers;
-    buffers.emplace_back(program.fn_str());
-    for (size_t i = 1; i < arguments.size(); ++i)
-        buffers.emplace_back(arguments[i].fn_str());
-    std::vector<char*> argv;
-    for (wxCharBuffer& buffer : buffers)
-        argv.push_back(buffer.data());
-    argv.push_back(nullptr);
+    const ArgumentBytes argv(program, arguments);
 
     const bool selfPipe = s_useSelfPipe;
     MakeChildrenWaitable();
-    if (selfPipe && !WatchChildrenThroughPipe())
+    if (selfPipe && !ChildExitPipe::Watch())
     {
         m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
         return false;
     }
-
-    // Standard output and error share one pipe; standard input reads nothing.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    RunPipes pipes;
+    if (const int error = pipes.Open(progressFd))
     {
-        m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
-        return false;
-    }
-    // A bigger pipe than the default 64 KiB: a chatty ffmpeg runs on while
-    // the window is busy drawing. Only a hint; the default still works.
-    fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
-    int progress[2] = {-1, -1};
-    if (progressFd >= 3 && pipe2(progress, O_CLOEXEC) != 0)
-    {
-        m_startFailure = RunResult::OutputNotPrepared(errno, wxString());
-        close(fds[0]);
-        close(fds[1]);
+        m_startFailure = RunResult::OutputNotPrepared(error, wxString());
         return false;
     }
     const wxCharBuffer folder = workingFolder.fn_str();
     SpawnPlan plan;
-    plan.argv = argv.data();
+    plan.argv = argv.argv.data();
     plan.folder = workingFolder.empty() ? nullptr : folder.data();
-    plan.outputFd = fds[1];
-    plan.progressFd = progress[1];
+    plan.outputFd = pipes.output[1];
+    plan.progressFd = pipes.progress[1];
     plan.progressTarget = progressFd;
     pid_t pid = 0;
     bool execFailed = false;
     const int failed = SpawnChild(plan, pid, execFailed);
-    close(fds[1]);
-    if (progress[1] >= 0)
-        close(progress[1]);
+    pipes.CloseChildEnds();
     if (failed != 0)
     {
         m_startFailure = execFailed ? RunResult::NotStarted(failed)
                                     : RunResult::OutputNotPrepared(failed, workingFolder);
-        close(fds[0]);
-        if (progress[0] >= 0)
-            close(progress[0]);
         return false;
     }
+    Follow(pid, RunPipes::Take(pipes.output[0]), RunPipes::Take(pipes.progress[0]), observer, selfPipe);
+    return true;
+}
 
+void ProcessRunner::Follow(pid_t pid, int outputFd, int progressFd, RunObserver* observer, bool selfPipe)
+{
     // An end seen from here on, inside Start, is reported from the event loop.
     struct InStart
     {
@@ -494,34 +304,33 @@ bool ProcessRunner::Start(const wxArrayString& arguments, const wxString& workin
     m_killSent = false;
     m_result = RunResult();
 
-    m_output.Open(fds[0]);
-    if (progress[0] >= 0)
-        m_progress.Open(progress[0]);
+    m_output.Open(outputFd);
+    if (progressFd >= 0)
+        m_progress.Open(progressFd);
 
     const int pidFd = selfPipe ? -1 : OpenPidFd(pid);
     if (pidFd >= 0)
     {
         m_exit.Open(pidFd);
     }
-    else
+    else if (ChildExitPipe::Watch())
     {
         // No pidfd from this kernel: the SIGCHLD pipe tells instead.
-        if (!WatchChildrenThroughPipe())
-        {
-            // Without either no end could ever be seen; never wait for it.
-            kill(-pid, SIGKILL);
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == 0)
-                HandToReaper(pid);
-            m_reaped = true;
-            Ended(RunResult::Lost());
-            return true;
-        }
-        g_runners.insert(this);
+        ChildExitPipe::Add(this);
+    }
+    else
+    {
+        // Without either no end could ever be seen; never wait for it.
+        kill(-pid, SIGKILL);
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == 0)
+            HandToReaper(pid);
+        m_reaped = true;
+        Ended(RunResult::Lost());
+        return;
     }
     // The child may have ended before anything above watched it.
     CheckChild();
-    return true;
 }
 
 void ProcessRunner::OnOutputReady()
@@ -594,7 +403,7 @@ void ProcessRunner::CheckChild()
         return;  // still running
     m_reaped = true;
     m_exit.Close();
-    g_runners.erase(this);
+    ChildExitPipe::Remove(this);
     if (got < 0)
     {
         // Someone else reaped it (ECHILD): how it ended is lost. A failed

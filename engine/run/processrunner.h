@@ -1,6 +1,7 @@
 #ifndef QUORVID_PROCESSRUNNER_H
 #define QUORVID_PROCESSRUNNER_H
 
+#include "engine/run/childexitpipe.h"
 #include "engine/run/runresult.h"
 
 #include <wx/arrstr.h>
@@ -35,7 +36,7 @@ public:
 // child's output and its end come through the event loop (any loop, modal
 // ones included). The child leads its own process group, so Stop reaches
 // whatever it started too.
-class ProcessRunner : public wxEvtHandler
+class ProcessRunner : public wxEvtHandler, private ChildExitPipe::Watcher
 {
 public:
     ProcessRunner();
@@ -65,7 +66,7 @@ public:
 
     // Looks whether the child has ended; the event loop calls it when the
     // child's pidfd, or the SIGCHLD pipe, says so.
-    void CheckChild();
+    void CheckChild() override;
 
     // Watch children through SIGCHLD and a pipe even where the kernel has
     // pidfds, as on kernels before 5.3 (for tests of that path).
@@ -108,6 +109,8 @@ private:
 
     void OnOutputReady();
     void OnProgressReady();
+    // Watches a started child: its output, progress and end.
+    void Follow(pid_t pid, int outputFd, int progressFd, RunObserver* observer, bool selfPipe);
     void Drain(size_t limit);
     void DrainProgress(size_t limit);
     void Ended(const RunResult& result);
