@@ -88,9 +88,9 @@ protected:
 
     void SetSegment(const std::string& start, const std::string& end)
     {
-        ChooseKind(frame->m_segmentRadio);
-        frame->m_startTimeText->SetValue(W(start));
-        frame->m_endTimeText->SetValue(W(end));
+        ChooseKind(frame->JobKind().SegmentRadio());
+        frame->JobKind().StartTimeText()->SetValue(W(start));
+        frame->JobKind().EndTimeText()->SetValue(W(end));
     }
 
     // Presses Execute; the job runs to its end inside the handler.

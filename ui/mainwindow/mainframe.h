@@ -4,6 +4,7 @@
 #include "engine/settings/whendone.h"
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"
+#include "ui/mainwindow/jobkindpanel.h"
 #include "ui/mainwindow/jobwindow.h"
 #include "ui/widgets/steadyframe.h"
 
@@ -50,9 +51,6 @@ extern const int ID_BROWSE_IN;
 extern const int ID_BROWSE_OUT;
 extern const int ID_INPUT_FOLDER;
 extern const int ID_BATCH;
-extern const int ID_INDIVIDUAL;
-extern const int ID_CONCATENATE;
-extern const int ID_SEGMENT;
 extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
@@ -60,14 +58,6 @@ extern const int ID_ABOUT;
 // The output field's label in each job kind.
 extern const char* const kOutputSuffixLabel;
 extern const char* const kOutputNameLabel;
-
-// The job kinds held in m_processType.
-enum ProcessType
-{
-    Individual = 0,
-    Concatenate = 1,
-    Segment = 2
-};
 
 // The one main window: settings, controls and the jobs that run from it.
 class MainFrame : public SteadyFrame, public JobWindow
@@ -147,6 +137,9 @@ public:
     // relative names are taken from `workingFolder`.
     void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);
 
+    // The "Process Type:" group: the job's kind and the segment's times.
+    JobKindPanel& JobKind() const { return *m_jobKindPanel; }
+
     // Controls, in creation order.
     wxPanel* m_panel;
     wxButton* m_browseInButton;
@@ -158,13 +151,6 @@ public:
     wxTextCtrl* m_outputFolderText;
     wxCheckBox* m_keepFileTimeCheck;
     wxButton* m_inputFolderButton;
-    wxRadioButton* m_individualRadio;
-    wxRadioButton* m_concatenateRadio;
-    wxRadioButton* m_segmentRadio;
-    wxStaticText* m_startTimeLabel;
-    wxStaticText* m_endTimeLabel;
-    wxTextCtrl* m_startTimeText;
-    wxTextCtrl* m_endTimeText;
     wxStaticText* m_outputSpecLabel;
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
@@ -202,9 +188,6 @@ public:
     wxString m_outputSpec;
     wxString m_switches;
     wxStatusBar* m_statusBar;
-    int m_processType;
-    wxString m_startTime;
-    wxString m_endTime;
     bool m_keepFileTime;
     bool m_hideConsole;
     bool m_notifyEach;
@@ -267,6 +250,7 @@ public:
     void ReleaseForExit();
 
 private:
+    JobKindPanel* m_jobKindPanel = nullptr;
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;
@@ -293,10 +277,6 @@ private:
     void BindRowCommands();
     // Process Type and Specifications.
     wxBoxSizer* m_middleRow = nullptr;
-    // The segment's radio button and its times: one line, or two.
-    wxBoxSizer* m_segmentRow = nullptr;
-    // Lays the segment's times beside its radio button or under it.
-    void ArrangeSegmentRow(bool under);
     // Refreshes the running rows' percentages while a job runs.
     wxTimer m_rowTimer;
     void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);

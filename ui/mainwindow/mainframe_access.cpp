@@ -23,16 +23,6 @@
 
 namespace
 {
-// A label's text without its mnemonic, line break and closing colon.
-wxString Spoken(const wxStaticText* label)
-{
-    wxString text = label->GetLabelText();
-    text = text.BeforeFirst('\n');
-    if (text.EndsWith(":"))
-        text.RemoveLast();
-    return text;
-}
-
 void AllGroups(wxWindow* parent, std::vector<wxStaticBox*>& boxes)
 {
     for (wxWindow* child : parent->GetChildren())
@@ -59,10 +49,9 @@ void MainFrame::SetUpAccessibility()
     // fields that have no label of their own.
     A::SetName(m_inputFilesList, _("Input Files"));
     A::SetName(m_outputFolderText, _("Output Folder"));
-    A::SetName(m_startTimeText, Spoken(m_startTimeLabel), "HH:MM:SS.SSS");
-    A::SetName(m_endTimeText, Spoken(m_endTimeLabel), "HH:MM:SS.SSS");
-    A::SetName(m_outputSpecText, Spoken(m_outputSpecLabel));
-    A::SetName(m_switchesCombo, Spoken(m_switchesLabel));
+    m_jobKindPanel->SetUpAccessibility();
+    A::SetName(m_outputSpecText, A::SpokenLabel(m_outputSpecLabel));
+    A::SetName(m_switchesCombo, A::SpokenLabel(m_switchesLabel));
     // The command line has no label of its own: its name says what it shows.
     A::SetName(m_commandText, _("Command for the first file"));
     A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
@@ -72,8 +61,7 @@ void MainFrame::SetUpAccessibility()
     // again whenever it recomputes the tab order at idle time: the right
     // links are checked, and restored, at idle time too.
     auto relink = [this]() {
-        bool changed = A::LinkLabel(m_startTimeLabel, m_startTimeText);
-        changed |= A::LinkLabel(m_endTimeLabel, m_endTimeText);
+        bool changed = m_jobKindPanel->RelinkLabels();
         changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
         changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);

@@ -5,6 +5,7 @@
 
 #include "ui/mainwindow/filedrop.h"
 #include "ui/widgets/inputlist.h"
+#include "ui/widgets/titlesizedbox.h"
 #include "ui/mainwindow/sampletry.h"
 
 #include <wx/button.h>
@@ -36,21 +37,6 @@ namespace
 {
 // Space between two groups.
 const int kGroupGap = 4;
-
-// A group box as wide as its title asks, whatever its contents: GTK
-// measures a box by where its contents lie now, so a box once laid out
-// wide would keep the window from ever narrowing its groups again.
-class TitleSizedBox : public wxStaticBox
-{
-public:
-    using wxStaticBox::wxStaticBox;
-
-protected:
-    wxSize DoGetBestSize() const override
-    {
-        return GetTextExtent(GetLabelText()) + wxSize(2 * GetCharWidth(), GetCharHeight());
-    }
-};
 
 }
 
@@ -131,52 +117,12 @@ void MainFrame::CreateControls()
     m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
 
     // Process type.
-    wxStaticBox* typeBox = new TitleSizedBox(m_panel, wxID_ANY, _("Process Type:"), wxDefaultPosition,
-                                           wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* typeSizer = new wxStaticBoxSizer(typeBox, wxVERTICAL);
+    m_jobKindPanel = new JobKindPanel(m_panel);
     // Process Type and Specifications stand side by side once the window
     // is wide enough (see ArrangeForWidth), giving the list their height.
     m_middleRow = new wxBoxSizer(wxVERTICAL);
     contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
-    m_middleRow->Add(typeSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    m_individualRadio = new wxRadioButton(
-        typeBox, ID_INDIVIDUAL,
-        _("&Process multiple files one at a time, keeping names but changing suffix && extension."),
-        wxDefaultPosition, wxDefaultSize, wxRB_GROUP, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_individualRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    m_concatenateRadio = new wxRadioButton(
-        typeBox, ID_CONCATENATE,
-        _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
-        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-    // The two times side by side, each label before its field, on the
-    // segment's own line: the window then fits a laptop screen. With
-    // Specifications beside this group they go under the segment's line
-    // instead (see ArrangeForWidth).
-    wxBoxSizer* segmentRow = new wxBoxSizer(wxHORIZONTAL);
-    m_segmentRow = segmentRow;
-    typeSizer->Add(segmentRow, 0, wxEXPAND, 0);
-    m_segmentRadio = new wxRadioButton(
-        typeBox, ID_SEGMENT, _("Copy a se&gment from each input file and save to each output file."),
-        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
-    segmentRow->Add(m_segmentRadio, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
-    segmentRow->AddStretchSpacer(1);
-    wxFlexGridSizer* timeGrid = new wxFlexGridSizer(0, 4, 0, 0);
-    segmentRow->Add(timeGrid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
-    m_startTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &Start Time\n(HH:MM:SS.SSS)"),
-                                        wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
-    m_startTimeLabel->Wrap(-1);
-    m_endTimeLabel = new wxStaticText(typeBox, wxID_ANY, _("Input &End Time\n(HH:MM:SS.SSS)"),
-                                      wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, "staticText");
-    m_endTimeLabel->Wrap(-1);
-    m_startTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_startTime), "text");
-    m_endTimeText = new wxTextCtrl(typeBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_endTime), "text");
-    timeGrid->Add(m_startTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    timeGrid->Add(m_startTimeText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    timeGrid->Add(m_endTimeLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    timeGrid->Add(m_endTimeText, 0, wxALIGN_CENTER_VERTICAL, 0);
+    m_middleRow->Add(m_jobKindPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
 
     // Specifications.
     wxStaticBox* specBox = new TitleSizedBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
@@ -290,7 +236,7 @@ void MainFrame::CreateControls()
     m_quitButton->SetFont(buttonFont);
     wxFont groupFont = inputBox->GetFont();
     groupFont.MakeBold();
-    for (wxStaticBox* box : {inputBox, outputBox, specBox, typeBox, executionBox})
+    for (wxStaticBox* box : {inputBox, outputBox, specBox, m_jobKindPanel->Group(), executionBox})
     {
         // GTK hands a frame's font down to the widgets inside it: only the
         // group's own label is to be bold.
@@ -306,12 +252,6 @@ void MainFrame::CreateControls()
     frameSizer->Fit(this);
     Centre(wxBOTH);
 
-    m_processType = Individual;
-    m_individualRadio->SetValue(true);
-    m_startTimeLabel->Disable();
-    m_endTimeLabel->Disable();
-    m_startTimeText->Disable();
-    m_endTimeText->Disable();
     // Wide enough for either of its labels, so neither is ever cut.
     m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
     m_outputSpecLabel->SetLabel(wxGetTranslation(kOutputSuffixLabel));

@@ -70,33 +70,12 @@ void MainFrame::OnHelp(wxCommandEvent&)
 void MainFrame::OnProcessType(wxCommandEvent& event)
 {
     SchedulePreview();
-    const int id = event.GetId();
-    m_startTimeLabel->Disable();
-    m_endTimeLabel->Disable();
-    m_startTimeText->Disable();
-    m_endTimeText->Disable();
-    wxString label = wxGetTranslation(kOutputSuffixLabel);
-    if (id == ID_INDIVIDUAL)
-    {
-        m_processType = Individual;
-    }
-    else if (id == ID_CONCATENATE)
-    {
-        m_processType = Concatenate;
-        label = wxGetTranslation(kOutputNameLabel);
-    }
-    else if (id == ID_SEGMENT)
-    {
-        m_processType = Segment;
-        m_startTimeLabel->Enable();
-        m_endTimeLabel->Enable();
-        m_startTimeText->Enable();
-        m_endTimeText->Enable();
-    }
-    m_outputSpecLabel->SetLabel(label);
+    // The group has taken the kind and enabled its times before this.
+    const bool join = JobKind().Kind() == Concatenate;
+    m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
     // A join is one run: there is nothing to run at once.
-    const bool perFile = m_processType != Concatenate;
+    const bool perFile = JobKind().Kind() != Concatenate;
     m_parallelLabel->Enable(perFile);
     m_parallelSpin->Enable(perFile);
     m_parallelUnitLabel->Enable(perFile);

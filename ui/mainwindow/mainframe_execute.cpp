@@ -23,22 +23,9 @@ JobSettings MainFrame::CaptureJobSettings() const
     JobSettings settings;
     settings.inputs = m_inputFiles;
     settings.outputFolder = m_outputFolder;
-    switch (m_processType)
-    {
-        case Concatenate:
-            settings.kind = JobKind::Join;
-            break;
-        case Segment:
-            settings.kind = JobKind::Cut;
-            break;
-        default:
-            settings.kind = JobKind::Convert;
-            break;
-    }
+    m_jobKindPanel->FillSettings(settings);
     settings.outputSpec = m_outputSpec;
     settings.switches = m_switches;
-    settings.startTime = m_startTime;
-    settings.endTime = m_endTime;
     settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
@@ -57,6 +44,8 @@ void MainFrame::EnableSettings(bool enable)
     // progress panel's Stop stays usable.
     if (m_panel)
         m_panel->Enable(enable);
+    if (m_jobKindPanel)
+        m_jobKindPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;

@@ -93,12 +93,12 @@ void MainFrame::ArrangeForWidth()
         return;
     // Side by side, Process Type is only as wide as its longest label: the
     // segment's times go under its line.
-    const bool timesUnder = m_segmentRow->GetOrientation() == wxVERTICAL;
-    ArrangeSegmentRow(true);
+    const bool timesUnder = m_jobKindPanel->SegmentTimesUnder();
+    m_jobKindPanel->ArrangeSegmentRow(true);
     int sideBySide = 0;
     for (wxSizerItem* group : m_middleRow->GetChildren())
         sideBySide += group->CalcMin().x;
-    ArrangeSegmentRow(timesUnder);
+    m_jobKindPanel->ArrangeSegmentRow(timesUnder);
     // The frame's size is already the new one when its size event comes;
     // the panel's follows only with the layout after it.
     const bool wide = GetClientSize().x >= sideBySide + 40;
@@ -106,24 +106,13 @@ void MainFrame::ArrangeForWidth()
     if (m_middleRow->GetOrientation() == orientation)
         return;
     m_middleRow->SetOrientation(orientation);
-    ArrangeSegmentRow(wide);
+    m_jobKindPanel->ArrangeSegmentRow(wide);
     // Side by side Process Type keeps its width and Specifications, whose
     // fields use it, takes the rest (equal shares would make wx ask twice
     // the wider group's width); one above the other each keeps its natural
     // height.
     m_middleRow->GetItem(size_t(1))->SetProportion(wide ? 1 : 0);
     m_panel->Layout();
-}
-
-void MainFrame::ArrangeSegmentRow(bool under)
-{
-    m_segmentRow->SetOrientation(under ? wxVERTICAL : wxHORIZONTAL);
-    const wxSizerItemList& items = m_segmentRow->GetChildren();
-    // The radio button, the spacer that pushes the times to the right on one
-    // line, and the times.
-    wxSizerItem* spacer = items[1];
-    wxSizerItem* times = items[2];
-    spacer->SetProportion(under ? 0 : 1);
-    times->SetFlag(under ? (wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP) : (wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT));
-    times->SetBorder(5);
+    // The group's own times move within it even where its size stays.
+    m_jobKindPanel->Layout();
 }

@@ -97,6 +97,15 @@ wxString Accessibility::GetName(wxWindow* control)
     return name ? wxString::FromUTF8(name) : wxString();
 }
 
+wxString Accessibility::SpokenLabel(const wxStaticText* label)
+{
+    wxString text = label->GetLabelText();
+    text = text.BeforeFirst('\n');
+    if (text.EndsWith(":"))
+        text.RemoveLast();
+    return text;
+}
+
 wxString BuildPlatform()
 {
     return wxString::Format("Linux, GTK %d, wxWidgets %d.%d.%d", GTK_MAJOR_VERSION, wxMAJOR_VERSION,

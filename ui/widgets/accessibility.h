@@ -27,6 +27,10 @@ void SetName(wxWindow* control, const wxString& name, const wxString& descriptio
 // whenever it recomputes the tab order (at idle time), so callers repeat this.
 bool LinkLabel(wxStaticText* label, wxWindow* control);
 
+// A label's text as a field's name: without its mnemonic, line break and
+// closing colon.
+wxString SpokenLabel(const wxStaticText* label);
+
 // A group is labelled by its own title rather than by another group's.
 // Returns true when it had to change the link.
 bool LabelGroup(wxStaticBox* box);

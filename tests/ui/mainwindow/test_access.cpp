@@ -16,6 +16,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/process.h>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/spinctrl.h>
@@ -44,13 +45,14 @@ void Descendants(wxWindow* parent, std::vector<wxWindow*>& all)
     }
 }
 
-// The controls a user works with (not group boxes or the panel).
+// The controls a user works with (not group boxes, nor the panels that
+// hold them).
 std::vector<wxWindow*> Controls(MainFrame* frame)
 {
     std::vector<wxWindow*> all, controls;
     Descendants(frame->m_panel, all);
     for (wxWindow* w : all)
-        if (!dynamic_cast<wxStaticBox*>(w) && w->IsShown() && w->GetParent() &&
+        if (!dynamic_cast<wxStaticBox*>(w) && !dynamic_cast<wxPanel*>(w) && w->IsShown() && w->GetParent() &&
             (w->GetParent() == frame->m_panel || dynamic_cast<wxStaticBox*>(w->GetParent())))
             controls.push_back(w);
     return controls;
@@ -258,8 +260,8 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
 
 TEST_F(Access, OutputLabelReadsWholeInEveryJobKind)
 {
-    for (wxRadioButton* kind : {frame->m_concatenateRadio, frame->m_segmentRadio, frame->m_individualRadio,
-                                frame->m_concatenateRadio})
+    for (wxRadioButton* kind : {frame->JobKind().ConcatenateRadio(), frame->JobKind().SegmentRadio(), frame->JobKind().IndividualRadio(),
+                                frame->JobKind().ConcatenateRadio()})
     {
         ChooseKind(kind);
         PumpEvents(20);
@@ -327,9 +329,9 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (size_t i = 0; i < menus->GetMenuCount(); ++i)
         take(menus->GetMenuLabel(i));
     // Both labels of the output field carry the same key.
-    ChooseKind(frame->m_concatenateRadio);
+    ChooseKind(frame->JobKind().ConcatenateRadio());
     EXPECT_EQ(frame->m_outputSpecLabel->GetLabel(), "&Output File Name && Extension:");
-    ChooseKind(frame->m_individualRadio);
+    ChooseKind(frame->JobKind().IndividualRadio());
     EXPECT_EQ(frame->m_outputSpecLabel->GetLabel(), "&Output Suffix && Extension:");
 }
 
@@ -354,8 +356,8 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
         sim.Char(WXK_RETURN);
         PumpEvents(200);
     }
-    ChooseKind(frame->m_segmentRadio);
-    frame->m_startTimeText->SetFocus();
+    ChooseKind(frame->JobKind().SegmentRadio());
+    frame->JobKind().StartTimeText()->SetFocus();
     PumpEvents(100);
     sim.Char(WXK_RETURN);
     PumpEvents(200);
@@ -363,7 +365,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
 
     // A label's mnemonic moves the focus to its own field.
     const std::pair<char, wxWindow*> mnemonics[] = {
-        {'s', frame->m_startTimeText}, {'e', frame->m_endTimeText},
+        {'s', frame->JobKind().StartTimeText()}, {'e', frame->JobKind().EndTimeText()},
         {'o', frame->m_outputSpecText}, {'l', frame->m_switchesCombo}};
     for (const auto& m : mnemonics)
     {
@@ -495,7 +497,7 @@ TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)
     wxWindow* focus = wxWindow::FindFocus();
     EXPECT_TRUE(focus == frame->m_switchesCombo || (focus && focus->GetParent() == frame->m_switchesCombo));
 
-    frame->m_startTimeText->SetFocus();
+    frame->JobKind().StartTimeText()->SetFocus();
     PumpEvents(100);
     {
         AllowRealModal allow([](wxDialog*) { return true; });
@@ -511,7 +513,7 @@ TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)
         frame->ProcessWindowEvent(about);
     }
     PumpEvents(100);
-    EXPECT_EQ(wxWindow::FindFocus(), frame->m_startTimeText);
+    EXPECT_EQ(wxWindow::FindFocus(), frame->JobKind().StartTimeText());
 }
 
 TEST_F(Access, ScreenReaderHearsEveryControlByName)

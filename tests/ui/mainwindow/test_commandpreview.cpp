@@ -45,7 +45,7 @@ TEST_F(CommandPreview, FollowsSwitchesKindTimesAndSuffix)
                                        out + "/Holiday 1_x.mkv\"");
 
     // A join shows the list-file form.
-    ChooseKind(frame->m_concatenateRadio);
+    ChooseKind(frame->JobKind().ConcatenateRadio());
     frame->m_outputSpecText->SetValue("all.mkv");
     EXPECT_EQ(CommandShown("concat"), "ffmpeg -safe 0 -f concat -i \"ffmpegtemplistfile.txt\" -c:v libx264 -vf "
                                       "scale=640:-2 -y \"" + out + "/all.mkv\"");

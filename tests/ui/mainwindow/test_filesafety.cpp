@@ -87,7 +87,7 @@ protected:
 
     void UseKind(int kind, const std::string& outputSpec)
     {
-        ChooseKind(kind == Concatenate ? frame->m_concatenateRadio : frame->m_individualRadio);
+        ChooseKind(kind == Concatenate ? frame->JobKind().ConcatenateRadio() : frame->JobKind().IndividualRadio());
         Settings(outputSpec, "-c copy");
     }
 

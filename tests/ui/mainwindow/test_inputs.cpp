@@ -177,10 +177,10 @@ TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
     EXPECT_TRUE(Drop({tmp / "parts"}));
     EXPECT_EQ(Inputs(), parts);
 
-    frame->m_concatenateRadio->SetValue(true);
+    frame->JobKind().ConcatenateRadio()->SetValue(true);
     wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_CONCATENATE);
-    radio.SetEventObject(frame->m_concatenateRadio);
-    frame->m_concatenateRadio->ProcessWindowEvent(radio);
+    radio.SetEventObject(frame->JobKind().ConcatenateRadio());
+    frame->JobKind().ConcatenateRadio()->ProcessWindowEvent(radio);
     frame->m_outputSpecText->SetValue("joined.mp4");
     frame->m_switchesCombo->SetValue("-c copy");
     frame->m_hideConsoleCheck->SetValue(true);

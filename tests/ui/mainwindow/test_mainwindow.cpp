@@ -64,13 +64,13 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_GE(frame->GetSize().x, 500);
     EXPECT_GE(frame->GetMinWidth(), 500);
 
-    EXPECT_TRUE(frame->m_individualRadio->GetValue());
-    EXPECT_EQ(frame->m_processType, Individual);
-    for (wxWindow* w : std::initializer_list<wxWindow*>{frame->m_startTimeLabel, frame->m_endTimeLabel,
-                                                        frame->m_startTimeText, frame->m_endTimeText})
+    EXPECT_TRUE(frame->JobKind().IndividualRadio()->GetValue());
+    EXPECT_EQ(frame->JobKind().Kind(), Individual);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{frame->JobKind().StartTimeLabel(), frame->JobKind().EndTimeLabel(),
+                                                        frame->JobKind().StartTimeText(), frame->JobKind().EndTimeText()})
         EXPECT_FALSE(w->IsEnabled());
     EXPECT_EQ(frame->m_outputSpecLabel->GetLabelText(), "Output Suffix & Extension:");
-    EXPECT_EQ(frame->m_startTimeLabel->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
+    EXPECT_EQ(frame->JobKind().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_TRUE(frame->m_keepFileTimeCheck->GetValue());
     EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
@@ -118,8 +118,8 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
 TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
 {
     frame->m_outputSpecText->SetValue("_cut.mp4");
-    frame->m_startTimeText->SetValue("00:00:10");
-    frame->m_endTimeText->SetValue("00:00:20");
+    frame->JobKind().StartTimeText()->SetValue("00:00:10");
+    frame->JobKind().EndTimeText()->SetValue("00:00:20");
     struct Step
     {
         wxRadioButton* radio;
@@ -128,21 +128,21 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
         bool timesEnabled;
     };
     const Step steps[] = {
-        {frame->m_segmentRadio, Segment, "Output Suffix & Extension:", true},
-        {frame->m_concatenateRadio, Concatenate, "Output File Name & Extension:", false},
-        {frame->m_individualRadio, Individual, "Output Suffix & Extension:", false},
-        {frame->m_concatenateRadio, Concatenate, "Output File Name & Extension:", false},
-        {frame->m_segmentRadio, Segment, "Output Suffix & Extension:", true},
+        {frame->JobKind().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
+        {frame->JobKind().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
+        {frame->JobKind().IndividualRadio(), Individual, "Output Suffix & Extension:", false},
+        {frame->JobKind().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
+        {frame->JobKind().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
     };
     for (const Step& step : steps)
     {
         SendRadio(step.radio);
-        EXPECT_EQ(frame->m_processType, step.type);
+        EXPECT_EQ(frame->JobKind().Kind(), step.type);
         EXPECT_EQ(frame->m_outputSpecLabel->GetLabelText(), step.label);
-        EXPECT_EQ(frame->m_startTimeText->IsEnabled(), step.timesEnabled);
-        EXPECT_EQ(frame->m_endTimeLabel->IsEnabled(), step.timesEnabled);
-        EXPECT_EQ(frame->m_startTimeText->GetValue(), "00:00:10");
-        EXPECT_EQ(frame->m_endTimeText->GetValue(), "00:00:20");
+        EXPECT_EQ(frame->JobKind().StartTimeText()->IsEnabled(), step.timesEnabled);
+        EXPECT_EQ(frame->JobKind().EndTimeLabel()->IsEnabled(), step.timesEnabled);
+        EXPECT_EQ(frame->JobKind().StartTimeText()->GetValue(), "00:00:10");
+        EXPECT_EQ(frame->JobKind().EndTimeText()->GetValue(), "00:00:20");
         EXPECT_EQ(frame->m_outputSpecText->GetValue(), "_cut.mp4");
     }
 }

@@ -233,10 +233,10 @@ TEST_F(ParallelRuns, TheControlFollowsTheJobKind)
     EXPECT_EQ(U(frame->m_parallelLabel->GetLabel() + " " + wxString::Format("%d", spin->GetValue()) + " " +
                 frame->m_parallelUnitLabel->GetLabel()),
               "Run up &to 1 files at once");
-    for (wxRadioButton* kind : {frame->m_concatenateRadio, frame->m_segmentRadio, frame->m_individualRadio})
+    for (wxRadioButton* kind : {frame->JobKind().ConcatenateRadio(), frame->JobKind().SegmentRadio(), frame->JobKind().IndividualRadio()})
     {
         ChooseKind(kind);
-        const bool perFile = kind != frame->m_concatenateRadio;
+        const bool perFile = kind != frame->JobKind().ConcatenateRadio();
         EXPECT_EQ(spin->IsEnabled(), perFile);
         EXPECT_EQ(frame->m_parallelLabel->IsEnabled(), perFile);
         EXPECT_EQ(frame->m_parallelUnitLabel->IsEnabled(), perFile);

@@ -7,6 +7,7 @@
 #include "tests/support/pickerexpect.h"
 
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 
 #include <sys/stat.h>
@@ -46,21 +47,22 @@ protected:
     void UseJob(int kind, const std::string& outputSpec, const std::string& switches = "-c copy",
                 const std::string& start = "", const std::string& end = "")
     {
-        wxRadioButton* radio = kind == Concatenate ? frame->m_concatenateRadio
-                               : kind == Segment   ? frame->m_segmentRadio
-                                                   : frame->m_individualRadio;
+        wxRadioButton* radio = kind == Concatenate ? frame->JobKind().ConcatenateRadio()
+                               : kind == Segment   ? frame->JobKind().SegmentRadio()
+                                                   : frame->JobKind().IndividualRadio();
         radio->SetValue(true);
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
         frame->m_outputSpec = W(outputSpec);
         frame->m_switches = W(switches);
-        frame->m_startTime = W(start);
-        frame->m_endTime = W(end);
         frame->m_hideConsole = true;
         frame->m_notifyEach = false;
         frame->m_keepFileTime = false;
         frame->TransferDataToWindow();
+        // The segment's times are the group's own: typed into its fields.
+        frame->JobKind().StartTimeText()->SetValue(W(start));
+        frame->JobKind().EndTimeText()->SetValue(W(end));
     }
     // Create Batch File, answering the save picker with `path`.
     void SaveScript(const std::string& path)

@@ -127,7 +127,7 @@ TEST_F(Try, ASegmentIsTakenFromItsStartAndAJoinFromTheJoinedStart)
 
     // A join: the first 5 s of the 12 s it would make.
     unlink(record.c_str());
-    ChooseKind(frame->m_concatenateRadio);
+    ChooseKind(frame->JobKind().ConcatenateRadio());
     frame->m_outputSpecText->SetValue("joined.mp4");
     PressTry();
     const std::string joined = PlayerArgument();

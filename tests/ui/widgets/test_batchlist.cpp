@@ -241,7 +241,7 @@ TEST_F(BatchList, AJoinFollowsTheOrderSetWithTheKeys)
     frame->ProcessWindowEvent(remove);
     ASSERT_EQ(Inputs(), (std::vector<std::string>{in + "/b tone.wav", in + "/c tone.wav", in + "/a quiet.wav"}));
 
-    ChooseKind(frame->m_concatenateRadio);
+    ChooseKind(frame->JobKind().ConcatenateRadio());
     Settings("joined.wav", "");
     Execute();
     EXPECT_EQ(Errors(), std::vector<std::string>{});
