@@ -45,8 +45,7 @@ const int ID_ABOUT = ReserveAboutId();
 MainFrame::MainFrame()
     : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
       m_inputFilesList(nullptr),
-      m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
-      m_inputFolderButton(nullptr), m_individualRadio(nullptr), m_concatenateRadio(nullptr),
+      m_individualRadio(nullptr), m_concatenateRadio(nullptr),
       m_segmentRadio(nullptr), m_startTimeLabel(nullptr), m_endTimeLabel(nullptr),
       m_startTimeText(nullptr), m_endTimeText(nullptr), m_outputSpecLabel(nullptr),
       m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
@@ -55,7 +54,7 @@ MainFrame::MainFrame()
       m_whenDoneChoice(nullptr), m_batchButton(nullptr),
       m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
       m_helpButton(nullptr), m_statusBar(nullptr), m_processType(Individual),
-      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
+      m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
 {
     if (!Create())
         return;

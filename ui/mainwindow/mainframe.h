@@ -5,6 +5,7 @@
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"
 #include "ui/mainwindow/jobwindow.h"
+#include "ui/mainwindow/outputfolderpanel.h"
 #include "ui/widgets/steadyframe.h"
 
 #include "engine/settings/presets.h"
@@ -147,6 +148,9 @@ public:
     // relative names are taken from `workingFolder`.
     void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);
 
+    // The "Output Folder:" group.
+    OutputFolderPanel& OutputFolder() const { return *m_outputFolderPanel; }
+
     // Controls, in creation order.
     wxPanel* m_panel;
     wxButton* m_browseInButton;
@@ -154,10 +158,6 @@ public:
     wxButton* m_moveUpButton;
     wxButton* m_moveDownButton;
     InputFileList* m_inputFilesList;
-    wxButton* m_browseOutButton;
-    wxTextCtrl* m_outputFolderText;
-    wxCheckBox* m_keepFileTimeCheck;
-    wxButton* m_inputFolderButton;
     wxRadioButton* m_individualRadio;
     wxRadioButton* m_concatenateRadio;
     wxRadioButton* m_segmentRadio;
@@ -191,7 +191,6 @@ public:
 
     // Settings and state.
     wxString m_inputFolder;
-    wxString m_outputFolder;
     wxString m_batchFolder;
     wxString m_batchFile;
     wxArrayString m_inputFiles;
@@ -205,7 +204,6 @@ public:
     int m_processType;
     wxString m_startTime;
     wxString m_endTime;
-    bool m_keepFileTime;
     bool m_hideConsole;
     bool m_notifyEach;
     int m_maxParallel;  // files run at once
@@ -267,6 +265,7 @@ public:
     void ReleaseForExit();
 
 private:
+    OutputFolderPanel* m_outputFolderPanel = nullptr;
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;

@@ -22,7 +22,7 @@ JobSettings MainFrame::CaptureJobSettings() const
 {
     JobSettings settings;
     settings.inputs = m_inputFiles;
-    settings.outputFolder = m_outputFolder;
+    m_outputFolderPanel->FillSettings(settings);
     switch (m_processType)
     {
         case Concatenate:
@@ -39,7 +39,6 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.switches = m_switches;
     settings.startTime = m_startTime;
     settings.endTime = m_endTime;
-    settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
     settings.maxParallel = m_maxParallel;
@@ -57,6 +56,8 @@ void MainFrame::EnableSettings(bool enable)
     // progress panel's Stop stays usable.
     if (m_panel)
         m_panel->Enable(enable);
+    if (m_outputFolderPanel)
+        m_outputFolderPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;
@@ -121,10 +122,10 @@ void MainFrame::OnExecute(wxCommandEvent&)
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
 
-    if (!wxDirExists(m_outputFolder))
+    if (!wxDirExists(m_outputFolderPanel->Folder()))
     {
         wxLogStatus(_("Output folder does not exist."));
-        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolderPanel->Folder());
         wxEndBusyCursor();
         return;
     }

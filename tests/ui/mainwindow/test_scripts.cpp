@@ -59,7 +59,7 @@ protected:
         frame->m_endTime = W(end);
         frame->m_hideConsole = true;
         frame->m_notifyEach = false;
-        frame->m_keepFileTime = false;
+        frame->OutputFolder().SetKeepFileTime(false);
         frame->TransferDataToWindow();
     }
     // Create Batch File, answering the save picker with `path`.
