@@ -11,9 +11,9 @@ class wxTextCtrl;
 struct JobSettings;
 
 // The "Output Folder:" group: where the outputs go, and whether they keep
-// their input's modification time. Its buttons send their commands
-// (ID_BROWSE_OUT, ID_INPUT_FOLDER) on to the window that holds it; the
-// folder's text sends its change events on the same way.
+// their input's modification time. Its buttons' commands, under the ids
+// it is given, go on to the window that holds it, as do the folder text's
+// change events.
 class OutputFolderPanel : public wxPanel
 {
 public:
