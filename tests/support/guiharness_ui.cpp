@@ -181,8 +181,7 @@ void FrameTest::SetInputs(const std::vector<std::string>& paths)
 
 void FrameTest::SetOutputFolder(const std::string& folder)
 {
-    frame->m_outputFolder = wxString::FromUTF8(folder);
-    frame->m_outputFolderText->SetValue(frame->m_outputFolder);
+    frame->OutputFolder().SetFolder(wxString::FromUTF8(folder));
 }
 
 wxString FrameTest::StatusText() const

@@ -74,7 +74,7 @@ protected:
         frame->m_switchesCombo->SetValue(W(switches));
         frame->m_hideConsoleCheck->SetValue(true);
         frame->m_notifyEachCheck->SetValue(notifyEach);
-        frame->m_keepFileTimeCheck->SetValue(keepFileTime);
+        frame->OutputFolder().KeepFileTimeCheck()->SetValue(keepFileTime);
     }
 
     void ChooseKind(wxRadioButton* radio)

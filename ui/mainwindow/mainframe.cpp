@@ -45,15 +45,14 @@ const int ID_ABOUT = ReserveAboutId();
 MainFrame::MainFrame()
     : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
       m_inputFilesList(nullptr),
-      m_browseOutButton(nullptr), m_outputFolderText(nullptr), m_keepFileTimeCheck(nullptr),
-      m_inputFolderButton(nullptr), m_outputSpecLabel(nullptr),
+      m_outputSpecLabel(nullptr),
       m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
       m_hideConsoleCheck(nullptr), m_notifyEachCheck(nullptr), m_parallelLabel(nullptr),
       m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_whenDoneLabel(nullptr),
       m_whenDoneChoice(nullptr), m_batchButton(nullptr),
       m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
       m_helpButton(nullptr), m_statusBar(nullptr),
-      m_keepFileTime(true), m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
+      m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
 {
     if (!Create())
         return;

@@ -6,6 +6,7 @@
 #include "engine/job/job.h"
 #include "ui/mainwindow/jobkindpanel.h"
 #include "ui/mainwindow/jobwindow.h"
+#include "ui/mainwindow/outputfolderpanel.h"
 #include "ui/widgets/steadyframe.h"
 
 #include "engine/settings/presets.h"
@@ -139,6 +140,8 @@ public:
 
     // The "Process Type:" group: the job's kind and the segment's times.
     JobKindPanel& JobKind() const { return *m_jobKindPanel; }
+    // The "Output Folder:" group.
+    OutputFolderPanel& OutputFolder() const { return *m_outputFolderPanel; }
 
     // Controls, in creation order.
     wxPanel* m_panel;
@@ -147,10 +150,6 @@ public:
     wxButton* m_moveUpButton;
     wxButton* m_moveDownButton;
     InputFileList* m_inputFilesList;
-    wxButton* m_browseOutButton;
-    wxTextCtrl* m_outputFolderText;
-    wxCheckBox* m_keepFileTimeCheck;
-    wxButton* m_inputFolderButton;
     wxStaticText* m_outputSpecLabel;
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
@@ -177,7 +176,6 @@ public:
 
     // Settings and state.
     wxString m_inputFolder;
-    wxString m_outputFolder;
     wxString m_batchFolder;
     wxString m_batchFile;
     wxArrayString m_inputFiles;
@@ -188,7 +186,6 @@ public:
     wxString m_outputSpec;
     wxString m_switches;
     wxStatusBar* m_statusBar;
-    bool m_keepFileTime;
     bool m_hideConsole;
     bool m_notifyEach;
     int m_maxParallel;  // files run at once
@@ -251,6 +248,7 @@ public:
 
 private:
     JobKindPanel* m_jobKindPanel = nullptr;
+    OutputFolderPanel* m_outputFolderPanel = nullptr;
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;

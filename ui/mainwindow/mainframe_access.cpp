@@ -41,14 +41,12 @@ void MainFrame::SetUpAccessibility()
     // The two Browse buttons look alike; their names and tips tell them apart.
     A::SetName(m_browseInButton, _("Browse input files"));
     m_browseInButton->SetToolTip(_("Browse input files"));
-    A::SetName(m_browseOutButton, _("Browse output folder"));
-    m_browseOutButton->SetToolTip(_("Browse output folder"));
     A::SetName(m_addInButton, _("Add input files"));
+    m_outputFolderPanel->SetUpAccessibility();
 
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
     A::SetName(m_inputFilesList, _("Input Files"));
-    A::SetName(m_outputFolderText, _("Output Folder"));
     m_jobKindPanel->SetUpAccessibility();
     A::SetName(m_outputSpecText, A::SpokenLabel(m_outputSpecLabel));
     A::SetName(m_switchesCombo, A::SpokenLabel(m_switchesLabel));
@@ -66,6 +64,7 @@ void MainFrame::SetUpAccessibility()
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
         changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);
         changed |= A::LinkLabel(m_whenDoneLabel, m_whenDoneChoice);
+        changed |= m_outputFolderPanel->RelinkLabels();
         std::vector<wxStaticBox*> boxes;
         AllGroups(m_panel, boxes);
         for (wxStaticBox* box : boxes)

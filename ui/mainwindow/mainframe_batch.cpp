@@ -21,7 +21,7 @@ void MainFrame::OnBatch(wxCommandEvent&)
     if (m_batchFile.empty())
         m_batchFile = "ffmpegScript.sh";
     if (m_batchFolder.empty())
-        m_batchFolder = m_outputFolder;
+        m_batchFolder = m_outputFolderPanel->Folder();
     if (m_batchFolder.empty())
         m_batchFolder = m_inputFolder;
     if (m_batchFolder.empty())

@@ -32,11 +32,8 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
         std::vector<DuplicateName> duplicates;
         MergeInputFiles(m_inputFiles, picked, false, &duplicates);
         ReportDuplicateNames(duplicates);
-        if (m_outputFolder.empty())
-        {
-            m_outputFolder = m_inputFolder;
-            m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
-        }
+        if (m_outputFolderPanel->Folder().empty())
+            m_outputFolderPanel->SetFolder(m_inputFolder);
     }
     ShowInputFiles();
     wxLogStatus(wxEmptyString);
@@ -64,16 +61,9 @@ void MainFrame::ShowInputFiles()
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
 {
-    const FocusKeeper keepFocus(m_browseOutButton);
+    const FocusKeeper keepFocus(m_outputFolderPanel->BrowseOutButton());
     TransferDataFromWindow();
-    if (m_outputFolder.empty())
-        m_outputFolder = m_inputFolder;
-    if (m_outputFolder.empty())
-        m_outputFolder = wxFileName::GetCwd();
-    m_outputFolder = PathText::GetStartFolder(m_outputFolder);
-
-    if (Pickers::SelectFolder(this, m_outputFolder, _("Choose Output Folder..."), false) == wxID_OK)
-        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
+    m_outputFolderPanel->ChooseFolder(m_inputFolder);
     wxLogStatus(wxEmptyString);
 }
 
@@ -81,8 +71,8 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
 {
     if (!m_inputFiles.empty())
     {
-        m_outputFolder = PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME));
-        m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
+        m_outputFolderPanel->SetFolder(
+            PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME)));
     }
     wxLogStatus(wxEmptyString);
 }

@@ -93,28 +93,9 @@ void MainFrame::CreateControls()
                 new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
 
     // Output folder.
-    wxStaticBox* outputBox = new wxStaticBox(m_panel, wxID_ANY, _("Output Folder:"), wxDefaultPosition,
-                                             wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* outputSizer = new wxStaticBoxSizer(outputBox, wxVERTICAL);
-    contentSizer->Add(outputSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
-    outputSizer->Add(outputRow, 1, wxEXPAND, 0);
-    m_browseOutButton = new wxButton(outputBox, ID_BROWSE_OUT, _("B&rowse..."), wxDefaultPosition,
-                                     wxDefaultSize, 0, wxDefaultValidator, "button");
-    outputRow->Add(m_browseOutButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                        wxDefaultSize, wxTE_READONLY, wxDefaultValidator, "text");
-    outputRow->Add(m_outputFolderText, 1, wxEXPAND | wxALL, 5);
-    wxBoxSizer* optionsRow = new wxBoxSizer(wxHORIZONTAL);
-    outputSizer->Add(optionsRow, 0, wxEXPAND, 5);
-    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY, _("&Keep input file 'last modified' date and time"),
-                                         wxDefaultPosition, wxDefaultSize, 0,
-                                         wxGenericValidator(&m_keepFileTime), "check");
-    optionsRow->Add(m_keepFileTimeCheck, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_inputFolderButton = new wxButton(outputBox, ID_INPUT_FOLDER, _("&Use current Input folder"),
-                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    outputRow->Add(m_inputFolderButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_inputFolderButton->MoveAfterInTabOrder(m_outputFolderText);
+    m_outputFolderPanel = new OutputFolderPanel(m_panel, ID_BROWSE_OUT, ID_INPUT_FOLDER);
+    contentSizer->Add(m_outputFolderPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxStaticBox* outputBox = m_outputFolderPanel->Group();
 
     // Process type.
     m_jobKindPanel = new JobKindPanel(m_panel);

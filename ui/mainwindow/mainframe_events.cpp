@@ -84,7 +84,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
 
 bool MainFrame::CanRun() const
 {
-    return !m_outputSpec.empty() && !m_switches.empty() && !m_outputFolder.empty() && !m_inputFiles.empty();
+    return !m_outputSpec.empty() && !m_switches.empty() && !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

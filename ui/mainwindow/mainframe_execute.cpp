@@ -22,11 +22,10 @@ JobSettings MainFrame::CaptureJobSettings() const
 {
     JobSettings settings;
     settings.inputs = m_inputFiles;
-    settings.outputFolder = m_outputFolder;
+    m_outputFolderPanel->FillSettings(settings);
     m_jobKindPanel->FillSettings(settings);
     settings.outputSpec = m_outputSpec;
     settings.switches = m_switches;
-    settings.keepFileTime = m_keepFileTime;
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
     settings.maxParallel = m_maxParallel;
@@ -46,6 +45,8 @@ void MainFrame::EnableSettings(bool enable)
         m_panel->Enable(enable);
     if (m_jobKindPanel)
         m_jobKindPanel->EnableSettings(enable);
+    if (m_outputFolderPanel)
+        m_outputFolderPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;
@@ -110,10 +111,10 @@ void MainFrame::OnExecute(wxCommandEvent&)
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
 
-    if (!wxDirExists(m_outputFolder))
+    if (!wxDirExists(m_outputFolderPanel->Folder()))
     {
         wxLogStatus(_("Output folder does not exist."));
-        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolderPanel->Folder());
         wxEndBusyCursor();
         return;
     }

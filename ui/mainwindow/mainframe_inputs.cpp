@@ -24,11 +24,8 @@ size_t MainFrame::AddInputFiles(const wxArrayString& files)
         // The input picker opens where the added files came from next time.
         m_inputFolder = PathText::GetFolderPart(added[0]);
         // The output folder follows the first input, as after Browse.
-        if (m_outputFolder.empty())
-        {
-            m_outputFolder = PathText::GetFolderPart(m_inputFiles[0]);
-            m_outputFolderText->SetValue(PathText::DisplayName(m_outputFolder));
-        }
+        if (m_outputFolderPanel->Folder().empty())
+            m_outputFolderPanel->SetFolder(PathText::GetFolderPart(m_inputFiles[0]));
     }
     ShowInputFiles();
     // Execute and Create Batch File follow at once, not only at the next idle time.

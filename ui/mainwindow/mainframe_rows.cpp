@@ -157,10 +157,10 @@ void MainFrame::OnRunFailedAgain(wxCommandEvent&)
     if (failed.empty())
         return;
     TransferDataFromWindow();
-    if (!wxDirExists(m_outputFolder))
+    if (!wxDirExists(m_outputFolderPanel->Folder()))
     {
         wxLogStatus(_("Output folder does not exist."));
-        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolder);
+        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolderPanel->Folder());
         return;
     }
     JobSettings settings = CaptureJobSettings();

@@ -46,7 +46,7 @@ void Descendants(wxWindow* parent, std::vector<wxWindow*>& all)
 }
 
 // The controls a user works with (not group boxes, nor the panels that
-// hold them).
+// hold the window's groups).
 std::vector<wxWindow*> Controls(MainFrame* frame)
 {
     std::vector<wxWindow*> all, controls;
@@ -249,11 +249,11 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
     if (resizable)
     {
         // A wider window gives the list and the folder field the room.
-        const int before = frame->m_outputFolderText->GetSize().x;
+        const int before = frame->OutputFolder().OutputFolderText()->GetSize().x;
         const int listBefore = frame->m_inputFilesList->GetSize().x;
         frame->SetSize(frame->GetSize().x + 200, frame->GetSize().y);
         PumpEvents(50);
-        EXPECT_GE(frame->m_outputFolderText->GetSize().x, before + 150);
+        EXPECT_GE(frame->OutputFolder().OutputFolderText()->GetSize().x, before + 150);
         EXPECT_GE(frame->m_inputFilesList->GetSize().x, listBefore + 150);
     }
 }
@@ -632,8 +632,8 @@ TEST(AccessStartup, SettingsSurviveAnUpdateBeforeTheFirstShowing)
     frame->m_outputSpecText->ProcessWindowEvent(text);
     frame->Show();
     PumpEvents(50);
-    EXPECT_TRUE(frame->m_keepFileTime);
-    EXPECT_TRUE(frame->m_keepFileTimeCheck->GetValue());
+    EXPECT_TRUE(frame->OutputFolder().KeepFileTime());
+    EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
     EXPECT_TRUE(frame->m_notifyEachCheck->GetValue());
     EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
     frame->Destroy();

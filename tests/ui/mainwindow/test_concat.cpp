@@ -67,7 +67,7 @@ protected:
         frame->m_switches = "-c copy";
         frame->m_hideConsole = true;
         frame->m_notifyEach = false;
-        frame->m_keepFileTime = keepFileTime;
+        frame->OutputFolder().SetKeepFileTime(keepFileTime);
         frame->TransferDataToWindow();
     }
     std::string Clip(const std::string& name, double seconds)

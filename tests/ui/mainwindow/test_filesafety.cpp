@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         ExecuteTest::SetUp();
-        frame->m_outputFolder.clear();
+        frame->OutputFolder().SetFolder(wxString());
         frame->m_batchFolder.clear();
         frame->m_batchFile.clear();
     }
@@ -106,7 +106,7 @@ TEST_F(FileSafety, ShellLookingFolderNamesStayLiteral)
         const std::string folder = root / folderName;
         MakeFolder(folder);
         MakeClip(folder + "/clip.mkv", 1.0);
-        frame->m_outputFolder.clear();
+        frame->OutputFolder().SetFolder(wxString());
         frame->m_batchFolder.clear();
         const std::string cwd = U(wxGetCwd());
         const std::vector<std::string> cwdBefore = ListFolder(cwd);
@@ -115,7 +115,7 @@ TEST_F(FileSafety, ShellLookingFolderNamesStayLiteral)
         ASSERT_EQ(frame->m_inputFiles.size(), 1u);
         EXPECT_EQ(U(frame->m_inputFiles[0]), folder + "/clip.mkv");
         EXPECT_EQ(U(frame->m_inputFolder), folder);
-        EXPECT_EQ(U(frame->m_outputFolder), folder) << "the output folder defaults to the input's, as it is";
+        EXPECT_EQ(U(frame->OutputFolder().Folder()), folder) << "the output folder defaults to the input's, as it is";
 
         UseKind(Individual, "_x.mkv");
         RunJob();
@@ -157,7 +157,7 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
         picked.push_back(ToBytes(path));
     std::sort(picked.begin(), picked.end());
     EXPECT_EQ(picked, (std::vector<std::string>{other, cafe}));
-    EXPECT_EQ(ToBytes(frame->m_outputFolder), folder);
+    EXPECT_EQ(ToBytes(frame->OutputFolder().Folder()), folder);
     // Shown readably: the bytes that are not UTF-8 as \xNN.
     wxString shown;
     for (size_t i = 0; i < frame->m_inputFilesList->GetCount(); ++i)
@@ -166,7 +166,7 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     EXPECT_NE(shown.Find("caf\\xE9.mp4"), wxNOT_FOUND) << shown;
     EXPECT_NE(shown.Find("b\\xFF.mp4"), wxNOT_FOUND) << shown;
     EXPECT_NE(shown.Find("vid\\xE9os"), wxNOT_FOUND) << shown;
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), W(tmp.path()) + "/vid\\xE9os");
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), W(tmp.path()) + "/vid\\xE9os");
 
     // Execute: each output named from its input's own bytes.
     UseKind(Individual, "_x.mkv");

@@ -122,8 +122,8 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     ExpectListShowsInputs();
     EXPECT_EQ(GroupLabel(), "Input Files: (13 selected)");
     // The output folder follows the first input, as after Browse.
-    EXPECT_EQ(frame->m_outputFolder, W(tmp / "other"));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), W(tmp / "other"));
+    EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp / "other"));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), W(tmp / "other"));
     // Execute is ready at once, not only after the next idle time.
     EXPECT_TRUE(frame->m_executeButton->IsEnabled());
     EXPECT_EQ(Warnings(), std::vector<wxString>{"Not added, not found or not a regular file:\n" +
@@ -148,7 +148,7 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     EXPECT_EQ(Inputs(), expected);
     ExpectListShowsInputs();
     EXPECT_EQ(GroupLabel(), "Input Files: (25 selected)");
-    EXPECT_EQ(frame->m_outputFolder, W(tmp / "other"));
+    EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp / "other"));
 
     // While a modal dialog has the window disabled, nothing is taken.
     frame->Disable();
@@ -238,7 +238,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, b, tmp / "elsewhere/c 9.mp4", c}));
     ExpectListShowsInputs();
     EXPECT_EQ(GroupLabel(), "Input Files: (4 selected)");
-    EXPECT_EQ(frame->m_outputFolder, W(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp.path()));
 
     // Cancelling Add... or Browse... leaves the list alone.
     wxTEST_DIALOG(Press(wxID_ADD), wxExpectModal<PickerFileDialog>(wxID_CANCEL));

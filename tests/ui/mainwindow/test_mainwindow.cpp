@@ -72,7 +72,7 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_EQ(frame->m_outputSpecLabel->GetLabelText(), "Output Suffix & Extension:");
     EXPECT_EQ(frame->JobKind().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
-    EXPECT_TRUE(frame->m_keepFileTimeCheck->GetValue());
+    EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
     EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
     EXPECT_TRUE(frame->m_notifyEachCheck->GetValue());
     EXPECT_TRUE(frame->m_executeButton->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
@@ -165,8 +165,8 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(frame->m_inputFilesList->PathAt(i), frame->m_inputFiles[i]);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
-    EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(tmp.path()));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), wxString::FromUTF8(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
 
     // Cancelling the next pick leaves the list as it was: the user cancelled.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
@@ -187,34 +187,34 @@ TEST_F(MainWindow, BrowseInKeepsAnOutputFolderAlreadyChosen)
     TempDir other;
     SetOutputFolder(other.path());
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(MakeFile("a.mp4"))));
-    EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(other.path()));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), wxString::FromUTF8(other.path()));
+    EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(other.path()));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(other.path()));
 }
 
 TEST_F(MainWindow, BrowseOutChoosesTheFolderOrLeavesTheTextOnCancel)
 {
     frame->m_inputFolder = wxString::FromUTF8(tmp.path());
     wxTEST_DIALOG(frame->OnBrowseOut(event), wxExpectModal<PickerDirDialog>(wxID_CANCEL));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), "");
-    EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), "");
+    EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
 
     TempDir chosen;
     wxTEST_DIALOG(frame->OnBrowseOut(event), wxExpectModal<PickerDirDialog>(wxString::FromUTF8(chosen.path())));
-    EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(chosen.path()));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), wxString::FromUTF8(chosen.path()));
+    EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(chosen.path()));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(chosen.path()));
 }
 
 TEST_F(MainWindow, UseCurrentInputFolder)
 {
     frame->OnInputFolder(event);
-    EXPECT_EQ(frame->m_outputFolder, "");
+    EXPECT_EQ(frame->OutputFolder().Folder(), "");
 
     // A deleted input folder gives its nearest existing parent.
     const std::string gone = tmp / "gone";
     SetInputs({gone + "/a.mp4"});
     frame->OnInputFolder(event);
-    EXPECT_EQ(frame->m_outputFolder, wxString::FromUTF8(tmp.path()));
-    EXPECT_EQ(frame->m_outputFolderText->GetValue(), wxString::FromUTF8(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
+    EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
 }
 
 TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)

@@ -58,7 +58,7 @@ protected:
         frame->m_switches = W(switches);
         frame->m_hideConsole = true;
         frame->m_notifyEach = false;
-        frame->m_keepFileTime = false;
+        frame->OutputFolder().SetKeepFileTime(false);
         frame->TransferDataToWindow();
         // The segment's times are the group's own: typed into its fields.
         frame->JobKind().StartTimeText()->SetValue(W(start));
