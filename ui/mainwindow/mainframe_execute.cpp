@@ -40,9 +40,7 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.startTime = m_startTime;
     settings.endTime = m_endTime;
     settings.keepFileTime = m_keepFileTime;
-    settings.hideConsole = m_hideConsole;
-    settings.notifyEach = m_notifyEach;
-    settings.maxParallel = m_maxParallel;
+    m_executionPanel->FillSettings(settings);
     return settings;
 }
 
@@ -57,6 +55,8 @@ void MainFrame::EnableSettings(bool enable)
     // progress panel's Stop stays usable.
     if (m_panel)
         m_panel->Enable(enable);
+    if (m_executionPanel)
+        m_executionPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;
@@ -116,7 +116,7 @@ void MainFrame::OnExecute(wxCommandEvent&)
     // A new job: whatever was to follow the last one does not.
     CancelWhenDone();
     // The window is disabled while the job runs: the focus comes back when it ends.
-    auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
+    auto keepFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
@@ -136,7 +136,7 @@ void MainFrame::OnExecute(wxCommandEvent&)
 void MainFrame::StartJob(const JobSettings& settings, bool retry)
 {
     if (!m_jobFocus)
-        m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
+        m_jobFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
     // The job goes on from the event loop; OnJobEnded finishes it.
     ShowProgressPanel(true);
     // The last job goes before the new one is built: its clean-up would

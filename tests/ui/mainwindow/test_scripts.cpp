@@ -57,8 +57,8 @@ protected:
         frame->m_switches = W(switches);
         frame->m_startTime = W(start);
         frame->m_endTime = W(end);
-        frame->m_hideConsole = true;
-        frame->m_notifyEach = false;
+        frame->Execution().SetHideConsole(true);
+        frame->Execution().SetNotifyEach(false);
         frame->m_keepFileTime = false;
         frame->TransferDataToWindow();
     }
@@ -421,7 +421,7 @@ TEST_F(ScriptJob, LinesRunThroughGnuParallelAsExecuteRuns)
         TempDir out, scripts, elsewhere;
         SetInputs(inputs);
         SetOutputFolder(out.path());
-        frame->m_maxParallel = 2;
+        frame->Execution().SetMaxParallel(2);
         UseJob(kind.type, kind.outputSpec, "-c copy", kind.start, kind.end);
         const std::string script = scripts / "ffmpegScript.sh";
         SaveScript(script);
