@@ -116,7 +116,7 @@ TEST_F(Benchmark, ChattyRunVersusPipeToCat)
     SetInputs({clip});
     SetOutputFolder(out);
     Settings("_x.mkv", "-loglevel debug -c copy");
-    frame->m_hideConsoleCheck->SetValue(!console);
+    frame->Execution().HideConsoleCheck()->SetValue(!console);
 
     const std::vector<std::string> command = {"ffmpeg", "-loglevel", "debug", "-i", clip, "-c", "copy", "-y",
                                               out + "/clip_x.mkv"};

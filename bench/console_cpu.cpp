@@ -35,7 +35,7 @@ protected:
 
     Measure RunChatty(bool console)
     {
-        frame->m_hideConsoleCheck->SetValue(!console);
+        frame->Execution().HideConsoleCheck()->SetValue(!console);
         unlink((tmp / "out/in_x.mp4").c_str());
         PumpEvents(300);
         log->Clear();

@@ -57,7 +57,7 @@ TEST_F(Benchmark, ExecuteVersusShellLoop)
     SetInputs(inputs);
     SetOutputFolder(out);
     Settings("_x.mkv", "-c copy", defaults, defaults);
-    frame->m_hideConsoleCheck->SetValue(!console);
+    frame->Execution().HideConsoleCheck()->SetValue(!console);
 
     // The same command per file, its output thrown away as Execute does.
     const std::string loop = tmp / "loop.sh";

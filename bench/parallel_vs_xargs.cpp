@@ -84,7 +84,7 @@ protected:
         SetInputs(inputs);
         SetOutputFolder(out);
         Settings(batch.suffix, batch.switches);
-        frame->m_parallelSpin->SetValue(cores);
+        frame->Execution().ParallelSpin()->SetValue(cores);
 
         // One file's command, as Execute runs it, its output thrown away.
         const std::string one = work / "one.sh";

@@ -36,7 +36,7 @@ TEST_F(Benchmark, GuiCpuDuringALongEncode)
     SetInputs({input});
     SetOutputFolder(tmp / "out");
     Settings("_x.mp4", "-vf realtime -af arealtime -c:v libx264 -preset veryfast -c:a aac");
-    frame->m_hideConsoleCheck->SetValue(!console);
+    frame->Execution().HideConsoleCheck()->SetValue(!console);
     PumpEvents(500);
 
     log->Clear();

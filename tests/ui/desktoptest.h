@@ -91,8 +91,8 @@ protected:
     {
         log->Clear();
         wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
-        event.SetEventObject(frame->m_executeButton);
-        frame->m_executeButton->ProcessWindowEvent(event);
+        event.SetEventObject(frame->Execution().ExecuteButton());
+        frame->Execution().ExecuteButton()->ProcessWindowEvent(event);
     }
 
     bool WaitForJobEnd() { return WaitFor([this] { return !frame->IsJobRunning(); }, 120000); }
@@ -101,8 +101,9 @@ protected:
     std::vector<std::string> Offered() const
     {
         std::vector<std::string> entries;
-        for (unsigned i = 0; i < frame->m_whenDoneChoice->GetCount(); ++i)
-            entries.push_back(U(frame->m_whenDoneChoice->GetString(i)));
+        wxChoice* choice = frame->Execution().WhenDoneChoice();
+        for (unsigned i = 0; i < choice->GetCount(); ++i)
+            entries.push_back(U(choice->GetString(i)));
         return entries;
     }
 
@@ -110,12 +111,13 @@ protected:
     void Choose(WhenDoneAction action)
     {
         const wxString label = ActionLabel(action);
-        ASSERT_TRUE(WaitFor([&] { return frame->m_whenDoneChoice->FindString(label) != wxNOT_FOUND; }))
+        wxChoice* choice = frame->Execution().WhenDoneChoice();
+        ASSERT_TRUE(WaitFor([&] { return choice->FindString(label) != wxNOT_FOUND; }))
             << U(label) << " is not offered";
-        frame->m_whenDoneChoice->SetSelection(frame->m_whenDoneChoice->FindString(label));
-        wxCommandEvent event(wxEVT_CHOICE, frame->m_whenDoneChoice->GetId());
-        event.SetEventObject(frame->m_whenDoneChoice);
-        frame->m_whenDoneChoice->ProcessWindowEvent(event);
+        choice->SetSelection(choice->FindString(label));
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        choice->ProcessWindowEvent(event);
     }
 
     std::unique_ptr<DesktopServices> services;

@@ -72,8 +72,8 @@ protected:
     {
         frame->m_outputSpecText->SetValue(W(outputSpec));
         frame->m_switchesCombo->SetValue(W(switches));
-        frame->m_hideConsoleCheck->SetValue(true);
-        frame->m_notifyEachCheck->SetValue(notifyEach);
+        frame->Execution().HideConsoleCheck()->SetValue(true);
+        frame->Execution().NotifyEachCheck()->SetValue(notifyEach);
         frame->OutputFolder().KeepFileTimeCheck()->SetValue(keepFileTime);
     }
 

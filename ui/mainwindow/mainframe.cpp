@@ -47,12 +47,7 @@ MainFrame::MainFrame()
       m_inputFilesList(nullptr),
       m_outputSpecLabel(nullptr),
       m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
-      m_hideConsoleCheck(nullptr), m_notifyEachCheck(nullptr), m_parallelLabel(nullptr),
-      m_parallelSpin(nullptr), m_parallelUnitLabel(nullptr), m_whenDoneLabel(nullptr),
-      m_whenDoneChoice(nullptr), m_batchButton(nullptr),
-      m_buttonSizer(nullptr), m_executeButton(nullptr), m_quitButton(nullptr),
-      m_helpButton(nullptr), m_statusBar(nullptr),
-      m_hideConsole(false), m_notifyEach(true), m_maxParallel(1)
+      m_statusBar(nullptr)
 {
     if (!Create())
         return;
@@ -68,7 +63,7 @@ MainFrame::MainFrame()
     wxGetEnv("PATH", &path);
     m_helpFile = FindFfmpegHelpFile(path);
     if (!m_helpFile.IsOk() || !m_helpFile.FileExists())
-        m_helpButton->Disable();
+        m_executionPanel->DisableHelp();
     // Said at once, without a dialog: the window is still of use for scripts.
     if (FindExecutableOnPath("ffmpeg", path).empty())
         m_statusBar->SetStatusText(_("ffmpeg was not found on PATH. Install it with: sudo apt install ffmpeg"));

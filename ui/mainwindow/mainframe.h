@@ -5,6 +5,7 @@
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"
 #include "ui/mainwindow/jobkindpanel.h"
+#include "ui/mainwindow/executionpanel.h"
 #include "ui/mainwindow/jobwindow.h"
 #include "ui/mainwindow/outputfolderpanel.h"
 #include "ui/widgets/steadyframe.h"
@@ -160,19 +161,8 @@ public:
     wxString m_previewCommand;            // the command it shows; empty when it shows none
     wxButton* m_copyCommandButton = nullptr;
     wxButton* m_tryButton = nullptr;
-    wxCheckBox* m_hideConsoleCheck;
-    wxCheckBox* m_notifyEachCheck;
-    wxStaticText* m_parallelLabel;
-    wxSpinCtrl* m_parallelSpin;
-    wxStaticText* m_parallelUnitLabel;
-    wxStaticText* m_whenDoneLabel;
-    wxChoice* m_whenDoneChoice;
-    wxButton* m_batchButton;
-    wxButton* m_runFailedButton;
-    wxStdDialogButtonSizer* m_buttonSizer;
-    wxButton* m_executeButton;
-    wxButton* m_quitButton;
-    wxButton* m_helpButton;
+    // The "Execution:" group with the buttons under it.
+    ExecutionPanel& Execution() const { return *m_executionPanel; }
 
     // Settings and state.
     wxString m_inputFolder;
@@ -186,9 +176,6 @@ public:
     wxString m_outputSpec;
     wxString m_switches;
     wxStatusBar* m_statusBar;
-    bool m_hideConsole;
-    bool m_notifyEach;
-    int m_maxParallel;  // files run at once
     wxFileName m_helpFile;
     // How long the countdown before the "When done:" action lasts, in
     // seconds; tests shorten it.
@@ -260,6 +247,7 @@ private:
     std::unique_ptr<SessionActions> m_sessionActions;
     // Show in folder's requests to the file manager; made at the first.
     std::unique_ptr<FolderShower> m_folderShower;
+    ExecutionPanel* m_executionPanel = nullptr;
     std::vector<WhenDoneAction> m_whenDoneOffered;
     wxWeakRef<wxWindow> m_whenDoneWindow;
 

@@ -52,8 +52,7 @@ void MainFrame::SetUpAccessibility()
     A::SetName(m_switchesCombo, A::SpokenLabel(m_switchesLabel));
     // The command line has no label of its own: its name says what it shows.
     A::SetName(m_commandText, _("Command for the first file"));
-    A::SetName(m_parallelSpin, _("Run up to N files at once"), _("how many files are converted at the same time"));
-    A::SetName(m_whenDoneChoice, _("When done"), _("what Quorvid does after a job has run to its end"));
+    m_executionPanel->SetUpAccessibility();
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
     // again whenever it recomputes the tab order at idle time: the right
@@ -62,9 +61,8 @@ void MainFrame::SetUpAccessibility()
         bool changed = m_jobKindPanel->RelinkLabels();
         changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
-        changed |= A::LinkLabel(m_parallelLabel, m_parallelSpin);
-        changed |= A::LinkLabel(m_whenDoneLabel, m_whenDoneChoice);
         changed |= m_outputFolderPanel->RelinkLabels();
+        changed |= m_executionPanel->RelinkLabels();
         std::vector<wxStaticBox*> boxes;
         AllGroups(m_panel, boxes);
         for (wxStaticBox* box : boxes)
@@ -87,7 +85,7 @@ void MainFrame::SetUpAccessibility()
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(false); }, wxID_EXIT);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        if (m_helpButton->IsEnabled())
+        if (m_executionPanel->IsHelpEnabled())
             OnHelp(event);
     }, wxID_HELP);
 
@@ -128,11 +126,8 @@ void MainFrame::SetUpAccessibility()
             *pending = true;
             CallAfter([this, pending] {
                 *pending = false;
-                if (m_executeButton && m_batchButton)
-                {
-                    m_executeButton->UpdateWindowUI();
-                    m_batchButton->UpdateWindowUI();
-                }
+                if (m_executionPanel)
+                    m_executionPanel->UpdateRunButtons();
             });
         }
         event.Skip();

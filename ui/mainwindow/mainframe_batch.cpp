@@ -15,7 +15,7 @@
 
 void MainFrame::OnBatch(wxCommandEvent&)
 {
-    const FocusKeeper keepFocus(m_batchButton);
+    const FocusKeeper keepFocus(m_executionPanel->FocusAfterBatch());
     wxLogStatus(wxEmptyString);
     TransferDataFromWindow();
     if (m_batchFile.empty())

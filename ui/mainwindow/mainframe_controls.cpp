@@ -138,67 +138,14 @@ void MainFrame::CreateControls()
     m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 20, -1));
     CreatePresetAndCommandControls(specBox, specGrid);
 
-    // Execution.
-    wxStaticBox* executionBox = new wxStaticBox(m_panel, wxID_ANY, _("Execution:"),
-                                                wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(executionBox, wxHORIZONTAL);
-    contentSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    m_hideConsoleCheck = new wxCheckBox(executionBox, wxID_ANY, _("H&ide ffmpeg console windows"),
-                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
-    m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
-    m_notifyEachCheck = new wxCheckBox(executionBox, wxID_ANY,
-                                       _("&Notify after each output file is completed."),
-                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
-    m_notifyEachCheck->SetValue(true);
-    m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
-    // Several per-file runs at once, up to one per processor; a join is one run.
-    m_parallelLabel = new wxStaticText(executionBox, wxID_ANY, _("Run up &to"));
-    executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
-    m_parallelSpin = new wxSpinCtrl(executionBox, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                    1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
-    m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
-    executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_parallelUnitLabel = new wxStaticText(executionBox, wxID_ANY, _("files at once"));
-    executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    executionSizer->AddSpacer(20);
-
-    // Button row: Create Batch File on the left, the standard buttons on the right.
-    wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    contentSizer->Add(buttonRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
-    wxBoxSizer* batchColumn = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->Add(batchColumn, 1, 0, 5);
-    m_batchButton = new wxButton(m_panel, ID_BATCH, _("Create B&atch File"), wxDefaultPosition,
-                                 wxDefaultSize, 0, wxDefaultValidator, "button");
-    batchColumn->Add(m_batchButton, 0, wxALL, 5);
-    // What follows a job that ran to its end, beside Execute: the Execution
-    // group has no room left for it in a window that fits a laptop screen,
-    // in width or in height. "Do nothing" at every start; Suspend and Power
-    // off join once logind says they are possible.
-    m_whenDoneLabel = new wxStaticText(m_panel, wxID_ANY, _("&When done:"));
-    buttonRow->Add(m_whenDoneLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
-    m_whenDoneChoice = new wxChoice(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                    wxDefaultValidator, "whenDone");
-    buttonRow->Add(m_whenDoneChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // Execution, with the button row under it.
+    m_executionPanel = new ExecutionPanel(m_panel, ID_BATCH, [this] {
+        wxCommandEvent event(wxEVT_BUTTON);
+        OnRunFailedAgain(event);
+    });
+    wxStaticBox* executionBox = m_executionPanel->Group();
+    contentSizer->Add(m_executionPanel, 0, wxEXPAND, 0);
     OfferWhenDone(OfferedActions(false, false));
-    // Shown after a job in which some files failed.
-    m_runFailedButton = new wxButton(m_panel, wxID_ANY, _("Run failed again"), wxDefaultPosition, wxDefaultSize, 0,
-                                     wxDefaultValidator, "button");
-    m_runFailedButton->Hide();
-    batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
-    m_buttonSizer = new wxStdDialogButtonSizer;
-    buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
-    m_executeButton = new wxButton(m_panel, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
-                                   wxDefaultValidator, "button");
-    m_buttonSizer->AddButton(m_executeButton);
-    m_quitButton = new wxButton(m_panel, wxID_CANCEL, _("&Quit"), wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button");
-    m_buttonSizer->AddButton(m_quitButton);
-    m_helpButton = new wxButton(m_panel, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button");
-    m_buttonSizer->AddButton(m_helpButton);
-    m_buttonSizer->Realize();
 
     m_panel->SetSizer(panelSizer);
     m_panel->Layout();
@@ -211,10 +158,7 @@ void MainFrame::CreateControls()
 
     FillPresets();
 
-    wxFont buttonFont = m_executeButton->GetFont();
-    buttonFont.MakeBold();
-    m_executeButton->SetFont(buttonFont);
-    m_quitButton->SetFont(buttonFont);
+    m_executionPanel->EmboldenStandardButtons();
     wxFont groupFont = inputBox->GetFont();
     groupFont.MakeBold();
     for (wxStaticBox* box : {inputBox, outputBox, specBox, m_jobKindPanel->Group(), executionBox})

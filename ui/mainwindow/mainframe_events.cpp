@@ -76,9 +76,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
     // A join is one run: there is nothing to run at once.
     const bool perFile = JobKind().Kind() != Concatenate;
-    m_parallelLabel->Enable(perFile);
-    m_parallelSpin->Enable(perFile);
-    m_parallelUnitLabel->Enable(perFile);
+    m_executionPanel->EnableParallel(perFile);
     event.Skip();
 }
 
@@ -90,7 +88,7 @@ bool MainFrame::CanRun() const
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
 {
     TransferDataFromWindow();
-    m_executeButton->Enable(CanRun());
+    m_executionPanel->EnableExecute(CanRun());
     event.Skip();
 }
 

@@ -26,9 +26,7 @@ JobSettings MainFrame::CaptureJobSettings() const
     m_jobKindPanel->FillSettings(settings);
     settings.outputSpec = m_outputSpec;
     settings.switches = m_switches;
-    settings.hideConsole = m_hideConsole;
-    settings.notifyEach = m_notifyEach;
-    settings.maxParallel = m_maxParallel;
+    m_executionPanel->FillSettings(settings);
     return settings;
 }
 
@@ -47,6 +45,8 @@ void MainFrame::EnableSettings(bool enable)
         m_jobKindPanel->EnableSettings(enable);
     if (m_outputFolderPanel)
         m_outputFolderPanel->EnableSettings(enable);
+    if (m_executionPanel)
+        m_executionPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;
@@ -106,7 +106,7 @@ void MainFrame::OnExecute(wxCommandEvent&)
     // A new job: whatever was to follow the last one does not.
     CancelWhenDone();
     // The window is disabled while the job runs: the focus comes back when it ends.
-    auto keepFocus = std::make_unique<FocusKeeper>(m_executeButton);
+    auto keepFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
     TransferDataFromWindow();
     wxLogStatus(wxEmptyString);
     wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
@@ -126,7 +126,7 @@ void MainFrame::OnExecute(wxCommandEvent&)
 void MainFrame::StartJob(const JobSettings& settings, bool retry)
 {
     if (!m_jobFocus)
-        m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
+        m_jobFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
     // The job goes on from the event loop; OnJobEnded finishes it.
     ShowProgressPanel(true);
     // The last job goes before the new one is built: its clean-up would

@@ -42,7 +42,6 @@ void MainFrame::BindRowCommands()
     Bind(wxEVT_MENU, &MainFrame::OnSortByName, this, ID_SORT_BY_NAME);
     Bind(wxEVT_MENU, &MainFrame::OnOpenOutput, this, ID_OPEN_OUTPUT);
     Bind(wxEVT_MENU, &MainFrame::OnShowInFolder, this, ID_SHOW_IN_FOLDER);
-    m_runFailedButton->Bind(wxEVT_BUTTON, &MainFrame::OnRunFailedAgain, this);
     Bind(wxEVT_MENU, &MainFrame::OnRunFailedAgain, this, ID_RUN_FAILED_AGAIN);
     m_rowTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &MainFrame::OnRowTimer, this, m_rowTimer.GetId());
@@ -168,7 +167,7 @@ void MainFrame::OnRunFailedAgain(wxCommandEvent&)
     if (settings.kind != JobKind::Join)
         settings.inputs = failed;
     wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
-    m_jobFocus = std::make_unique<FocusKeeper>(m_executeButton);
+    m_jobFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
     StartJob(settings, settings.kind != JobKind::Join);
 }
 
@@ -176,11 +175,7 @@ void MainFrame::ShowRowChanges()
 {
     m_inputFilesList->RefreshPaths(m_batchRows.TakeChanged());
     const bool failures = !m_batchRows.IsActive() && !m_batchRows.FailedInputs().empty();
-    if (m_runFailedButton->IsShown() != failures)
-    {
-        m_runFailedButton->Show(failures);
-        m_runFailedButton->GetContainingSizer()->Layout();
-    }
+    m_executionPanel->ShowRunFailed(failures);
 }
 
 void MainFrame::ForgetRowStates()

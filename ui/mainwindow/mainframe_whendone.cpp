@@ -5,7 +5,6 @@
 #include "ui/desktop/sessionactions.h"
 #include "ui/widgets/whendonewindow.h"
 
-#include <wx/choice.h>
 #include <wx/log.h>
 
 void MainFrame::SetUpWhenDone()
@@ -22,20 +21,20 @@ void MainFrame::OfferWhenDone(const std::vector<WhenDoneAction>& actions)
 {
     const WhenDoneAction chosen = m_whenDoneOffered.empty() ? WhenDoneAction::Nothing : ChosenWhenDone();
     m_whenDoneOffered = actions;
-    m_whenDoneChoice->Clear();
+    wxArrayString labels;
     int selection = 0;
     for (size_t i = 0; i < actions.size(); ++i)
     {
-        m_whenDoneChoice->Append(ActionLabel(actions[i]));
+        labels.push_back(ActionLabel(actions[i]));
         if (actions[i] == chosen)
             selection = static_cast<int>(i);
     }
-    m_whenDoneChoice->SetSelection(selection);
+    m_executionPanel->SetWhenDoneChoices(labels, selection);
 }
 
 WhenDoneAction MainFrame::ChosenWhenDone() const
 {
-    const int selection = m_whenDoneChoice ? m_whenDoneChoice->GetSelection() : wxNOT_FOUND;
+    const int selection = m_executionPanel ? m_executionPanel->WhenDoneSelection() : wxNOT_FOUND;
     if (selection < 0 || size_t(selection) >= m_whenDoneOffered.size())
         return WhenDoneAction::Nothing;
     return m_whenDoneOffered[size_t(selection)];

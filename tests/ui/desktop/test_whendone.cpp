@@ -45,7 +45,7 @@ TEST_F(WhenDone, OffersWhatLogindPermits)
         EXPECT_TRUE(WaitFor([&] { return services->Calls("logind\tCanPowerOff").size() == 1; }));
         EXPECT_TRUE(WaitFor([&] { return Offered() == c.offered; })) << ::testing::PrintToString(Offered());
         // Every start begins with doing nothing.
-        EXPECT_EQ(frame->m_whenDoneChoice->GetStringSelection(), "Do nothing");
+        EXPECT_EQ(frame->Execution().WhenDoneChoice()->GetStringSelection(), "Do nothing");
         EXPECT_EQ(frame->ChosenWhenDone(), WhenDoneAction::Nothing);
     }
 }

@@ -45,15 +45,21 @@ void Descendants(wxWindow* parent, std::vector<wxWindow*>& all)
     }
 }
 
-// The controls a user works with (not group boxes, nor the panels that
-// hold the window's groups).
+// Whether `w` only holds controls: the scrolled panel, one of the panels
+// it is made of, or a group box.
+bool HoldsControls(MainFrame* frame, const wxWindow* w)
+{
+    return w == frame->m_panel || dynamic_cast<const wxStaticBox*>(w) ||
+           (dynamic_cast<const wxPanel*>(w) && w->GetParent() == frame->m_panel);
+}
+
+// The controls a user works with (not group boxes or the panels).
 std::vector<wxWindow*> Controls(MainFrame* frame)
 {
     std::vector<wxWindow*> all, controls;
     Descendants(frame->m_panel, all);
     for (wxWindow* w : all)
-        if (!dynamic_cast<wxStaticBox*>(w) && !dynamic_cast<wxPanel*>(w) && w->IsShown() && w->GetParent() &&
-            (w->GetParent() == frame->m_panel || dynamic_cast<wxStaticBox*>(w->GetParent())))
+        if (!HoldsControls(frame, w) && w->IsShown() && w->GetParent() && HoldsControls(frame, w->GetParent()))
             controls.push_back(w);
     return controls;
 }
@@ -310,14 +316,14 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
             dynamic_cast<wxListBox*>(control) || dynamic_cast<wxDataViewCtrl*>(control) ||
             dynamic_cast<wxSpinCtrl*>(control) || dynamic_cast<wxChoice*>(control))
             continue;  // labelled by a text or a group instead
-        if (control == frame->m_parallelUnitLabel)
+        if (control == frame->Execution().ParallelUnitLabel())
             continue;  // the end of "Run up to N files at once", whose key is on its start
         // The window has more buttons than the alphabet has letters to spare:
         // these few have other keys (Alt+Up and Alt+Down move rows; Run
         // failed again is also in the list's menu) or sit one Tab after a
         // button that has one (Delete this preset, after Save as preset).
         if (control == frame->m_moveUpButton || control == frame->m_moveDownButton ||
-            control == frame->m_runFailedButton || control == frame->m_deletePresetButton)
+            control == frame->Execution().RunFailedButton() || control == frame->m_deletePresetButton)
         {
             EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();
             continue;
@@ -343,7 +349,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
     SetInputs({input});
     SetOutputFolder(tmp.path());
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ASSERT_TRUE(frame->m_executeButton->IsEnabled());
+    ASSERT_TRUE(frame->Execution().ExecuteButton()->IsEnabled());
     int runs = 0;
     frame->Bind(wxEVT_BUTTON, [&runs](wxCommandEvent&) { ++runs; }, wxID_OK);
 
@@ -369,7 +375,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
         {'o', frame->m_outputSpecText}, {'l', frame->m_switchesCombo}};
     for (const auto& m : mnemonics)
     {
-        frame->m_quitButton->SetFocus();
+        frame->Execution().QuitButton()->SetFocus();
         PumpEvents(50);
         sim.Char(m.first, wxMOD_ALT);
         PumpEvents(150);
@@ -470,7 +476,7 @@ TEST_F(Access, F1OpensTheManualOnlyWhenThereIsOne)
             frame->Show(true);
             PumpEvents();
         }
-        EXPECT_EQ(frame->m_helpButton->IsEnabled(), installed);
+        EXPECT_EQ(frame->Execution().HelpButton()->IsEnabled(), installed);
         frame->Raise();
         frame->m_outputSpecText->SetFocus();
         PumpEvents(100);
@@ -581,7 +587,7 @@ TEST_F(Access, TextSetByAScreenReaderEnablesExecuteAtOnce)
     SetInputs({input});
     SetOutputFolder(tmp.path());
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ASSERT_FALSE(frame->m_executeButton->IsEnabled());  // the output name is missing
+    ASSERT_FALSE(frame->Execution().ExecuteButton()->IsEnabled());  // the output name is missing
     PumpEvents(50);
 
     const AtspiView view = ReadOverAtspi("Output Suffix & Extension=_x.mkv");
@@ -634,8 +640,8 @@ TEST(AccessStartup, SettingsSurviveAnUpdateBeforeTheFirstShowing)
     PumpEvents(50);
     EXPECT_TRUE(frame->OutputFolder().KeepFileTime());
     EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
-    EXPECT_TRUE(frame->m_notifyEachCheck->GetValue());
-    EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
+    EXPECT_TRUE(frame->Execution().NotifyEachCheck()->GetValue());
+    EXPECT_FALSE(frame->Execution().HideConsoleCheck()->GetValue());
     frame->Destroy();
     PumpEvents();
 }

@@ -65,8 +65,8 @@ protected:
         radio->ProcessWindowEvent(event);
         frame->m_outputSpec = W(outputName);
         frame->m_switches = "-c copy";
-        frame->m_hideConsole = true;
-        frame->m_notifyEach = false;
+        frame->Execution().SetHideConsole(true);
+        frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(keepFileTime);
         frame->TransferDataToWindow();
     }

@@ -109,7 +109,7 @@ protected:
 TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
 {
     ReadyExceptInputs();
-    EXPECT_FALSE(frame->m_executeButton->IsEnabled());
+    EXPECT_FALSE(frame->Execution().ExecuteButton()->IsEnabled());
     const std::vector<std::string> parts = Parts("season");
     Folder("other");
     const std::string intro = File("other/intro.mp4");
@@ -125,7 +125,7 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp / "other"));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), W(tmp / "other"));
     // Execute is ready at once, not only after the next idle time.
-    EXPECT_TRUE(frame->m_executeButton->IsEnabled());
+    EXPECT_TRUE(frame->Execution().ExecuteButton()->IsEnabled());
     EXPECT_EQ(Warnings(), std::vector<wxString>{"Not added, not found or not a regular file:\n" +
                                                 W(tmp / "missing.mp4") + "\n"});
 
@@ -183,8 +183,8 @@ TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
     frame->JobKind().ConcatenateRadio()->ProcessWindowEvent(radio);
     frame->m_outputSpecText->SetValue("joined.mp4");
     frame->m_switchesCombo->SetValue("-c copy");
-    frame->m_hideConsoleCheck->SetValue(true);
-    frame->m_notifyEachCheck->SetValue(false);
+    frame->Execution().HideConsoleCheck()->SetValue(true);
+    frame->Execution().NotifyEachCheck()->SetValue(false);
     TempDir out;
     SetOutputFolder(out.path());
 
@@ -264,7 +264,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     sim.Char(WXK_BACK);
     ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 1; }));
     EXPECT_EQ(Inputs(), std::vector<std::string>{a});
-    EXPECT_TRUE(frame->m_executeButton->IsEnabled());
+    EXPECT_TRUE(frame->Execution().ExecuteButton()->IsEnabled());
 
     // "Remove all" from the list's menu empties it; Execute can no longer run.
     wxCommandEvent removeAll(wxEVT_MENU, wxID_CLEAR);
@@ -273,7 +273,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     EXPECT_TRUE(frame->m_inputFiles.empty());
     EXPECT_EQ(list->GetCount(), 0u);
     EXPECT_EQ(GroupLabel(), "Input Files:");
-    EXPECT_FALSE(frame->m_executeButton->IsEnabled());
+    EXPECT_FALSE(frame->Execution().ExecuteButton()->IsEnabled());
 }
 
 TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)

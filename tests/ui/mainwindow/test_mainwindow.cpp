@@ -73,9 +73,9 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_EQ(frame->JobKind().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
-    EXPECT_FALSE(frame->m_hideConsoleCheck->GetValue());
-    EXPECT_TRUE(frame->m_notifyEachCheck->GetValue());
-    EXPECT_TRUE(frame->m_executeButton->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+    EXPECT_FALSE(frame->Execution().HideConsoleCheck()->GetValue());
+    EXPECT_TRUE(frame->Execution().NotifyEachCheck()->GetValue());
+    EXPECT_TRUE(frame->Execution().ExecuteButton()->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
 
     // The presets are offered, none is chosen.
     EXPECT_EQ(frame->m_switchesCombo->GetValue(), "");
@@ -110,8 +110,8 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
         SetInputs(c.inputs ? std::vector<std::string>{input} : std::vector<std::string>{});
         UpdateUI();
         const bool complete = c.spec && c.switches && c.folder && c.inputs;
-        EXPECT_EQ(frame->m_executeButton->IsEnabled(), complete) << "missing: " << c.missing;
-        EXPECT_EQ(frame->m_batchButton->IsEnabled(), complete) << "missing: " << c.missing;
+        EXPECT_EQ(frame->Execution().ExecuteButton()->IsEnabled(), complete) << "missing: " << c.missing;
+        EXPECT_EQ(frame->Execution().BatchButton()->IsEnabled(), complete) << "missing: " << c.missing;
     }
 }
 
@@ -305,12 +305,12 @@ TEST(MainWindowHelp, ManualBesideFfmpegEnablesTheHelpButton)
 
     wxSetEnv("PATH", wxString::FromUTF8(bin));
     MainFrame* without = new MainFrame;
-    EXPECT_FALSE(without->m_helpButton->IsEnabled());
+    EXPECT_FALSE(without->Execution().HelpButton()->IsEnabled());
     without->Destroy();
 
     WriteFile(root / "doc/ffmpeg-all.html", "<html></html>");
     MainFrame* with = new MainFrame;
-    EXPECT_TRUE(with->m_helpButton->IsEnabled());
+    EXPECT_TRUE(with->Execution().HelpButton()->IsEnabled());
     EXPECT_EQ(with->m_helpFile.GetFullPath(), wxString::FromUTF8(root / "doc/ffmpeg-all.html"));
     with->Destroy();
 

@@ -79,7 +79,7 @@ protected:
 
     void RunAtOnce(int n)
     {
-        frame->m_parallelSpin->SetValue(n);
+        frame->Execution().ParallelSpin()->SetValue(n);
     }
 
     std::vector<Event> Events() const
@@ -226,20 +226,21 @@ TEST_F(ParallelRuns, StopEndsEveryRunAndCancelsTheRest)
 
 TEST_F(ParallelRuns, TheControlFollowsTheJobKind)
 {
-    wxSpinCtrl* spin = frame->m_parallelSpin;
+    wxSpinCtrl* spin = frame->Execution().ParallelSpin();
     EXPECT_EQ(spin->GetValue(), 1);
     EXPECT_EQ(spin->GetMin(), 1);
     EXPECT_EQ(spin->GetMax(), std::max(1, wxThread::GetCPUCount()));
-    EXPECT_EQ(U(frame->m_parallelLabel->GetLabel() + " " + wxString::Format("%d", spin->GetValue()) + " " +
-                frame->m_parallelUnitLabel->GetLabel()),
+    const ExecutionPanel& execution = frame->Execution();
+    EXPECT_EQ(U(execution.ParallelLabel()->GetLabel() + " " + wxString::Format("%d", spin->GetValue()) + " " +
+                execution.ParallelUnitLabel()->GetLabel()),
               "Run up &to 1 files at once");
     for (wxRadioButton* kind : {frame->JobKind().ConcatenateRadio(), frame->JobKind().SegmentRadio(), frame->JobKind().IndividualRadio()})
     {
         ChooseKind(kind);
         const bool perFile = kind != frame->JobKind().ConcatenateRadio();
         EXPECT_EQ(spin->IsEnabled(), perFile);
-        EXPECT_EQ(frame->m_parallelLabel->IsEnabled(), perFile);
-        EXPECT_EQ(frame->m_parallelUnitLabel->IsEnabled(), perFile);
+        EXPECT_EQ(frame->Execution().ParallelLabel()->IsEnabled(), perFile);
+        EXPECT_EQ(frame->Execution().ParallelUnitLabel()->IsEnabled(), perFile);
     }
 }
 }

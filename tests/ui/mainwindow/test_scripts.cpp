@@ -56,8 +56,8 @@ protected:
         radio->ProcessWindowEvent(event);
         frame->m_outputSpec = W(outputSpec);
         frame->m_switches = W(switches);
-        frame->m_hideConsole = true;
-        frame->m_notifyEach = false;
+        frame->Execution().SetHideConsole(true);
+        frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(false);
         frame->TransferDataToWindow();
         // The segment's times are the group's own: typed into its fields.
@@ -423,7 +423,7 @@ TEST_F(ScriptJob, LinesRunThroughGnuParallelAsExecuteRuns)
         TempDir out, scripts, elsewhere;
         SetInputs(inputs);
         SetOutputFolder(out.path());
-        frame->m_maxParallel = 2;
+        frame->Execution().SetMaxParallel(2);
         UseJob(kind.type, kind.outputSpec, "-c copy", kind.start, kind.end);
         const std::string script = scripts / "ffmpegScript.sh";
         SaveScript(script);

@@ -67,9 +67,9 @@ TEST_F(SkipExisting, ARunAgainWithSkipAllMakesOnlyTheMissingOutput)
     for (const int atOnce : {1, 2})
     {
         SCOPED_TRACE("up to " + std::to_string(atOnce) + " at once");
-        if (frame->m_parallelSpin->GetMax() < atOnce)
+        if (frame->Execution().ParallelSpin()->GetMax() < atOnce)
             GTEST_SKIP() << "one processor: one run at a time";
-        frame->m_parallelSpin->SetValue(atOnce);
+        frame->Execution().ParallelSpin()->SetValue(atOnce);
         for (const std::string& name : ListFolder(out))
             ASSERT_EQ(unlink((out + "/" + name).c_str()), 0);
 

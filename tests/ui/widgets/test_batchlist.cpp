@@ -81,8 +81,8 @@ protected:
     {
         log->Clear();
         wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-        press.SetEventObject(frame->m_executeButton);
-        frame->m_executeButton->ProcessWindowEvent(press);
+        press.SetEventObject(frame->Execution().ExecuteButton());
+        frame->Execution().ExecuteButton()->ProcessWindowEvent(press);
     }
     void PressButton(wxButton* button)
     {
@@ -103,7 +103,11 @@ protected:
         Descendants(frame->m_panel, all);
         for (wxWindow* control : all)
         {
-            if (!control->IsShownOnScreen() || dynamic_cast<wxStaticBox*>(control))
+            // Group boxes and the panels that hold the window's groups only
+            // hold controls; each control in them is checked itself.
+            const bool holder = dynamic_cast<wxStaticBox*>(control) ||
+                                (dynamic_cast<wxPanel*>(control) && control->GetParent() == frame->m_panel);
+            if (!control->IsShownOnScreen() || holder)
                 continue;
             SCOPED_TRACE(control->GetName().utf8_string() + " " + control->GetLabel().utf8_string());
             const wxRect rect = control->GetScreenRect();
@@ -126,7 +130,7 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     EXPECT_EQ(Column(InputFileList::DurationColumn), (std::vector<wxString>{"0:01", "", "0:02"}));
     // No state before a job.
     EXPECT_EQ(Column(InputFileList::StatusColumn), (std::vector<wxString>{"", "", ""}));
-    EXPECT_FALSE(frame->m_runFailedButton->IsShown());
+    EXPECT_FALSE(frame->Execution().RunFailedButton()->IsShown());
 
     Settings("_x.mkv", "-c copy");
     Execute();
@@ -142,7 +146,7 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     for (const std::string& message : Messages())
         inSummary |= message.find("b.mp4: " + U(reason)) != std::string::npos;
     EXPECT_TRUE(inSummary) << U(reason);
-    EXPECT_TRUE(frame->m_runFailedButton->IsShown());
+    EXPECT_TRUE(frame->Execution().RunFailedButton()->IsShown());
 
     // The states stay until something changes; a done row's output and a
     // failed row's whole reason are in their tooltips.
@@ -156,11 +160,11 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     ASSERT_EQ(unlink((in + "/b.mp4").c_str()), 0);
     MakeClip(in + "/b.mp4", 1.0);
     log->Clear();
-    PressButton(frame->m_runFailedButton);
+    PressButton(frame->Execution().RunFailedButton());
     EXPECT_EQ(Column(InputFileList::StatusColumn), (std::vector<wxString>{"Done", "Done", "Done"}));
     EXPECT_TRUE(FileExists(out + "/b_x.mkv"));
     EXPECT_FALSE(FileExists(out + "/a_x.mkv"));
-    EXPECT_FALSE(frame->m_runFailedButton->IsShown());
+    EXPECT_FALSE(frame->Execution().RunFailedButton()->IsShown());
 
     // Changing a setting of the job makes the states stale.
     frame->m_outputSpecText->SetValue("_y.mkv");
@@ -169,14 +173,14 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
 
 TEST_F(BatchList, RunningRowsShowTheirProgressSideBySide)
 {
-    if (frame->m_parallelSpin->GetMax() < 2)
+    if (frame->Execution().ParallelSpin()->GetMax() < 2)
         GTEST_SKIP() << "one processor: one run at a time";
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
         MakeClip(in + "/" + name, 3.0);
     ASSERT_TRUE(frame->AddDroppedNames(A({in + "/a.mp4", in + "/b.mp4", in + "/c.mp4"})));
     // Paced in real time, so that each run lasts its three seconds.
     Settings("_x.mkv", "-vf realtime -af arealtime");
-    frame->m_parallelSpin->SetValue(2);
+    frame->Execution().ParallelSpin()->SetValue(2);
     StartExecute();
     const std::regex percent("Running [0-9]+ %");
     bool twoAtOnce = false, percentShown = false, thirdWaited = false;

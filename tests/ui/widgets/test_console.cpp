@@ -73,7 +73,7 @@ protected:
     void Settings(const std::string& switches, bool hideConsole, const std::string& outputSpec = "_out.mp4")
     {
         ExecuteTest::Settings(outputSpec, switches);
-        frame->m_hideConsoleCheck->SetValue(hideConsole);
+        frame->Execution().HideConsoleCheck()->SetValue(hideConsole);
     }
 
     void Execute()
