@@ -137,6 +137,7 @@ TEST_P(RunnerTest, ExitStatusesAndSignals)
         EXPECT_EQ(recorder.ends, 1);
         EXPECT_FALSE(runner.IsRunning());
     }
+    WaitFor([&] { return OpenDescriptors() == before; }, 5000);
     EXPECT_EQ(OpenDescriptors(), before) << "every pipe and pidfd is closed again";
 }
 
@@ -191,6 +192,9 @@ TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
         else
             EXPECT_EQ(recorder.progress, std::string(300000, 'x'));
     }
+    // A closed watch's descriptor goes from a timer after the event loop's
+    // batch: on a busy machine that may come a little after the end.
+    WaitFor([&] { return OpenDescriptors() == before; }, 5000);
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
