@@ -167,6 +167,23 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     EXPECT_EQ(Column(InputFileList::StatusColumn), (std::vector<wxString>{"", "", ""}));
 }
 
+TEST_F(BatchList, AFileTheReaderDiesOnSaysUnreadableAndTheOthersRead)
+{
+    MakeClip(in + "/a.mp4", 1.0);
+    MakeClip(in + "/poison.mp4", 1.0);
+    MakeClip(in + "/c.mp4", 2.0);
+    // A stand-in for a reader whose libavformat crashes on one file.
+    setenv("QUORVID_READER", QUORVID_CRASHING_READER, 1);
+    setenv("QUORVID_CRASH_ON", "poison.mp4", 1);
+    ASSERT_TRUE(frame->AddDroppedNames(A({in + "/poison.mp4", in + "/c.mp4", in + "/a.mp4"})));
+    const bool settled = WaitFor([&] { return List()->DurationsSettled() && Cell(1, InputFileList::DurationColumn) != ""; });
+    unsetenv("QUORVID_CRASH_ON");
+    setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 1);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(Column(InputFileList::DurationColumn),
+              (std::vector<wxString>{"0:01", "0:02", "Unreadable: the reader was ended by signal 11 (SIGSEGV)"}));
+}
+
 TEST_F(BatchList, RunningRowsShowTheirProgressSideBySide)
 {
     if (frame->m_parallelSpin->GetMax() < 2)
