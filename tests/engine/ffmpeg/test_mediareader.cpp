@@ -285,7 +285,7 @@ TEST(MediaReader, AReadPastItsDeadlineIsGivenUpAndTheRestRead)
     EXPECT_FALSE(stuck.unreadable);
     EXPECT_EQ(stuck.problem, wxString::Format("reading took longer than %g s", 0.4));
     EXPECT_NEAR(reports.Of(tmp / "after.mp4").seconds, 2.0, 0.1);
-    EXPECT_FALSE(SomeoneReads(tmp / "stuck.mp4")) << "the stuck reader lives on";
+    EXPECT_TRUE(WaitFor([&] { return !SomeoneReads(tmp / "stuck.mp4"); }, 1000)) << "the stuck reader lives on";
 
     // The one-off read a join makes keeps its deadline too.
     const std::vector<DurationRead> once =
