@@ -253,7 +253,7 @@ TEST(MediaReader, AReaderThatDiesCostsOnlyTheFileItWasReading)
     }
     // One reader: every file after the crash needs a new one.
     paths.erase(paths.begin() + 3);
-    ScopedEnv program("QUORVID_READER", QUORVID_CRASHING_READER);
+    ScopedEnv program("QUORVID_READER", QUORVID_MISBEHAVING_READER);
     ScopedEnv crash("QUORVID_CRASH_ON", "poison.mp4");
     Reports reports;
     DurationReader reader(reports.Sink(), 1);
