@@ -36,6 +36,8 @@ public:
     // could not be.
     bool Start(const std::string& program, std::string& why);
     bool Running() const { return m_pid > 0; }
+    // The reader's process id while it runs, else -1.
+    pid_t Pid() const { return m_pid; }
     // Sends one request and waits for its answer until `deadline`, or
     // until `wake` (a descriptor, or -1) is readable.
     Outcome Ask(const std::string& request, std::chrono::steady_clock::time_point deadline, int wake,

@@ -3,6 +3,8 @@
 // reader that dies, names of any bytes.
 
 #include "engine/ffmpeg/mediaduration.h"
+#include "engine/ffmpeg/readerprocess.h"
+#include "engine/ffmpeg/readerprotocol.h"
 #include "tests/engine/eventloop.h"
 #include "tests/support/testsupport.h"
 
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -311,5 +314,40 @@ TEST(MediaReader, GoingAwayWaitsForNoStuckReader)
     EXPECT_EQ(reports.Count(), 0u);
     // Killed, not left behind.
     EXPECT_TRUE(WaitFor([&] { return !SomeoneReads(tmp / "one.mp4") && !SomeoneReads(tmp / "two.mp4"); }, 1000));
+}
+
+// A line of /proc/PID/limits, or "" when it has none.
+std::string LimitLine(pid_t pid, const std::string& name)
+{
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(limits, line);)
+        if (line.compare(0, name.size(), name) == 0)
+            return line;
+    return "";
+}
+
+TEST(MediaReader, TheReaderRunsAloneWithinAMemoryLimitAndEndsWithItsInput)
+{
+    TempDir tmp;
+    MakeClip(tmp / "clip.mp4", 1.0);
+    ReaderProcess reader;
+    std::string why;
+    ASSERT_TRUE(reader.Start(ReaderProgramPath(), why)) << why;
+    std::string answer;
+    ASSERT_EQ(reader.Ask(ReaderProtocol::Request(tmp / "clip.mp4"), Clock::now() + std::chrono::seconds(10), -1, answer),
+              ReaderProcess::Outcome::Answered);
+    EXPECT_EQ(answer.compare(0, 3, "ok "), 0) << answer;
+    // A process group of its own, which a kill at the deadline takes whole.
+    EXPECT_EQ(getpgid(reader.Pid()), reader.Pid());
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("the address-space limit is not set under AddressSanitizer\n");
+#else
+    EXPECT_EQ(LimitLine(reader.Pid(), "Max address space"),
+              "Max address space         1073741824           1073741824           bytes     ");
+#endif
+    reader.Kill();
+    // Its input closed (here: never opened), it ends by itself.
+    const ProgramResult alone = RunProgram({ReaderProgramPath()});
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
 }
 }
