@@ -23,6 +23,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS quorvid RUNTIME DESTINATION bin)
+# The media reader, which only the program starts: it looks for it at
+# <prefix>/libexec/quorvid beside its own <prefix>/bin.
+install(TARGETS quorvid-reader RUNTIME DESTINATION libexec/quorvid)
 
 # The desktop entry and the AppStream metadata share the program's
 # reverse-DNS id, so software centres can tie one to the other.
@@ -119,8 +122,9 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg-doc")
 # wx's own translations of its stock buttons and messages; Try hands its
 # sample to the desktop's player through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n, xdg-utils")
-# The libraries the binary links (wxWidgets GTK 3 and base, ICU,
-# libavformat, the C++ runtime) are read off the binary by dpkg-shlibdeps and appended to Depends.
+# The libraries the binaries link (wxWidgets GTK 3 and base, ICU, the C++
+# runtime; the reader's libavformat) are read off them by dpkg-shlibdeps and
+# appended to Depends.
 find_program(QUORVID_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVID_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,38 +1,86 @@
 #include "engine/ffmpeg/mediaduration.h"
 
 #include "engine/ffmpeg/ffmpegprogress.h"
+#include "engine/ffmpeg/readerprocess.h"
+#include "engine/ffmpeg/readerprotocol.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
+#include <wx/intl.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace
+{
+wxString ReaderEnd(int end)
+{
+    if (end > 0)
+    {
+        const char* name = sigabbrev_np(end);
+        return wxString::Format(_("the reader was ended by signal %d (SIG%s)"), end, name ? name : "?");
+    }
+    return wxString::Format(_("the reader exited with status %d"), -end);
 }
 
-#include <cmath>
+// One file's read through `reader`, started again when it is not running.
+// False when `wake` became readable.
+bool ReadOne(ReaderProcess& reader, const wxString& path, std::chrono::milliseconds deadline, int wake,
+             DurationRead& read)
+{
+    read = DurationRead();
+    std::string why;
+    if (!reader.Running() && !reader.Start(ReaderProgramPath(), why))
+    {
+        read.unreadable = true;
+        read.problem = wxString::Format(_("the reader could not be started: %s"), wxString::FromUTF8(why));
+        return true;
+    }
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data())
+        return true;
+    std::string answer;
+    switch (reader.Ask(ReaderProtocol::Request(std::string(name.data(), name.length())),
+                       std::chrono::steady_clock::now() + deadline, wake, answer))
+    {
+        case ReaderProcess::Outcome::Answered:
+            if (ReaderProtocol::ReadAnswer(answer, read.seconds, why))
+                read.seconds = BelievableSpan(read.seconds);
+            return true;
+        case ReaderProcess::Outcome::TimedOut:
+            reader.Kill();
+            read.problem = wxString::Format(_("reading took longer than %g s"), deadline.count() / 1000.0);
+            return true;
+        case ReaderProcess::Outcome::Ended:
+            read.unreadable = true;
+            read.problem = ReaderEnd(reader.TakeEnd());
+            return true;
+        case ReaderProcess::Outcome::Woken:
+            break;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<DurationRead> ReadMediaDurations(const wxArrayString& paths, std::chrono::milliseconds deadline)
+{
+    ReaderProcess reader;
+    std::vector<DurationRead> reads(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        ReadOne(reader, paths[i], deadline, -1, reads[i]);
+    return reads;
+}
 
 double ReadMediaDuration(const wxString& path)
 {
-    // libavformat's own messages would go to the program's stderr.
-    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
-    (void)quiet;
-    // "file:" keeps a name such as "rtmp:x" or "concat:a|b" a plain file.
-    const wxCharBuffer name = ("file:" + path).fn_str();
-    if (!name.data())
-        return -1;
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, name.data(), nullptr, nullptr) < 0)
-        return -1;
-    if (context->duration == AV_NOPTS_VALUE || context->duration <= 0)
-        avformat_find_stream_info(context, nullptr);
-    const double seconds =
-        context->duration == AV_NOPTS_VALUE || context->duration < 0 ? -1.0
-                                                                     : context->duration / double(AV_TIME_BASE);
-    avformat_close_input(&context);
-    return BelievableSpan(seconds);
+    return ReadMediaDurations(wxArrayString(1, &path)).front().seconds;
 }
 
-DurationReader::DurationReader(Report report, unsigned threads)
-    : m_report(std::move(report)), m_threadCount(threads == 0 ? 1 : threads)
+DurationReader::DurationReader(Report report, unsigned readers, std::chrono::milliseconds deadline)
+    : m_report(std::move(report)), m_threadCount(readers == 0 ? 1 : readers), m_deadline(deadline)
 {
+    if (pipe2(m_quitPipe, O_CLOEXEC) != 0)
+        m_quitPipe[0] = m_quitPipe[1] = -1;
 }
 
 DurationReader::~DurationReader()
@@ -43,8 +91,14 @@ DurationReader::~DurationReader()
         m_queue.clear();
     }
     m_wake.notify_all();
+    // Closing the write end makes the read end readable for every thread
+    // at once; each kills its reader as it leaves.
+    if (m_quitPipe[1] >= 0)
+        close(m_quitPipe[1]);
     for (std::thread& thread : m_threads)
         thread.join();
+    if (m_quitPipe[0] >= 0)
+        close(m_quitPipe[0]);
 }
 
 void DurationReader::Request(const wxArrayString& paths)
@@ -56,7 +110,7 @@ void DurationReader::Request(const wxArrayString& paths)
         for (const wxString& path : paths)
             m_queue.push_back(path);
         // Threads start with the first request: a window without inputs
-        // costs none.
+        // costs none, and each starts its reader with its first file.
         while (m_threads.size() < m_threadCount)
             m_threads.emplace_back(&DurationReader::Work, this);
     }
@@ -77,11 +131,18 @@ size_t DurationReader::Outstanding() const
 
 void DurationReader::Work()
 {
+    // The reader is this thread's: it dies with the thread (PR_SET_PDEATHSIG
+    // follows the thread that started it), and libavformat's readers that
+    // are not thread-safe each run alone in it.
+    ReaderProcess reader;
     for (;;)
     {
         wxString path;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            // An idle reader is let go: it costs memory while nothing waits.
+            if (m_queue.empty() && !m_quit)
+                reader.Kill();
             m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
             if (m_quit)
                 return;
@@ -89,8 +150,10 @@ void DurationReader::Work()
             m_queue.pop_front();
             ++m_reading;
         }
-        const double seconds = ReadMediaDuration(path);
-        m_report(path, seconds);
+        DurationRead read;
+        if (!ReadOne(reader, path, m_deadline, m_quitPipe[0], read))
+            return;
+        m_report(path, read);
         std::lock_guard<std::mutex> lock(m_mutex);
         --m_reading;
     }

@@ -1,14 +1,16 @@
 #ifndef QUORVID_MEDIADURATION_H
 #define QUORVID_MEDIADURATION_H
 
-// A media file's duration, read from its container header with libavformat
-// (the streams are probed only when the header does not tell), and a
-// reader that does this for many files on threads of its own, so that the
-// window never waits for a disk.
+// Media files' durations, read from their container headers by the media
+// reader program (quorvid-reader, see readerprocess.h) rather than in this
+// process: a file that crashes or stalls the reader costs only itself.
+// DurationReader does this for many files at once, in several readers, so
+// that the window never waits for a disk.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,17 +18,37 @@
 #include <thread>
 #include <vector>
 
-// Seconds; negative when the file cannot be read or tells no duration, or
-// none that is believable (beyond kLongestBelievableSpan: broken headers).
+// How long one file's read may take before its reader is killed.
+constexpr std::chrono::milliseconds kDurationDeadline{10000};
+
+struct DurationRead
+{
+    // Negative when the file tells no duration, or none that is believable
+    // (beyond kLongestBelievableSpan: broken headers).
+    double seconds = -1;
+    // Why the read itself failed (it took too long, or the reader died on
+    // the file); empty when the file was read.
+    wxString problem;
+    // The reader died on this file.
+    bool unreadable = false;
+};
+
+// Seconds, as DurationRead holds them; reads through one reader, started
+// for the call and killed after it.
 double ReadMediaDuration(const wxString& path);
+std::vector<DurationRead> ReadMediaDurations(const wxArrayString& paths,
+                                             std::chrono::milliseconds deadline = kDurationDeadline);
 
 class DurationReader
 {
 public:
     // Called on one of the reader's threads, once per requested path.
-    using Report = std::function<void(const wxString& path, double seconds)>;
+    using Report = std::function<void(const wxString& path, const DurationRead& read)>;
 
-    explicit DurationReader(Report report, unsigned threads = 2);
+    // `readers` reader programs at most, started as work comes.
+    explicit DurationReader(Report report, unsigned readers = 2,
+                            std::chrono::milliseconds deadline = kDurationDeadline);
+    // Kills the readers; waits for none of them.
     ~DurationReader();
     DurationReader(const DurationReader&) = delete;
     DurationReader& operator=(const DurationReader&) = delete;
@@ -43,6 +65,10 @@ private:
 
     Report m_report;
     unsigned m_threadCount;
+    std::chrono::milliseconds m_deadline;
+    // Readable once the reader is going away: wakes the threads waiting
+    // for an answer.
+    int m_quitPipe[2] = {-1, -1};
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<wxString> m_queue;

@@ -10,10 +10,13 @@
 #include <wx/init.h>
 
 #include <clocale>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // The media reader the build made (this binary is not beside it).
+    setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 0);
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer wx;
     if (!wx.IsOk())

@@ -67,7 +67,7 @@ diff -u "$work/expected" "$work/files" || fail "the package's files differ from 
 while IFS=$'\t' read -r mode owner path; do
   [ "$owner" = root/root ] || fail "$path is owned by $owner"
   case "$path" in
-    /usr/bin/quorvid) want=-rwxr-xr-x ;;
+    /usr/bin/quorvid | /usr/libexec/quorvid/quorvid-reader) want=-rwxr-xr-x ;;
     *) if [ "${mode#d}" != "$mode" ]; then want=drwxr-xr-x; else want=-rw-r--r--; fi ;;
   esac
   [ "$mode" = "$want" ] || fail "$path has mode $mode, not $want"

@@ -14,6 +14,7 @@ expected_files() {
   local source=$1 prefix=$2 png size po lang
   {
     echo "$prefix/bin/quorvid"
+    echo "$prefix/libexec/quorvid/quorvid-reader"
     echo "$prefix/share/applications/com.brindlecot.Quorvid.desktop"
     echo "$prefix/share/metainfo/com.brindlecot.Quorvid.metainfo.xml"
     echo "$prefix/share/man/man1/quorvid.1.gz"
@@ -53,14 +54,18 @@ check_icons() {
 # current display, traced for the files it opens, waits until its main
 # window "Quorvid" is shown, checks that the window belongs to the process
 # of REAL_EXE, then ends it. Fails unless the program opened PRESETS (its
-# presets file in the installed presets folder) while starting.
+# presets file in the installed presets folder) while starting, and started
+# its installed media reader for the clip it is given.
 run_installed_program() {
   local exe=$1 real_exe=$2 presets=$3 work=$4
   local trace="$work/trace.log" window="" pid="" tries=0 shown_exe
+  local reader="${real_exe%/bin/quorvid}/libexec/quorvid/quorvid-reader"
   mkdir -p "$work/home"
   [ -n "${DISPLAY:-}" ] || fail "no display (run through gui-session.sh)"
-  strace -f -qq -e trace=open,openat -o "$trace" env -u WX_QUORVID_DATA_DIR \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$exe" \
+  ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=d=1:s=64x48 "$work/clip.mp4" \
+    || fail "ffmpeg could not make a clip"
+  strace -f -qq -e trace=open,openat,execve -o "$trace" env -u WX_QUORVID_DATA_DIR -u QUORVID_READER \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$exe" "$work/clip.mp4" \
     >"$work/program.log" 2>&1 &
   local tracer=$!
   while [ -z "$window" ] && [ $tries -lt 300 ]; do
@@ -75,11 +80,18 @@ run_installed_program() {
   [ -n "$window" ] || { kill $tracer; fail "$exe showed no window named Quorvid"; }
   pid=$(xdotool getwindowpid "$window")
   shown_exe=$(readlink "/proc/$pid/exe")
+  tries=0
+  until grep -F "execve(\"$reader\"" "$trace" | grep -Eq '\) = 0$' || [ $tries -ge 50 ]; do
+    sleep 0.2
+    tries=$((tries + 1))
+  done
   kill "$pid"
   wait $tracer || true
   [ "$shown_exe" = "$real_exe" ] || fail "the Quorvid window belongs to $shown_exe, not $real_exe"
   grep -F "\"$presets\"" "$trace" | grep -Eq '\) = [0-9]+$' \
     || { grep -F commandlines.txt "$trace" >&2; fail "$exe did not read $presets"; }
+  grep -F "execve(\"$reader\"" "$trace" | grep -Eq '\) = 0$' \
+    || { grep -F execve "$trace" >&2; fail "$exe did not start its reader $reader"; }
 }
 
 # Installs BUILD into a fresh staging folder with prefix /usr and sets

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace
 {
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::setlocale(LC_ALL, "");
+    // The media reader the build made (this binary is not beside it).
+    setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 0);
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetLogLevel(wxLOG_Info);
     const int rc = wxEntry(argc, argv);

@@ -194,7 +194,7 @@ wxString InputFileList::CellText(size_t row, Column column) const
         case FolderColumn:
             return PathText::DisplayName(FolderPart(path));
         case DurationColumn:
-            return FormatSpan(DurationOf(path));
+            return DurationText(path);
         case StatusColumn:
             return m_rows ? RowStatusText(m_rows->StatusOf(path)) : wxString();
         case ColumnCount:
@@ -206,7 +206,15 @@ wxString InputFileList::CellText(size_t row, Column column) const
 double InputFileList::DurationOf(const wxString& path) const
 {
     const auto found = m_durations.find(path);
-    return found == m_durations.end() ? -1.0 : found->second;
+    return found == m_durations.end() ? -1.0 : found->second.seconds;
+}
+
+wxString InputFileList::DurationText(const wxString& path) const
+{
+    const auto found = m_durations.find(path);
+    if (found != m_durations.end() && found->second.unreadable)
+        return wxString::Format(_("Unreadable: %s"), found->second.problem);
+    return FormatSpan(DurationOf(path));
 }
 
 bool InputFileList::DurationsSettled() const
@@ -221,18 +229,18 @@ void InputFileList::RequestDurations()
 {
     wxArrayString wanted;
     for (const wxString& path : m_paths)
-        if (m_durations.emplace(path, -1.0).second)
+        if (m_durations.emplace(path, DurationRead()).second)
             wanted.push_back(path);
     if (wanted.empty())
         return;
     if (!m_reader)
     {
-        m_reader.reset(new DurationReader([this](const wxString& path, double seconds) {
+        m_reader.reset(new DurationReader([this](const wxString& path, const DurationRead& read) {
             bool first;
             {
                 std::lock_guard<std::mutex> lock(m_readMutex);
                 first = m_read.empty();
-                m_read.emplace_back(path, seconds);
+                m_read.emplace_back(path, read);
             }
             // One hand-over per batch of results, not one per file.
             if (first)
@@ -244,7 +252,7 @@ void InputFileList::RequestDurations()
 
 void InputFileList::OnDurationsRead()
 {
-    std::vector<std::pair<wxString, double>> read;
+    std::vector<std::pair<wxString, DurationRead>> read;
     {
         std::lock_guard<std::mutex> lock(m_readMutex);
         read.swap(m_read);
@@ -253,7 +261,7 @@ void InputFileList::OnDurationsRead()
     {
         m_durations[result.first] = result.second;
         const auto found = m_rowOf.find(result.first);
-        if (found != m_rowOf.end() && result.second >= 0)
+        if (found != m_rowOf.end() && (result.second.seconds >= 0 || result.second.unreadable))
             m_model->RowValueChanged(static_cast<unsigned>(found->second), DurationColumn);
     }
 }
@@ -269,6 +277,10 @@ wxString InputFileList::ToolTipFor(size_t row) const
         if (status.state == RowState::Failed)
             return path + "\n" + RowStatusText(status);
     }
+    // Why the duration is blank, when its read failed.
+    const auto duration = m_durations.find(path);
+    if (duration != m_durations.end() && !duration->second.problem.empty() && !duration->second.unreadable)
+        return path + "\n" + wxString::Format(_("Duration unknown: %s"), duration->second.problem);
     return path;
 }
 

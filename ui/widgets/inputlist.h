@@ -5,13 +5,14 @@
 #include <wx/dataview.h>
 #include <wx/hashmap.h>
 
+#include "engine/ffmpeg/mediaduration.h"
+
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 class BatchRows;
-class DurationReader;
 class InputRowsModel;
 
 // Commands the list sends up the window tree as wxEVT_MENU, besides
@@ -37,7 +38,9 @@ extern const int ID_MOVE_TO;
 // names and folders end in an ellipsis within their column, and the full
 // path shows as the tooltip of the row under the mouse and in the status
 // bar for the row selected last. Durations are read from the files' headers
-// on threads of their own and fill in as they come.
+// by the media reader program and fill in as they come; a file the reader
+// died on says "Unreadable:" and why, and one whose read took too long
+// stays blank and says why in its tooltip.
 class InputFileList : public wxDataViewCtrl
 {
 public:
@@ -88,6 +91,7 @@ private:
     int RowUnderMouse() const;
     void RequestDurations();
     void OnDurationsRead();
+    wxString DurationText(const wxString& path) const;
     void OnKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxDataViewEvent& event);
     void OnActivated(wxDataViewEvent& event);
@@ -105,10 +109,10 @@ private:
     const BatchRows* m_rows = nullptr;
     int m_tipRow = wxNOT_FOUND;
 
-    std::unordered_map<wxString, double, wxStringHash, wxStringEqual> m_durations;
+    std::unordered_map<wxString, DurationRead, wxStringHash, wxStringEqual> m_durations;
     // Read on the reader's threads, handed over here.
     mutable std::mutex m_readMutex;
-    std::vector<std::pair<wxString, double>> m_read;
+    std::vector<std::pair<wxString, DurationRead>> m_read;
     std::unique_ptr<DurationReader> m_reader;
 };
 

@@ -1,4 +1,5 @@
-// Durations read from the files' headers, on threads of their own.
+// Durations read from the files' headers by the media reader, for many
+// files on threads of their own.
 
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/ffmpeg/mediaduration.h"
@@ -55,9 +56,9 @@ TEST(MediaDuration, TheReaderReportsEveryPathFromItsThreads)
     std::thread::id caller = std::this_thread::get_id();
     bool onCaller = false;
     {
-        DurationReader reader([&](const wxString& path, double seconds) {
+        DurationReader reader([&](const wxString& path, const DurationRead& read) {
             std::lock_guard<std::mutex> lock(mutex);
-            seen[path.utf8_string()] = seconds;
+            seen[path.utf8_string()] = read.seconds;
             onCaller |= std::this_thread::get_id() == caller;
         });
         wxArrayString paths;

@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 
@@ -169,6 +170,55 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     // Changing a setting of the job makes the states stale.
     frame->m_outputSpecText->SetValue("_y.mkv");
     EXPECT_EQ(Column(InputFileList::StatusColumn), (std::vector<wxString>{"", "", ""}));
+}
+
+TEST_F(BatchList, AFileTheReaderDiesOnSaysUnreadableAndTheOthersRead)
+{
+    MakeClip(in + "/a.mp4", 1.0);
+    MakeClip(in + "/poison.mp4", 1.0);
+    MakeClip(in + "/c.mp4", 2.0);
+    // A stand-in for a reader whose libavformat crashes on one file.
+    setenv("QUORVID_READER", QUORVID_MISBEHAVING_READER, 1);
+    setenv("QUORVID_CRASH_ON", "poison.mp4", 1);
+    ASSERT_TRUE(frame->AddDroppedNames(A({in + "/poison.mp4", in + "/c.mp4", in + "/a.mp4"})));
+    const bool settled = WaitFor([&] { return List()->DurationsSettled() && Cell(1, InputFileList::DurationColumn) != ""; });
+    unsetenv("QUORVID_CRASH_ON");
+    setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 1);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(Column(InputFileList::DurationColumn),
+              (std::vector<wxString>{"0:01", "0:02", "Unreadable: the reader was ended by signal 11 (SIGSEGV)"}));
+}
+
+TEST_F(BatchList, AReadPastItsDeadlineStaysBlankWithItsReasonAndTheWindowAnswers)
+{
+    MakeClip(in + "/a.mp4", 1.0);
+    MakeClip(in + "/stuck.mp4", 1.0);
+    // A stand-in for a reader that hangs on one file (the list takes no
+    // FIFO, and a manifest's segments are never opened).
+    setenv("QUORVID_READER", QUORVID_MISBEHAVING_READER, 1);
+    setenv("QUORVID_STALL_ON", "stuck.mp4", 1);
+    double worstGap = 0;
+    auto last = std::chrono::steady_clock::now();
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const auto now = std::chrono::steady_clock::now();
+        worstGap = std::max(worstGap, std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
+    ticker.Start(20);
+    ASSERT_TRUE(frame->AddDroppedNames(A({in + "/stuck.mp4", in + "/a.mp4"})));
+    // The other file is read meanwhile.
+    const bool otherRead = WaitFor([&] { return Cell(0, InputFileList::DurationColumn) == "0:01"; }, 5000);
+    EXPECT_TRUE(otherRead);
+    EXPECT_FALSE(List()->DurationsSettled());
+    const bool settled = WaitFor([&] { return List()->DurationsSettled(); }, 20000);
+    ticker.Stop();
+    unsetenv("QUORVID_STALL_ON");
+    setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 1);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(Column(InputFileList::DurationColumn), (std::vector<wxString>{"0:01", ""}));
+    EXPECT_EQ(List()->ToolTipFor(1), W(in + "/stuck.mp4\nDuration unknown: reading took longer than 10 s"));
+    EXPECT_LT(worstGap, 0.5) << "the window stopped answering";
 }
 
 TEST_F(BatchList, RunningRowsShowTheirProgressSideBySide)

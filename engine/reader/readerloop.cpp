@@ -1,0 +1,70 @@
+#include "engine/reader/readerloop.h"
+
+#include "engine/ffmpeg/readerprotocol.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+bool PrepareReaderProcess(long parent, unsigned long long memoryLimit)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have died before the line above.
+    if (parent > 0 && getppid() != static_cast<pid_t>(parent))
+        return false;
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow memory alone is far beyond any limit.
+    const rlimit limit = {memoryLimit, memoryLimit};
+    setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)memoryLimit;
+#endif
+    close_range(3, ~0U, 0);
+    return true;
+}
+
+namespace
+{
+bool WriteAll(int fd, const std::string& text)
+{
+    for (size_t done = 0; done < text.size();)
+    {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+int ServeRequests(const std::function<HeaderDuration(const std::string& path)>& read)
+{
+    std::string buffer;
+    char chunk[4096];
+    for (;;)
+    {
+        std::string path;
+        const ReaderProtocol::Taken taken = ReaderProtocol::TakeRequest(buffer, path);
+        if (taken == ReaderProtocol::Taken::Malformed)
+            return 2;
+        if (taken == ReaderProtocol::Taken::Request)
+        {
+            const HeaderDuration duration = read(path);
+            if (!WriteAll(STDOUT_FILENO, ReaderProtocol::Answer(duration.seconds, duration.why)))
+                return 1;
+            continue;
+        }
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && buffer.empty() ? 0 : 1;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+}
