@@ -3,11 +3,14 @@
 up its window: one it may not read, a pipe, a link to /dev/zero, 1 MB of
 random bytes, 100 MB, 8,000 lines. Each start is timed until the main
 window shows and answers through the accessibility interface (AT-SPI, whose
-calls the program's own main loop serves), and none may take more than a
-second longer than a start without presets files. Where a file was not
-read as a whole, the status bar names it.
-Usage: check-presets-startup.py QUORVID  (on a display with a D-Bus
-session: tests/support/gui-session.sh)
+calls the program's own main loop serves), and none may take more than
+MARGIN seconds longer than a start without presets files. Where a file was
+not read as a whole, the status bar names it.
+As a test the margin is wide (5 s: such a file once held the window for 6 s
+and more, or for ever), so a busy machine cannot fail it; as the benchmark
+(bench/presets_startup.sh, on an idle machine) it is the goal, 1 s.
+Usage: check-presets-startup.py QUORVID [--margin SECONDS]  (on a display
+with a D-Bus session: tests/support/gui-session.sh)
 """
 import os
 import random
@@ -104,6 +107,7 @@ CASES = [
 
 def main():
     program = sys.argv[1]
+    margin = float(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--margin" else 5.0
     work = tempfile.mkdtemp()
     try:
         home = os.path.join(work, "home")
@@ -128,7 +132,7 @@ def main():
         failed = False
         for name, seconds, text, note, file in results:
             print("%s: %.2f s, status %r" % (name, seconds, text))
-            if seconds > bare + 1.0:
+            if seconds > bare + margin:
                 print("FAIL: %s: the window answered %.2f s after a bare start's" % (name, seconds - bare),
                       file=sys.stderr)
                 failed = True
