@@ -63,7 +63,7 @@ TEST_F(BatchListBench, FillDurationsAndJobUpdates)
     const int durations = static_cast<int>(EnvNumber("QUORVID_BENCH_DURATIONS", 1000));
     const int jobFiles = static_cast<int>(EnvNumber("QUORVID_BENCH_JOB", 1000));
     const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 3));
-    InputFileList* list = frame->m_inputFilesList;
+    InputFileList* list = frame->InputFiles().InputFilesList();
 
     // 1. Filling the list.
     const wxArrayString many = MakeFiles(tmp / "many", fill, "");

@@ -43,8 +43,7 @@ int ReserveAboutId()
 const int ID_ABOUT = ReserveAboutId();
 
 MainFrame::MainFrame()
-    : m_panel(nullptr), m_browseInButton(nullptr), m_addInButton(nullptr),
-      m_inputFilesList(nullptr),
+    : m_panel(nullptr),
       m_outputSpecLabel(nullptr),
       m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
       m_statusBar(nullptr)

@@ -6,6 +6,7 @@
 #include "engine/job/job.h"
 #include "ui/mainwindow/jobkindpanel.h"
 #include "ui/mainwindow/executionpanel.h"
+#include "ui/mainwindow/inputfilespanel.h"
 #include "ui/mainwindow/jobwindow.h"
 #include "ui/mainwindow/outputfolderpanel.h"
 #include "ui/widgets/steadyframe.h"
@@ -44,7 +45,6 @@ class wxStaticText;
 class wxStatusBar;
 class wxStdDialogButtonSizer;
 class wxTextCtrl;
-class InputFileList;
 class Notifier;
 
 // Command identifiers, allocated once at start-up in this order.
@@ -139,6 +139,8 @@ public:
     // relative names are taken from `workingFolder`.
     void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);
 
+    // The "Input Files:" group: the list and its buttons.
+    InputFilesPanel& InputFiles() const { return *m_inputFilesPanel; }
     // The "Process Type:" group: the job's kind and the segment's times.
     JobKindPanel& JobKind() const { return *m_jobKindPanel; }
     // The "Output Folder:" group.
@@ -146,11 +148,6 @@ public:
 
     // Controls, in creation order.
     wxPanel* m_panel;
-    wxButton* m_browseInButton;
-    wxButton* m_addInButton;
-    wxButton* m_moveUpButton;
-    wxButton* m_moveDownButton;
-    InputFileList* m_inputFilesList;
     wxStaticText* m_outputSpecLabel;
     wxTextCtrl* m_outputSpecText;
     wxStaticText* m_switchesLabel;
@@ -234,6 +231,7 @@ public:
     void ReleaseForExit();
 
 private:
+    InputFilesPanel* m_inputFilesPanel = nullptr;
     JobKindPanel* m_jobKindPanel = nullptr;
     OutputFolderPanel* m_outputFolderPanel = nullptr;
     // The Execute that is running, or has just ended.

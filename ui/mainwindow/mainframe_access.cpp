@@ -38,15 +38,11 @@ void MainFrame::SetUpAccessibility()
 {
     namespace A = Accessibility;
 
-    // The two Browse buttons look alike; their names and tips tell them apart.
-    A::SetName(m_browseInButton, _("Browse input files"));
-    m_browseInButton->SetToolTip(_("Browse input files"));
-    A::SetName(m_addInButton, _("Add input files"));
+    m_inputFilesPanel->SetUpAccessibility();
     m_outputFolderPanel->SetUpAccessibility();
 
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
-    A::SetName(m_inputFilesList, _("Input Files"));
     m_jobKindPanel->SetUpAccessibility();
     A::SetName(m_outputSpecText, A::SpokenLabel(m_outputSpecLabel));
     A::SetName(m_switchesCombo, A::SpokenLabel(m_switchesLabel));
@@ -61,6 +57,7 @@ void MainFrame::SetUpAccessibility()
         bool changed = m_jobKindPanel->RelinkLabels();
         changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
         changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
+        changed |= m_inputFilesPanel->RelinkLabels();
         changed |= m_outputFolderPanel->RelinkLabels();
         changed |= m_executionPanel->RelinkLabels();
         std::vector<wxStaticBox*> boxes;

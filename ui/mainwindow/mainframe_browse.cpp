@@ -3,20 +3,18 @@
 
 #include "ui/widgets/focuskeeper.h"
 #include "engine/files/inputfiles.h"
-#include "ui/widgets/inputlist.h"
 #include "engine/files/pathtext.h"
 #include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
 
 #include <wx/log.h>
-#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
 void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
-    const FocusKeeper keepFocus(m_browseInButton);
+    const FocusKeeper keepFocus(m_inputFilesPanel->BrowseInButton());
     TransferDataFromWindow();
     if (m_inputFolder.empty())
         m_inputFolder = wxFileName::GetCwd();
@@ -44,19 +42,7 @@ void MainFrame::ShowInputFiles()
     // A row's state belongs to the job that ran over this list.
     ForgetRowStates();
     SchedulePreview();
-    m_inputFilesList->ShowPaths(m_inputFiles);
-
-    wxWindow* group = FindWindowById(ID_INPUT_GROUP, this);
-    if (!group)
-        return;
-    if (m_inputFiles.empty())
-    {
-        group->SetLabel(_("Input Files:"));
-        return;
-    }
-    // The same English for one and many; other languages may differ.
-    const int count = static_cast<int>(m_inputFiles.size());
-    group->SetLabel(wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
+    m_inputFilesPanel->ShowFiles(m_inputFiles);
 }
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)

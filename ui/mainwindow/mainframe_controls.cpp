@@ -54,37 +54,9 @@ void MainFrame::CreateControls()
     panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
 
     // Input files.
-    wxStaticBox* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"), wxDefaultPosition,
-                                            wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* inputSizer = new wxStaticBoxSizer(inputBox, wxHORIZONTAL);
-    contentSizer->Add(inputSizer, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    // Browse replaces the list, Add... adds to it; files and folders can
-    // also be dropped anywhere on the window.
-    // Two by two, so that the group is no taller than before the Move
-    // buttons came: the window keeps fitting a laptop screen.
-    wxFlexGridSizer* inputButtons = new wxFlexGridSizer(2, 0, 0);
-    inputSizer->Add(inputButtons, 0, 0, 0);
-    m_browseInButton = new wxButton(inputBox, ID_BROWSE_IN, _("&Browse..."), wxDefaultPosition, wxDefaultSize,
-                                    0, wxDefaultValidator, "button");
-    inputButtons->Add(m_browseInButton, 0, wxEXPAND | wxALL, 5);
-    m_addInButton = new wxButton(inputBox, wxID_ADD, _("A&dd..."), wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "button");
-    inputButtons->Add(m_addInButton, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
-    // The order is the job's order (a join's above all): the selected rows
-    // move with these, with Alt+Up and Alt+Down, or by dragging them.
-    m_moveUpButton = new wxButton(inputBox, ID_MOVE_UP, _("Move up"), wxDefaultPosition, wxDefaultSize, 0,
-                                  wxDefaultValidator, "button");
-    inputButtons->Add(m_moveUpButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_moveDownButton = new wxButton(inputBox, ID_MOVE_DOWN, _("Move down"), wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, "button");
-    inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
-    m_inputFilesList = new InputFileList(inputBox, wxID_ANY, "listBox");
-    // As tall as the buttons beside it, so that the window still fits a
-    // laptop's screen; it grows with the window. Its width comes from the
-    // rest of the window: no name, however long, widens it.
-    m_inputFilesList->SetMinSize(wxSize(m_inputFilesList->GetCharWidth() * 40,
-                                        4 * m_inputFilesList->GetCharHeight() + 12));
-    inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
+    m_inputFilesPanel = new InputFilesPanel(m_panel, ID_INPUT_GROUP, ID_BROWSE_IN);
+    contentSizer->Add(m_inputFilesPanel, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxStaticBox* inputBox = m_inputFilesPanel->Group();
     // The client area covers every control; the menu and status bars are
     // windows of their own.
     for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})

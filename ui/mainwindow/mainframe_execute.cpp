@@ -41,6 +41,8 @@ void MainFrame::EnableSettings(bool enable)
     // progress panel's Stop stays usable.
     if (m_panel)
         m_panel->Enable(enable);
+    if (m_inputFilesPanel)
+        m_inputFilesPanel->EnableSettings(enable);
     if (m_jobKindPanel)
         m_jobKindPanel->EnableSettings(enable);
     if (m_outputFolderPanel)
@@ -144,7 +146,7 @@ void MainFrame::StartJob(const JobSettings& settings, bool retry)
     m_job->TrackRows(m_batchRows, [this] { ShowRowChanges(); });
     std::vector<double> durations;
     for (const wxString& input : settings.inputs)
-        durations.push_back(m_inputFilesList->DurationOf(input));
+        durations.push_back(m_inputFilesPanel->DurationOf(input));
     m_job->SetKnownDurations(durations);
     m_rowTimer.Start(250);
     m_job->Start();

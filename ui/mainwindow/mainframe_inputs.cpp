@@ -3,7 +3,6 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/files/inputfiles.h"
-#include "ui/widgets/inputlist.h"
 #include "engine/files/pathtext.h"
 #include "ui/widgets/pickers.h"
 
@@ -71,7 +70,7 @@ void MainFrame::OnAddIn(wxCommandEvent&)
 
 void MainFrame::OnRemoveInputs(wxCommandEvent&)
 {
-    const wxArrayInt selected = m_inputFilesList->SelectedIndices();
+    const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
     if (selected.empty())
         return;
     // Removed from the end so that the earlier indices stay valid.
@@ -83,7 +82,7 @@ void MainFrame::OnRemoveInputs(wxCommandEvent&)
     if (!m_inputFiles.empty())
     {
         const int next = std::min(selected[0], static_cast<int>(m_inputFiles.size()) - 1);
-        m_inputFilesList->SetSelection(next);
+        m_inputFilesPanel->AddToSelection(next);
     }
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     wxLogStatus(wxEmptyString);

@@ -47,7 +47,7 @@ void MainFrame::BindRowCommands()
     Bind(wxEVT_TIMER, &MainFrame::OnRowTimer, this, m_rowTimer.GetId());
     // The buttons follow the selection.
     auto updateMove = [this](wxUpdateUIEvent& event) {
-        const wxArrayInt selected = m_inputFilesList->SelectedIndices();
+        const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
         const bool up = event.GetId() == ID_MOVE_UP;
         event.Enable(!selected.empty() && (up ? selected[0] > 0
                                               : static_cast<size_t>(selected.back()) + 1 < m_inputFiles.size()));
@@ -64,14 +64,14 @@ void MainFrame::BindRowCommands()
     m_panel->Bind(wxEVT_RADIOBUTTON, forget);
     m_panel->Bind(wxEVT_COMBOBOX, forget);
     m_panel->Bind(wxEVT_SPINCTRL, forget);
-    m_inputFilesList->SetBatchRows(&m_batchRows);
+    m_inputFilesPanel->SetBatchRows(&m_batchRows);
 }
 
 void MainFrame::MoveSelected(int step)
 {
     if (IsJobRunning())
         return;
-    const std::vector<size_t> selected = ToSizes(m_inputFilesList->SelectedIndices());
+    const std::vector<size_t> selected = ToSizes(m_inputFilesPanel->SelectedIndices());
     if (selected.empty())
         return;
     const std::vector<size_t> placed = MoveEntries(m_inputFiles, selected, step);
@@ -79,7 +79,7 @@ void MainFrame::MoveSelected(int step)
         return;
     m_arrangedByHand = true;
     ShowInputFiles();
-    m_inputFilesList->SelectIndices(placed);
+    m_inputFilesPanel->SelectIndices(placed);
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
 }
 
@@ -97,7 +97,7 @@ void MainFrame::OnMoveTo(wxCommandEvent& event)
 {
     if (IsJobRunning())
         return;
-    const std::vector<size_t> selected = ToSizes(m_inputFilesList->SelectedIndices());
+    const std::vector<size_t> selected = ToSizes(m_inputFilesPanel->SelectedIndices());
     if (selected.empty() || event.GetInt() < 0)
         return;
     const wxArrayString before = m_inputFiles;
@@ -106,7 +106,7 @@ void MainFrame::OnMoveTo(wxCommandEvent& event)
         return;
     m_arrangedByHand = true;
     ShowInputFiles();
-    m_inputFilesList->SelectIndices(placed);
+    m_inputFilesPanel->SelectIndices(placed);
 }
 
 void MainFrame::OnSortByName(wxCommandEvent&)
@@ -122,7 +122,7 @@ void MainFrame::OnSortByName(wxCommandEvent&)
 
 void MainFrame::OnOpenOutput(wxCommandEvent&)
 {
-    for (int index : m_inputFilesList->SelectedIndices())
+    for (int index : m_inputFilesPanel->SelectedIndices())
     {
         const RowStatus& status = m_batchRows.StatusOf(m_inputFiles[index]);
         if (status.state != RowState::Done || status.output.empty())
@@ -136,7 +136,7 @@ void MainFrame::OnOpenOutput(wxCommandEvent&)
 
 void MainFrame::OnShowInFolder(wxCommandEvent&)
 {
-    const wxArrayInt selected = m_inputFilesList->SelectedIndices();
+    const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
     if (selected.empty())
         return;
     // A done row shows its output, any other row its input.
@@ -173,7 +173,7 @@ void MainFrame::OnRunFailedAgain(wxCommandEvent&)
 
 void MainFrame::ShowRowChanges()
 {
-    m_inputFilesList->RefreshPaths(m_batchRows.TakeChanged());
+    m_inputFilesPanel->RefreshRows(m_batchRows.TakeChanged());
     const bool failures = !m_batchRows.IsActive() && !m_batchRows.FailedInputs().empty();
     m_executionPanel->ShowRunFailed(failures);
 }

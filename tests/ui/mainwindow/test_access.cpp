@@ -256,11 +256,11 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
     {
         // A wider window gives the list and the folder field the room.
         const int before = frame->OutputFolder().OutputFolderText()->GetSize().x;
-        const int listBefore = frame->m_inputFilesList->GetSize().x;
+        const int listBefore = frame->InputFiles().InputFilesList()->GetSize().x;
         frame->SetSize(frame->GetSize().x + 200, frame->GetSize().y);
         PumpEvents(50);
         EXPECT_GE(frame->OutputFolder().OutputFolderText()->GetSize().x, before + 150);
-        EXPECT_GE(frame->m_inputFilesList->GetSize().x, listBefore + 150);
+        EXPECT_GE(frame->InputFiles().InputFilesList()->GetSize().x, listBefore + 150);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
         // these few have other keys (Alt+Up and Alt+Down move rows; Run
         // failed again is also in the list's menu) or sit one Tab after a
         // button that has one (Delete this preset, after Save as preset).
-        if (control == frame->m_moveUpButton || control == frame->m_moveDownButton ||
+        if (control == frame->InputFiles().MoveUpButton() || control == frame->InputFiles().MoveDownButton() ||
             control == frame->Execution().RunFailedButton() || control == frame->m_deletePresetButton)
         {
             EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();

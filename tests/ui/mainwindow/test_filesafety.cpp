@@ -160,9 +160,9 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     EXPECT_EQ(ToBytes(frame->OutputFolder().Folder()), folder);
     // Shown readably: the bytes that are not UTF-8 as \xNN.
     wxString shown;
-    for (size_t i = 0; i < frame->m_inputFilesList->GetCount(); ++i)
-        shown << frame->m_inputFilesList->CellText(i, InputFileList::NameColumn) << " in "
-              << frame->m_inputFilesList->CellText(i, InputFileList::FolderColumn) << '|';
+    for (size_t i = 0; i < frame->InputFiles().InputFilesList()->GetCount(); ++i)
+        shown << frame->InputFiles().InputFilesList()->CellText(i, InputFileList::NameColumn) << " in "
+              << frame->InputFiles().InputFilesList()->CellText(i, InputFileList::FolderColumn) << '|';
     EXPECT_NE(shown.Find("caf\\xE9.mp4"), wxNOT_FOUND) << shown;
     EXPECT_NE(shown.Find("b\\xFF.mp4"), wxNOT_FOUND) << shown;
     EXPECT_NE(shown.Find("vid\\xE9os"), wxNOT_FOUND) << shown;

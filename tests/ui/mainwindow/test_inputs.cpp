@@ -13,6 +13,7 @@
 #include <wx/process.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -84,7 +85,7 @@ protected:
     // The list shows exactly the inputs, in their order.
     void ExpectListShowsInputs()
     {
-        InputFileList* list = frame->m_inputFilesList;
+        InputFileList* list = frame->InputFiles().InputFilesList();
         ASSERT_EQ(list->GetCount(), frame->m_inputFiles.size());
         for (unsigned i = 0; i < list->GetCount(); ++i)
         {
@@ -94,7 +95,7 @@ protected:
             EXPECT_EQ(list->CellText(i, InputFileList::FolderColumn), frame->m_inputFiles[i].BeforeLast('/'));
         }
     }
-    wxString GroupLabel() const { return frame->FindWindow(ID_INPUT_GROUP)->GetLabel(); }
+    wxString GroupLabel() const { return frame->InputFiles().Group()->GetLabel(); }
     void ReadyExceptInputs()
     {
         frame->m_outputSpecText->SetValue("_x.mkv");
@@ -247,7 +248,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     EXPECT_EQ(GroupLabel(), "Input Files: (4 selected)");
 
     // Delete and Backspace, typed into the list, remove the selected entries.
-    InputFileList* list = frame->m_inputFilesList;
+    InputFileList* list = frame->InputFiles().InputFilesList();
     frame->Raise();
     list->SetFocus();
     PumpEvents(100);
@@ -290,7 +291,7 @@ TEST_F(InputList, EntriesKeepTheNameInViewAndShowTheFullPath)
     const std::string shortPath = File("z.mp4");
     EXPECT_TRUE(Drop({longPath, shortPath}));
 
-    InputFileList* list = frame->m_inputFilesList;
+    InputFileList* list = frame->InputFiles().InputFilesList();
     ASSERT_EQ(list->GetCount(), 2u);
     // Name and folder in columns of their own; the cells hold them whole and
     // GTK shortens them to their column as it draws: a name at its end, a
@@ -329,7 +330,7 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
 {
     const std::string a = File("a.mp4"), b = File("b.mp4"), c = File("c.mp4");
     EXPECT_TRUE(Drop({a, b, c}));
-    InputFileList* list = frame->m_inputFilesList;
+    InputFileList* list = frame->InputFiles().InputFilesList();
     list->SetSelection(0);
     frame->Raise();
     PumpEvents(100);
@@ -451,7 +452,7 @@ TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
     frame->Raise();
     PumpEvents(200);
 
-    EXPECT_EQ(DragOnto({tmp / "dragged"}, Centre(frame->m_inputFilesList)), "copy");
+    EXPECT_EQ(DragOnto({tmp / "dragged"}, Centre(frame->InputFiles().InputFilesList())), "copy");
     EXPECT_EQ(Inputs(), parts);
     ExpectListShowsInputs();
     EXPECT_EQ(GroupLabel(), "Input Files: (12 selected)");
@@ -464,7 +465,7 @@ TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
 
     // A name that is not UTF-8 arrives as the bytes it is on disk.
     const std::string latin1 = File("z caf\xE9.mp4");
-    EXPECT_EQ(DragOnto({latin1}, Centre(frame->m_inputFilesList)), "copy");
+    EXPECT_EQ(DragOnto({latin1}, Centre(frame->InputFiles().InputFilesList())), "copy");
     ASSERT_EQ(frame->m_inputFiles.size(), expected.size() + 1);
     EXPECT_EQ(std::string(frame->m_inputFiles.Last().fn_str()), latin1);
 }

@@ -33,7 +33,7 @@ protected:
         radio->ProcessWindowEvent(event);
     }
     void UpdateUI() { frame->UpdateWindowUI(wxUPDATE_UI_RECURSE); }
-    wxString GroupLabel() const { return frame->FindWindow(ID_INPUT_GROUP)->GetLabel(); }
+    wxString GroupLabel() const { return frame->InputFiles().Group()->GetLabel(); }
     std::string MakeFile(const std::string& name)
     {
         WriteFile(tmp / name, "x");
@@ -161,9 +161,9 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(a));
     EXPECT_EQ(frame->m_inputFiles[1], wxString::FromUTF8(b));
     EXPECT_EQ(frame->m_inputFiles[2], wxString::FromUTF8(c));
-    ASSERT_EQ(frame->m_inputFilesList->GetCount(), 3u);
+    ASSERT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(frame->m_inputFilesList->PathAt(i), frame->m_inputFiles[i]);
+        EXPECT_EQ(frame->InputFiles().InputFilesList()->PathAt(i), frame->m_inputFiles[i]);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
     EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
@@ -171,14 +171,14 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     // Cancelling the next pick leaves the list as it was: the user cancelled.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
     EXPECT_EQ(frame->m_inputFiles.size(), 3u);
-    EXPECT_EQ(frame->m_inputFilesList->GetCount(), 3u);
+    EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
 
     // A new pick replaces the list.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(b)));
     ASSERT_EQ(frame->m_inputFiles.size(), 1u);
     EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(b));
-    EXPECT_EQ(frame->m_inputFilesList->GetCount(), 1u);
+    EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 1u);
     EXPECT_EQ(GroupLabel(), "Input Files: (1 selected)");
 }
 

@@ -42,8 +42,8 @@ protected:
     std::vector<wxString> States() const
     {
         std::vector<wxString> states;
-        for (size_t i = 0; i < frame->m_inputFilesList->GetCount(); ++i)
-            states.push_back(frame->m_inputFilesList->CellText(i, InputFileList::StatusColumn));
+        for (size_t i = 0; i < frame->InputFiles().InputFilesList()->GetCount(); ++i)
+            states.push_back(frame->InputFiles().InputFilesList()->CellText(i, InputFileList::StatusColumn));
         return states;
     }
 };

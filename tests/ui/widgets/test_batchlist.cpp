@@ -62,7 +62,7 @@ void MakeSound(const std::string& path, double seconds, bool silent)
 class BatchList : public FolderJobTest
 {
 protected:
-    InputFileList* List() const { return frame->m_inputFilesList; }
+    InputFileList* List() const { return frame->InputFiles().InputFilesList(); }
     wxString Cell(size_t row, InputFileList::Column column) const { return List()->CellText(row, column); }
     std::vector<wxString> Column(InputFileList::Column column) const
     {
@@ -275,15 +275,15 @@ TEST_F(BatchList, AJoinFollowsTheOrderSetWithTheKeys)
     ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[2] == W(in + "/a quiet.wav"); }));
     EXPECT_EQ(Column(InputFileList::NameColumn), (std::vector<wxString>{"b tone.wav", "c tone.wav", "a quiet.wav"}));
     EXPECT_EQ(List()->SelectedIndices(), wxArrayInt(1, 2));
-    EXPECT_FALSE(frame->m_moveDownButton->IsEnabled());
+    EXPECT_FALSE(frame->InputFiles().MoveDownButton()->IsEnabled());
     // Alt+Up and the Move up button take it back one place each.
     keys.Char(WXK_UP, wxMOD_ALT);
     ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[1] == W(in + "/a quiet.wav"); }));
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ASSERT_TRUE(frame->m_moveDownButton->IsEnabled());
-    wxCommandEvent down(wxEVT_BUTTON, frame->m_moveDownButton->GetId());
-    down.SetEventObject(frame->m_moveDownButton);
-    frame->m_moveDownButton->ProcessWindowEvent(down);
+    ASSERT_TRUE(frame->InputFiles().MoveDownButton()->IsEnabled());
+    wxCommandEvent down(wxEVT_BUTTON, frame->InputFiles().MoveDownButton()->GetId());
+    down.SetEventObject(frame->InputFiles().MoveDownButton());
+    frame->InputFiles().MoveDownButton()->ProcessWindowEvent(down);
     ASSERT_EQ(Inputs(), (std::vector<std::string>{in + "/b tone.wav", in + "/c tone.wav", in + "/a quiet.wav"}));
 
     // A file added now goes to the end: the order is the user's.

@@ -193,7 +193,7 @@ TEST_F(BatchTest, AHeaderClaimingAgesLeavesTheTimesBelievable)
     dropped.push_back(W(tmp / "ages.mp4"));
     dropped.push_back(W(tmp / "plain.mp4"));
     ASSERT_TRUE(frame->AddDroppedNames(dropped));
-    InputFileList* list = frame->m_inputFilesList;
+    InputFileList* list = frame->InputFiles().InputFilesList();
     ASSERT_TRUE(WaitFor([&] {
         return list->DurationsSettled() && list->CellText(1, InputFileList::DurationColumn) == "0:02";
     }));

@@ -1,0 +1,67 @@
+#ifndef QUORVID_INPUTFILESPANEL_H
+#define QUORVID_INPUTFILESPANEL_H
+
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+#include <wx/panel.h>
+
+#include <vector>
+
+class BatchRows;
+class InputFileList;
+class wxButton;
+class wxStaticBox;
+
+// The "Input Files:" group: the list of inputs, with Browse, Add... and the
+// buttons that move rows. It shows the files it is given; the window keeps
+// them. The buttons' commands (Browse under the id it is given, wxID_ADD,
+// ID_MOVE_UP, ID_MOVE_DOWN) and the list's own commands go on to the window
+// that holds it, which also decides when Move up and Move down are enabled.
+class InputFilesPanel : public wxPanel
+{
+public:
+    // The group's box takes `groupId`; Browse sends `browseId`.
+    InputFilesPanel(wxWindow* parent, int groupId, int browseId);
+
+    // Shows `files` in this order, and their count in the group's title.
+    void ShowFiles(const wxArrayString& files);
+    // The states the list's Status column shows (owned by the window).
+    void SetBatchRows(const BatchRows* rows);
+    // Redraws the rows of `paths` (their status changed).
+    void RefreshRows(const wxArrayString& paths);
+    // The indices of the selected rows, ascending.
+    wxArrayInt SelectedIndices() const;
+    // Selects the rows at `indices` and nothing else; the first in view.
+    void SelectIndices(const std::vector<size_t>& indices);
+    // Adds row `index` to the selection.
+    void AddToSelection(int index);
+    // Seconds read from the file's header; negative while unknown.
+    double DurationOf(const wxString& path) const;
+
+    void EnableSettings(bool enable) { Enable(enable); }
+    // Names and tips for screen readers.
+    void SetUpAccessibility();
+    // Puts back the group title's link where wx moved it; true when it had to.
+    bool RelinkLabels();
+    // The group's box, whose title the window makes bold.
+    wxStaticBox* Group() const { return m_box; }
+
+    // Test surface: the controls GUI tests drive.
+    wxButton* BrowseInButton() const { return m_browseInButton; }
+    wxButton* AddInButton() const { return m_addInButton; }
+    wxButton* MoveUpButton() const { return m_moveUpButton; }
+    wxButton* MoveDownButton() const { return m_moveDownButton; }
+    InputFileList* InputFilesList() const { return m_inputFilesList; }
+
+private:
+    wxStaticBox* m_box = nullptr;
+    wxButton* m_browseInButton = nullptr;
+    wxButton* m_addInButton = nullptr;
+    wxButton* m_moveUpButton = nullptr;
+    wxButton* m_moveDownButton = nullptr;
+    InputFileList* m_inputFilesList = nullptr;
+
+    void CreateControls(int groupId, int browseId);
+};
+
+#endif
