@@ -37,10 +37,10 @@ double TimeOneTry(MainFrame* frame)
         if (frame->CurrentTry() && !frame->CurrentTry()->IsRunning())
             loop.Exit();
     });
-    wxCommandEvent press(wxEVT_BUTTON, frame->m_tryButton->GetId());
-    press.SetEventObject(frame->m_tryButton);
+    wxCommandEvent press(wxEVT_BUTTON, frame->Specifications().TryButton()->GetId());
+    press.SetEventObject(frame->Specifications().TryButton());
     const auto start = std::chrono::steady_clock::now();
-    frame->m_tryButton->ProcessWindowEvent(press);
+    frame->Specifications().TryButton()->ProcessWindowEvent(press);
     watch.Start(1);
     loop.Run();
     return Seconds(start);

@@ -44,8 +44,6 @@ const int ID_ABOUT = ReserveAboutId();
 
 MainFrame::MainFrame()
     : m_panel(nullptr),
-      m_outputSpecLabel(nullptr),
-      m_outputSpecText(nullptr), m_switchesLabel(nullptr), m_switchesCombo(nullptr),
       m_statusBar(nullptr)
 {
     if (!Create())

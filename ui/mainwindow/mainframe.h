@@ -9,9 +9,8 @@
 #include "ui/mainwindow/inputfilespanel.h"
 #include "ui/mainwindow/jobwindow.h"
 #include "ui/mainwindow/outputfolderpanel.h"
+#include "ui/mainwindow/specificationspanel.h"
 #include "ui/widgets/steadyframe.h"
-
-#include "engine/settings/presets.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -57,10 +56,6 @@ extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
 
-// The output field's label in each job kind.
-extern const char* const kOutputSuffixLabel;
-extern const char* const kOutputNameLabel;
-
 // The one main window: settings, controls and the jobs that run from it.
 class MainFrame : public SteadyFrame, public JobWindow
 {
@@ -97,9 +92,6 @@ public:
     void OnOpenOutput(wxCommandEvent& event);
     void OnShowInFolder(wxCommandEvent& event);
     void OnRunFailedAgain(wxCommandEvent& event);
-    void OnPresetChosen(wxCommandEvent& event);
-    void OnSavePreset(wxCommandEvent& event);
-    void OnDeletePreset(wxCommandEvent& event);
     void OnCopyCommand(wxCommandEvent& event);
     void OnTry(wxCommandEvent& event);
 
@@ -145,19 +137,11 @@ public:
     JobKindPanel& JobKind() const { return *m_jobKindPanel; }
     // The "Output Folder:" group.
     OutputFolderPanel& OutputFolder() const { return *m_outputFolderPanel; }
+    // The "Specifications:" group: output name, switches, presets, command line, Try.
+    SpecificationsPanel& Specifications() const { return *m_specificationsPanel; }
 
     // Controls, in creation order.
     wxPanel* m_panel;
-    wxStaticText* m_outputSpecLabel;
-    wxTextCtrl* m_outputSpecText;
-    wxStaticText* m_switchesLabel;
-    wxComboBox* m_switchesCombo;
-    wxButton* m_savePresetButton = nullptr;
-    wxButton* m_deletePresetButton = nullptr;
-    wxTextCtrl* m_commandText = nullptr;  // the first step's command, read-only
-    wxString m_previewCommand;            // the command it shows; empty when it shows none
-    wxButton* m_copyCommandButton = nullptr;
-    wxButton* m_tryButton = nullptr;
     // The "Execution:" group with the buttons under it.
     ExecutionPanel& Execution() const { return *m_executionPanel; }
 
@@ -170,8 +154,6 @@ public:
     bool m_arrangedByHand = false;
     // What the last job did to each input; the list shows it.
     BatchRows m_batchRows;
-    wxString m_outputSpec;
-    wxString m_switches;
     wxStatusBar* m_statusBar;
     wxFileName m_helpFile;
     // How long the countdown before the "When done:" action lasts, in
@@ -179,42 +161,6 @@ public:
     int m_whenDoneSeconds = 60;
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
-
-    // Where each preset of the switches box comes from.
-    enum class PresetOrigin
-    {
-        BuiltIn,
-        Saved,  // the user's own: the only ones that can be deleted
-        File    // a line of a commandlines.txt
-    };
-    struct OfferedPreset
-    {
-        NamedPreset preset;
-        PresetOrigin origin;
-    };
-    // The switches box's entries, in its order.
-    std::vector<OfferedPreset> m_presets;
-    // The entry last chosen in the box, or -1.
-    int m_chosenPreset = -1;
-    // The drop-down holds this many presets at most: GTK takes seconds to
-    // fill it with thousands. With more, its last entry opens a search of
-    // them all.
-    static const size_t kDropDownPresets = 500;
-    // The box's text before an entry of the drop-down replaced it.
-    wxString m_typedSwitches;
-    // Fills the switches box again, keeping its text; the status bar says
-    // when a presets file was not read as a whole.
-    void FillPresets();
-    void OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin);
-    wxString MorePresetsLabel() const;
-    bool IsMorePresetsEntry(int entry) const;
-    // The saved preset whose switches the box shows, or null.
-    const OfferedPreset* ChosenSavedPreset() const;
-    void UsePreset(size_t index);
-    void SearchPresets();
-    // After a save that would have replaced a presets file it could not
-    // read: offers to save the preset in another file.
-    void OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why);
 
     // The command line shown follows the settings a moment after each change.
     void SchedulePreview();
@@ -234,6 +180,7 @@ private:
     InputFilesPanel* m_inputFilesPanel = nullptr;
     JobKindPanel* m_jobKindPanel = nullptr;
     OutputFolderPanel* m_outputFolderPanel = nullptr;
+    SpecificationsPanel* m_specificationsPanel = nullptr;
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;
@@ -263,7 +210,9 @@ private:
     wxBoxSizer* m_middleRow = nullptr;
     // Refreshes the running rows' percentages while a job runs.
     wxTimer m_rowTimer;
-    void CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid);
+    void CreateSpecifications(wxSizer* row);
+    // The command line follows the settings' changes.
+    void BindPreview();
     void OnTryEnded(SampleTry& trial);
     wxTimer m_previewTimer;
     // A folder per trial, each removed with its sample when the window goes;

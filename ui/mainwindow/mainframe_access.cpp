@@ -44,10 +44,7 @@ void MainFrame::SetUpAccessibility()
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
     m_jobKindPanel->SetUpAccessibility();
-    A::SetName(m_outputSpecText, A::SpokenLabel(m_outputSpecLabel));
-    A::SetName(m_switchesCombo, A::SpokenLabel(m_switchesLabel));
-    // The command line has no label of its own: its name says what it shows.
-    A::SetName(m_commandText, _("Command for the first file"));
+    m_specificationsPanel->SetUpAccessibility();
     m_executionPanel->SetUpAccessibility();
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
@@ -55,9 +52,8 @@ void MainFrame::SetUpAccessibility()
     // links are checked, and restored, at idle time too.
     auto relink = [this]() {
         bool changed = m_jobKindPanel->RelinkLabels();
-        changed |= A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
-        changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
         changed |= m_inputFilesPanel->RelinkLabels();
+        changed |= m_specificationsPanel->RelinkLabels();
         changed |= m_outputFolderPanel->RelinkLabels();
         changed |= m_executionPanel->RelinkLabels();
         std::vector<wxStaticBox*> boxes;

@@ -29,10 +29,6 @@
 #include <wx/valgen.h>
 #include <wx/valtext.h>
 
-// The output field's label in each job kind.
-const char* const kOutputSuffixLabel = wxTRANSLATE("&Output Suffix && Extension:");
-const char* const kOutputNameLabel = wxTRANSLATE("&Output File Name && Extension:");
-
 namespace
 {
 // Space between two groups.
@@ -78,37 +74,8 @@ void MainFrame::CreateControls()
     m_middleRow->Add(m_jobKindPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
 
     // Specifications.
-    wxStaticBox* specBox = new TitleSizedBox(m_panel, wxID_ANY, _("Specifications:"), wxDefaultPosition,
-                                           wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* specSizer = new wxStaticBoxSizer(specBox, wxVERTICAL);
-    m_middleRow->Add(specSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    specGrid->AddGrowableCol(1);
-    specSizer->Add(specGrid, 0, wxEXPAND, 5);
-    // Created with the longer of its two labels; its minimum width is fixed
-    // below, once the fonts are final, so either label reads whole.
-    m_outputSpecLabel = new wxStaticText(specBox, wxID_ANY, wxGetTranslation(kOutputNameLabel), wxDefaultPosition,
-                                         wxDefaultSize, 0, "staticText");
-    m_outputSpecLabel->Wrap(-1);
-    specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_outputSpecText = new wxTextCtrl(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                      wxTE_PROCESS_ENTER,
-                                      wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
-    specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
-    m_switchesLabel = new wxStaticText(specBox, wxID_ANY, _("Command &Line Switches:"), wxDefaultPosition,
-                                       wxDefaultSize, 0, "staticText");
-    m_switchesLabel->Wrap(-1);
-    specGrid->Add(m_switchesLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_switchesCombo = new wxComboBox(specBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxArrayString(), wxTE_PROCESS_ENTER,
-                                     wxTextValidator(wxFILTER_NONE, &m_switches),
-                                     "comboBox");
-    // GTK asks for the width of the longest preset, which made the window
-    // too wide for a 200 % screen. The box grows with its group; this much,
-    // with the preset buttons beside it, lets the group stand beside
-    // Process Type on a 1366-pixel screen.
-    m_switchesCombo->SetMinSize(wxSize(m_switchesCombo->GetCharWidth() * 20, -1));
-    CreatePresetAndCommandControls(specBox, specGrid);
+    CreateSpecifications(m_middleRow);
+    wxStaticBox* specBox = m_specificationsPanel->Group();
 
     // Execution, with the button row under it.
     m_executionPanel = new ExecutionPanel(m_panel, ID_BATCH, [this] {
@@ -128,7 +95,7 @@ void MainFrame::CreateControls()
     frameSizer->Fit(this);
     Centre(wxBOTH);
 
-    FillPresets();
+    m_specificationsPanel->FillPresets();
 
     m_executionPanel->EmboldenStandardButtons();
     wxFont groupFont = inputBox->GetFont();
@@ -150,8 +117,7 @@ void MainFrame::CreateControls()
     Centre(wxBOTH);
 
     // Wide enough for either of its labels, so neither is ever cut.
-    m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
-    m_outputSpecLabel->SetLabel(wxGetTranslation(kOutputSuffixLabel));
+    m_specificationsPanel->FixOutputLabelWidth();
 
     // The controls show the settings from the start: an update-UI event
     // before the first showing (the splash runs an event loop) copies the
@@ -163,72 +129,21 @@ void MainFrame::CreateControls()
     FitToScreen();
 }
 
-void MainFrame::CreatePresetAndCommandControls(wxWindow* box, wxFlexGridSizer* grid)
+void MainFrame::CreateSpecifications(wxSizer* row)
 {
-    // The switches, with what saves and deletes them as presets beside them.
-    wxBoxSizer* switchesRow = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(switchesRow, 1, wxEXPAND, 0);
-    // The command line follows closely under them: it belongs to the switches.
-    switchesRow->Add(m_switchesCombo, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-    m_savePresetButton = new wxButton(box, wxID_ANY, _("Sa&ve as preset..."), wxDefaultPosition, wxDefaultSize, 0,
-                                      wxDefaultValidator, "button");
-    m_savePresetButton->SetToolTip(_("Keep these switches under a name of your own"));
-    switchesRow->Add(m_savePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
-    m_deletePresetButton = new wxButton(box, wxID_ANY, _("Delete this preset"), wxDefaultPosition, wxDefaultSize,
-                                        0, wxDefaultValidator, "button");
-    m_deletePresetButton->SetToolTip(_("Delete the preset you saved and chose (built-in presets stay)"));
-    switchesRow->Add(m_deletePresetButton, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxRIGHT, 5);
-
-    // The first step's command, read-only, under the switches; Try beside it.
-    grid->AddSpacer(0);
-    wxBoxSizer* commandRow = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(commandRow, 1, wxEXPAND | wxLEFT, 2);
-    m_commandText = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
-                                   wxDefaultValidator, "text");
-    m_commandText->SetHint(_("The first file's ffmpeg command shows here."));
-    // Any width would do for a line that scrolls: the row must not widen the window.
-    m_commandText->SetMinSize(wxSize(m_commandText->GetCharWidth() * 20, -1));
-    commandRow->Add(m_commandText, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 3);
-    m_copyCommandButton = new wxButton(box, wxID_ANY, _("Copy co&mmand"), wxDefaultPosition, wxDefaultSize, 0,
-                                       wxDefaultValidator, "button");
-    m_copyCommandButton->SetToolTip(_("Copy the command to the clipboard"));
-    commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
-    m_tryButton = new wxButton(box, wxID_ANY, _("Tr&y"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                               "button");
-    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
-    commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
-
-    m_switchesCombo->Bind(wxEVT_COMBOBOX, &MainFrame::OnPresetChosen, this);
-    // Kept, for a search of the presets that ends without a choice.
-    m_switchesCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        if (m_switchesCombo->GetValue() != MorePresetsLabel())
-            m_typedSwitches = m_switchesCombo->GetValue();
-        event.Skip();
-    });
-    m_savePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnSavePreset, this);
-    m_deletePresetButton->Bind(wxEVT_BUTTON, &MainFrame::OnDeletePreset, this);
-    m_copyCommandButton->Bind(wxEVT_BUTTON, &MainFrame::OnCopyCommand, this);
-    m_tryButton->Bind(wxEVT_BUTTON, &MainFrame::OnTry, this);
-    m_savePresetButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        event.Enable(!m_switchesCombo->GetValue().Strip(wxString::both).empty());
-    });
-    m_deletePresetButton->Bind(wxEVT_UPDATE_UI,
-                               [this](wxUpdateUIEvent& event) { event.Enable(ChosenSavedPreset() != nullptr); });
-    m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        event.Enable(!m_previewCommand.empty());
-    });
-    m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        const bool running = m_try && m_try->IsRunning();
-        event.Enable(running || (!m_inputFiles.empty() && !m_outputSpecText->GetValue().empty() && !IsJobRunning()));
-    });
-
-    // The command follows the settings: every text, kind and list change
-    // starts the timer again, so a burst of typing is one refresh.
-    m_previewTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
-    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        if (event.GetEventObject() != m_commandText)
-            SchedulePreview();
-        event.Skip();
-    });
+    SpecificationsPanel::Callbacks callbacks;
+    callbacks.status = [this](const wxString& text) { m_statusBar->SetStatusText(text); };
+    callbacks.copyCommand = [this] {
+        wxCommandEvent event(wxEVT_BUTTON);
+        OnCopyCommand(event);
+    };
+    callbacks.tryPressed = [this] {
+        wxCommandEvent event(wxEVT_BUTTON);
+        OnTry(event);
+    };
+    callbacks.tryRunning = [this] { return m_try && m_try->IsRunning(); };
+    callbacks.canStartTry = [this] { return !m_inputFiles.empty() && !IsJobRunning(); };
+    m_specificationsPanel = new SpecificationsPanel(m_panel, std::move(callbacks));
+    row->Add(m_specificationsPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    BindPreview();
 }

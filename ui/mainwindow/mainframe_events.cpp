@@ -72,8 +72,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     SchedulePreview();
     // The group has taken the kind and enabled its times before this.
     const bool join = JobKind().Kind() == Concatenate;
-    m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
-    Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
+    m_specificationsPanel->ShowOutputLabelFor(join);
     // A join is one run: there is nothing to run at once.
     const bool perFile = JobKind().Kind() != Concatenate;
     m_executionPanel->EnableParallel(perFile);
@@ -82,7 +81,8 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
 
 bool MainFrame::CanRun() const
 {
-    return !m_outputSpec.empty() && !m_switches.empty() && !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
+    return !m_specificationsPanel->OutputSpec().empty() && !m_specificationsPanel->Switches().empty() &&
+           !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

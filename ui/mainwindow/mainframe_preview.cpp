@@ -7,7 +7,6 @@
 #include <wx/clipbrd.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
-#include <wx/textctrl.h>
 
 namespace
 {
@@ -16,9 +15,22 @@ namespace
 const int kPreviewDelayMs = 150;
 }
 
+void MainFrame::BindPreview()
+{
+    // The command follows the settings: every text, kind and list change
+    // starts the timer again, so a burst of typing is one refresh.
+    m_previewTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (!m_specificationsPanel->IsCommandLine(event.GetEventObject()))
+            SchedulePreview();
+        event.Skip();
+    });
+}
+
 void MainFrame::SchedulePreview()
 {
-    if (m_commandText)
+    if (m_specificationsPanel)
         m_previewTimer.StartOnce(kPreviewDelayMs);
 }
 
@@ -30,22 +42,16 @@ void MainFrame::RefreshPreview()
     // Until there is a file and an output name, the hint says what shows here.
     if (!settings.inputs.empty() && !settings.outputSpec.empty())
         line = PreviewCommandLine(settings, error);
-    m_previewCommand = line;
-    const wxString text = line.empty() ? error : line;
-    // An error reads in red, so it is not taken for a command.
-    m_commandText->SetForegroundColour(line.empty() && !error.empty() ? wxColour(0xC0, 0, 0) : wxNullColour);
-    if (m_commandText->GetValue() != text)
-        m_commandText->ChangeValue(text);
-    m_commandText->SetToolTip(text);
-    m_commandText->Refresh();
+    m_specificationsPanel->ShowCommand(line, error);
 }
 
 void MainFrame::OnCopyCommand(wxCommandEvent&)
 {
     RefreshPreview();
-    if (m_previewCommand.empty() || !wxTheClipboard->Open())
+    const wxString command = m_specificationsPanel->Command();
+    if (command.empty() || !wxTheClipboard->Open())
         return;
-    wxTheClipboard->SetData(new wxTextDataObject(m_previewCommand));
+    wxTheClipboard->SetData(new wxTextDataObject(command));
     wxTheClipboard->Close();
     m_statusBar->SetStatusText(_("Command copied to the clipboard."));
 }

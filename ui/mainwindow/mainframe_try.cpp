@@ -6,7 +6,6 @@
 #include "engine/files/privatetempfolder.h"
 #include "ui/mainwindow/sampletry.h"
 
-#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
@@ -15,9 +14,6 @@
 
 namespace
 {
-const char* const kTryLabel = wxTRANSLATE("Tr&y");
-const char* const kStopTryLabel = wxTRANSLATE("Stop tr&y");
-
 // Opens `path` with the desktop's default application. xdg-open is given
 // the path as one argument: wxLaunchDefaultApplication joins it into a
 // command string that is split at blanks again, so a sample named after
@@ -57,13 +53,13 @@ void MainFrame::OnTry(wxCommandEvent&)
         m_statusBar->SetStatusText(wxString::Format(_("Try failed: %s"), m_try->Reason()));
         return;
     }
-    m_tryButton->SetLabel(wxGetTranslation(kStopTryLabel));
+    m_specificationsPanel->ShowTrying(true);
     m_statusBar->SetStatusText(wxString::Format(_("Trying 5 seconds of %s..."), m_try->InputName()));
 }
 
 void MainFrame::OnTryEnded(SampleTry& trial)
 {
-    m_tryButton->SetLabel(wxGetTranslation(kTryLabel));
+    m_specificationsPanel->ShowTrying(false);
     if (trial.WasStopped() && !trial.Succeeded())
     {
         m_statusBar->SetStatusText(_("Try stopped."));

@@ -63,8 +63,8 @@ protected:
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
-        frame->m_outputSpec = W(outputName);
-        frame->m_switches = "-c copy";
+        frame->Specifications().SetOutputSpec(W(outputName));
+        frame->Specifications().SetSwitches("-c copy");
         frame->Execution().SetHideConsole(true);
         frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(keepFileTime);

@@ -69,7 +69,7 @@ TEST_F(MainWindow, StartsAsDescribed)
     for (wxWindow* w : std::initializer_list<wxWindow*>{frame->JobKind().StartTimeLabel(), frame->JobKind().EndTimeLabel(),
                                                         frame->JobKind().StartTimeText(), frame->JobKind().EndTimeText()})
         EXPECT_FALSE(w->IsEnabled());
-    EXPECT_EQ(frame->m_outputSpecLabel->GetLabelText(), "Output Suffix & Extension:");
+    EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), "Output Suffix & Extension:");
     EXPECT_EQ(frame->JobKind().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
@@ -78,13 +78,13 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_TRUE(frame->Execution().ExecuteButton()->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
 
     // The presets are offered, none is chosen.
-    EXPECT_EQ(frame->m_switchesCombo->GetValue(), "");
+    EXPECT_EQ(frame->Specifications().SwitchesCombo()->GetValue(), "");
     const wxArrayString builtIns = BuiltInPresets();
-    ASSERT_GE(frame->m_switchesCombo->GetCount(), builtIns.size());
+    ASSERT_GE(frame->Specifications().SwitchesCombo()->GetCount(), builtIns.size());
     // Each shown with its name, then its switches.
     for (size_t i = 0; i < builtIns.size(); ++i)
-        EXPECT_TRUE(frame->m_switchesCombo->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
-            << frame->m_switchesCombo->GetString(i);
+        EXPECT_TRUE(frame->Specifications().SwitchesCombo()->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
+            << frame->Specifications().SwitchesCombo()->GetString(i);
 }
 
 TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
@@ -104,8 +104,8 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
     };
     for (const Case& c : cases)
     {
-        frame->m_outputSpecText->SetValue(c.spec ? "_x.mkv" : "");
-        frame->m_switchesCombo->SetValue(c.switches ? "-c copy" : "");
+        frame->Specifications().OutputSpecText()->SetValue(c.spec ? "_x.mkv" : "");
+        frame->Specifications().SwitchesCombo()->SetValue(c.switches ? "-c copy" : "");
         SetOutputFolder(c.folder ? tmp.path() : "");
         SetInputs(c.inputs ? std::vector<std::string>{input} : std::vector<std::string>{});
         UpdateUI();
@@ -117,7 +117,7 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
 
 TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
 {
-    frame->m_outputSpecText->SetValue("_cut.mp4");
+    frame->Specifications().OutputSpecText()->SetValue("_cut.mp4");
     frame->JobKind().StartTimeText()->SetValue("00:00:10");
     frame->JobKind().EndTimeText()->SetValue("00:00:20");
     struct Step
@@ -138,12 +138,12 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
     {
         SendRadio(step.radio);
         EXPECT_EQ(frame->JobKind().Kind(), step.type);
-        EXPECT_EQ(frame->m_outputSpecLabel->GetLabelText(), step.label);
+        EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), step.label);
         EXPECT_EQ(frame->JobKind().StartTimeText()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->JobKind().EndTimeLabel()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->JobKind().StartTimeText()->GetValue(), "00:00:10");
         EXPECT_EQ(frame->JobKind().EndTimeText()->GetValue(), "00:00:20");
-        EXPECT_EQ(frame->m_outputSpecText->GetValue(), "_cut.mp4");
+        EXPECT_EQ(frame->Specifications().OutputSpecText()->GetValue(), "_cut.mp4");
     }
 }
 
@@ -220,15 +220,15 @@ TEST_F(MainWindow, UseCurrentInputFolder)
 TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)
 {
     std::vector<int> keys;
-    frame->m_switchesCombo->Bind(wxEVT_KEY_DOWN, [&keys](wxKeyEvent& e) {
+    frame->Specifications().SwitchesCombo()->Bind(wxEVT_KEY_DOWN, [&keys](wxKeyEvent& e) {
         keys.push_back(e.GetKeyCode());
         e.Skip();
     });
-    frame->m_switchesCombo->SetValue("-c copy");
+    frame->Specifications().SwitchesCombo()->SetValue("-c copy");
     frame->Raise();
-    frame->m_switchesCombo->SetFocus();
+    frame->Specifications().SwitchesCombo()->SetFocus();
     PumpEvents(100);
-    frame->m_switchesCombo->SetInsertionPointEnd();
+    frame->Specifications().SwitchesCombo()->SetInsertionPointEnd();
 
     wxUIActionSimulator sim;
     sim.Char('a');
@@ -237,7 +237,7 @@ TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)
     PumpEvents(200);
 
     EXPECT_EQ(keys, std::vector<int>{'A'});  // the letter arrived, Escape did not
-    EXPECT_EQ(frame->m_switchesCombo->GetValue(), "-c copya");
+    EXPECT_EQ(frame->Specifications().SwitchesCombo()->GetValue(), "-c copya");
     EXPECT_TRUE(frame->IsShown());
 }
 

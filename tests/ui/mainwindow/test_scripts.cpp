@@ -54,8 +54,8 @@ protected:
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
-        frame->m_outputSpec = W(outputSpec);
-        frame->m_switches = W(switches);
+        frame->Specifications().SetOutputSpec(W(outputSpec));
+        frame->Specifications().SetSwitches(W(switches));
         frame->Execution().SetHideConsole(true);
         frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(false);

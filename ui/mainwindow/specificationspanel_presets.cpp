@@ -1,7 +1,7 @@
 // The switches box's presets: the built-in ones with their names, the
 // user's saved ones, the lines of the presets files; saving and deleting
 // the user's own.
-#include "ui/mainwindow/mainframe.h"
+#include "ui/mainwindow/specificationspanel.h"
 
 #include "engine/settings/userpresets.h"
 #include "ui/widgets/focuskeeper.h"
@@ -12,20 +12,20 @@
 #include <wx/filename.h>
 
 #include <wx/combobox.h>
+#include <wx/toplevel.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/textdlg.h>
 
-void MainFrame::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
+void SpecificationsPanel::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
 {
     for (const NamedPreset& preset : presets)
         m_presets.push_back({preset, origin});
 }
 
-void MainFrame::FillPresets()
+void SpecificationsPanel::FillPresets()
 {
     m_presets.clear();
     OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
@@ -54,20 +54,20 @@ void MainFrame::FillPresets()
     m_typedSwitches = text;
     m_chosenPreset = -1;
     if (!note.empty())
-        m_statusBar->SetStatusText(note);
+        Status(note);
 }
 
-wxString MainFrame::MorePresetsLabel() const
+wxString SpecificationsPanel::MorePresetsLabel() const
 {
     return wxString::Format(_("More presets: search all %lu..."), (unsigned long)m_presets.size());
 }
 
-bool MainFrame::IsMorePresetsEntry(int entry) const
+bool SpecificationsPanel::IsMorePresetsEntry(int entry) const
 {
     return m_presets.size() > kDropDownPresets && entry == int(kDropDownPresets);
 }
 
-const MainFrame::OfferedPreset* MainFrame::ChosenSavedPreset() const
+const SpecificationsPanel::OfferedPreset* SpecificationsPanel::ChosenSavedPreset() const
 {
     if (m_chosenPreset < 0 || size_t(m_chosenPreset) >= m_presets.size())
         return nullptr;
@@ -78,7 +78,7 @@ const MainFrame::OfferedPreset* MainFrame::ChosenSavedPreset() const
     return &chosen;
 }
 
-void MainFrame::UsePreset(size_t index)
+void SpecificationsPanel::UsePreset(size_t index)
 {
     m_chosenPreset = int(index);
     // The drop-down shows names; the box takes the switches alone.
@@ -86,7 +86,7 @@ void MainFrame::UsePreset(size_t index)
     m_switchesCombo->SetInsertionPointEnd();
 }
 
-void MainFrame::OnPresetChosen(wxCommandEvent& event)
+void SpecificationsPanel::OnPresetChosen(wxCommandEvent& event)
 {
     const int chosen = event.GetSelection();
     if (IsMorePresetsEntry(chosen))
@@ -99,12 +99,12 @@ void MainFrame::OnPresetChosen(wxCommandEvent& event)
     UsePreset(size_t(chosen));
 }
 
-void MainFrame::SearchPresets()
+void SpecificationsPanel::SearchPresets()
 {
     const FocusKeeper keepFocus;
     // What the box held before the entry's label replaced it.
     const wxString typed = m_typedSwitches;
-    PresetSearchDialog search(this, m_presets.size(),
+    PresetSearchDialog search(wxGetTopLevelParent(this), m_presets.size(),
                               [this](size_t i) -> const NamedPreset& { return m_presets[i].preset; });
     const int chosen = search.ShowModal() == wxID_OK ? search.Chosen() : -1;
     // So that choosing the entry again opens the search again.
@@ -115,23 +115,23 @@ void MainFrame::SearchPresets()
         m_switchesCombo->SetValue(typed);
 }
 
-void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
+void SpecificationsPanel::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
 {
-    wxMessageDialog ask(this, why + "\n\n" + _("Save the preset in another file?"), _("Save as preset"),
-                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    wxMessageDialog ask(wxGetTopLevelParent(this), why + "\n\n" + _("Save the preset in another file?"),
+                        _("Save as preset"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     ask.SetYesNoLabels(_("Save &elsewhere..."), _("&Don't save"));
     if (ask.ShowModal() != wxID_YES)
     {
-        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        Status(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
         return;
     }
     wxString folder = wxFileName::GetHomeDir();
     wxString path = "presets.txt";
     wxString ext;
-    if (Pickers::SelectOutputFile(this, folder, _("Text files (*.txt)|*.txt|All Files (*)|*"), path, ext,
-                                       _("Save the preset in...")) != wxID_OK)
+    if (Pickers::SelectOutputFile(wxGetTopLevelParent(this), folder, _("Text files (*.txt)|*.txt|All Files (*)|*"),
+                                  path, ext, _("Save the preset in...")) != wxID_OK)
     {
-        m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
+        Status(wxString::Format(_("Preset \"%s\" not saved."), preset.name));
         return;
     }
     PresetStoreError error;
@@ -140,18 +140,19 @@ void MainFrame::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& 
         wxLogError("%s", error.message);
         return;
     }
-    m_statusBar->SetStatusText(
+    Status(
         wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, PathText::DisplayLine(path)));
 }
 
-void MainFrame::OnSavePreset(wxCommandEvent&)
+void SpecificationsPanel::OnSavePreset(wxCommandEvent&)
 {
     const FocusKeeper keepFocus;
     const wxString switches = m_switchesCombo->GetValue().Strip(wxString::both);
     if (switches.empty())
         return;
     const OfferedPreset* saved = ChosenSavedPreset();
-    wxTextEntryDialog ask(this, _("Name of the preset:"), _("Save as preset"), saved ? saved->preset.name : wxString());
+    wxTextEntryDialog ask(wxGetTopLevelParent(this), _("Name of the preset:"), _("Save as preset"),
+                          saved ? saved->preset.name : wxString());
     if (ask.ShowModal() != wxID_OK)
         return;
     const wxString name = ask.GetValue().Strip(wxString::both);
@@ -161,7 +162,8 @@ void MainFrame::OnSavePreset(wxCommandEvent&)
     UserPresetStore store;
     if (store.Contains(name))
     {
-        wxMessageDialog replace(this, wxString::Format(_("A preset named \"%s\" exists already. Replace it?"), name),
+        wxMessageDialog replace(wxGetTopLevelParent(this),
+                                wxString::Format(_("A preset named \"%s\" exists already. Replace it?"), name),
                                 _("Save as preset"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         if (replace.ShowModal() != wxID_YES)
             return;
@@ -180,10 +182,10 @@ void MainFrame::OnSavePreset(wxCommandEvent&)
     for (size_t i = 0; i < m_presets.size(); ++i)
         if (m_presets[i].origin == PresetOrigin::Saved && m_presets[i].preset.name == name)
             m_chosenPreset = int(i);
-    m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" saved."), name));
+    Status(wxString::Format(_("Preset \"%s\" saved."), name));
 }
 
-void MainFrame::OnDeletePreset(wxCommandEvent&)
+void SpecificationsPanel::OnDeletePreset(wxCommandEvent&)
 {
     const FocusKeeper keepFocus;
     const OfferedPreset* chosen = ChosenSavedPreset();
@@ -191,8 +193,8 @@ void MainFrame::OnDeletePreset(wxCommandEvent&)
         return;
     const NamedPreset preset = chosen->preset;
     const wxString shown = preset.name.empty() ? preset.switches : preset.name;
-    wxMessageDialog confirm(this, wxString::Format(_("Delete the preset \"%s\"?"), shown), _("Delete preset"),
-                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    wxMessageDialog confirm(wxGetTopLevelParent(this), wxString::Format(_("Delete the preset \"%s\"?"), shown),
+                            _("Delete preset"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (confirm.ShowModal() != wxID_YES)
         return;
     wxString error;
@@ -202,5 +204,5 @@ void MainFrame::OnDeletePreset(wxCommandEvent&)
         return;
     }
     FillPresets();
-    m_statusBar->SetStatusText(wxString::Format(_("Preset \"%s\" deleted."), shown));
+    Status(wxString::Format(_("Preset \"%s\" deleted."), shown));
 }
