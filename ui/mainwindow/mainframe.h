@@ -32,18 +32,9 @@ class WhenDoneWindow;
 struct DuplicateName;
 struct JobSettings;
 class wxBoxSizer;
-class wxButton;
-class wxCheckBox;
-class wxChoice;
-class wxComboBox;
-class wxFlexGridSizer;
+class wxSizer;
 class wxPanel;
-class wxRadioButton;
-class wxSpinCtrl;
-class wxStaticText;
 class wxStatusBar;
-class wxStdDialogButtonSizer;
-class wxTextCtrl;
 class Notifier;
 
 // Command identifiers, allocated once at start-up in this order.
@@ -65,6 +56,12 @@ public:
 
     bool Create();
     void CreateControls();
+    // The panels, one a group of the window, in their order.
+    void CreateGroups(wxSizer* contentSizer);
+    // Lays the window out again and fits it to what it holds.
+    void FitAll();
+    // Only the groups' own titles are bold.
+    void EmboldenGroupTitles();
 
     // Event handlers.
     void OnAbout(wxCommandEvent& event);
@@ -118,6 +115,12 @@ public:
 
     // Names for screen readers, label links, keyboard shortcuts.
     void SetUpAccessibility();
+    // Ctrl+Q and F1.
+    void BindKeys();
+    // The focus comes back to the control that had it after a message box.
+    void KeepFocusAcrossMessageBoxes();
+    // The run condition follows each change of a text at once.
+    void FollowTextChanges();
     // Fixed size when the window fits the screen's work area; otherwise
     // resizable with scrolling content.
     void FitToScreen();

@@ -68,7 +68,13 @@ void MainFrame::SetUpAccessibility()
             event.RequestMore();
         event.Skip();
     });
+    BindKeys();
+    KeepFocusAcrossMessageBoxes();
+    FollowTextChanges();
+}
 
+void MainFrame::BindKeys()
+{
     // Ctrl+Q quits as in other programs; F1 opens ffmpeg's manual when it
     // was found (the same as the ffmpeg Help button).
     wxAcceleratorEntry keys[] = {
@@ -81,7 +87,10 @@ void MainFrame::SetUpAccessibility()
         if (m_executionPanel->IsHelpEnabled())
             OnHelp(event);
     }, wxID_HELP);
+}
 
+void MainFrame::KeepFocusAcrossMessageBoxes()
+{
     // A message box shown after a handler has returned (the log's boxes,
     // at idle time) takes the focus away as the job's own dialogs do: when
     // the window is active again and nothing in it has the focus, the
@@ -103,6 +112,10 @@ void MainFrame::SetUpAccessibility()
         event.Skip();
     });
 
+}
+
+void MainFrame::FollowTextChanges()
+{
     // Enter in a field finishes typing; it never starts a job.
     Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {});
 

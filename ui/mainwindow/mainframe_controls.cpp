@@ -1,40 +1,20 @@
-// The main window's controls, their layout and their validators.
+// The main window's groups, each a panel of its own, and how they are laid out.
 #include "ui/mainwindow/mainframe.h"
 
-#include <algorithm>
-
 #include "ui/mainwindow/filedrop.h"
-#include "ui/widgets/inputlist.h"
-#include "ui/widgets/titlesizedbox.h"
 #include "ui/mainwindow/sampletry.h"
 
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/choice.h>
-#include <wx/combobox.h>
-#include <wx/filename.h>
-#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
-#include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
-#include <wx/stattext.h>
-#include <wx/stdpaths.h>
-#include <wx/thread.h>
-#include <wx/textctrl.h>
-#include <wx/utils.h>
-#include <wx/valgen.h>
-#include <wx/valtext.h>
 
 namespace
 {
 // Space between two groups.
 const int kGroupGap = 4;
-
-}
+} // namespace
 
 void MainFrame::CreateControls()
 {
@@ -48,73 +28,19 @@ void MainFrame::CreateControls()
     wxBoxSizer* contentSizer = new wxBoxSizer(wxVERTICAL);
     // The input list takes whatever height and width the window gains.
     panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
-
-    // Input files.
-    m_inputFilesPanel = new InputFilesPanel(m_panel, ID_INPUT_GROUP, ID_BROWSE_IN);
-    contentSizer->Add(m_inputFilesPanel, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxStaticBox* inputBox = m_inputFilesPanel->Group();
-    // The client area covers every control; the menu and status bars are
-    // windows of their own.
-    for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})
-        if (dropArea)
-            dropArea->SetDropTarget(
-                new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
-
-    // Output folder.
-    m_outputFolderPanel = new OutputFolderPanel(m_panel, ID_BROWSE_OUT, ID_INPUT_FOLDER);
-    contentSizer->Add(m_outputFolderPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxStaticBox* outputBox = m_outputFolderPanel->Group();
-
-    // Process type.
-    m_jobKindPanel = new JobKindPanel(m_panel);
-    // Process Type and Specifications stand side by side once the window
-    // is wide enough (see ArrangeForWidth), giving the list their height.
-    m_middleRow = new wxBoxSizer(wxVERTICAL);
-    contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
-    m_middleRow->Add(m_jobKindPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-
-    // Specifications.
-    CreateSpecifications(m_middleRow);
-    wxStaticBox* specBox = m_specificationsPanel->Group();
-
-    // Execution, with the button row under it.
-    m_executionPanel = new ExecutionPanel(m_panel, ID_BATCH, [this] {
-        wxCommandEvent event(wxEVT_BUTTON);
-        OnRunFailedAgain(event);
-    });
-    wxStaticBox* executionBox = m_executionPanel->Group();
-    contentSizer->Add(m_executionPanel, 0, wxEXPAND, 0);
+    CreateGroups(contentSizer);
     OfferWhenDone(OfferedActions(false, false));
 
     m_panel->SetSizer(panelSizer);
-    m_panel->Layout();
-    panelSizer->Fit(m_panel);
     frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
     SetSizer(frameSizer);
-    Layout();
-    frameSizer->Fit(this);
-    Centre(wxBOTH);
+    FitAll();
 
     m_specificationsPanel->FillPresets();
-
     m_executionPanel->EmboldenStandardButtons();
-    wxFont groupFont = inputBox->GetFont();
-    groupFont.MakeBold();
-    for (wxStaticBox* box : {inputBox, outputBox, specBox, m_jobKindPanel->Group(), executionBox})
-    {
-        // GTK hands a frame's font down to the widgets inside it: only the
-        // group's own label is to be bold.
-        const wxFont normal = box->GetFont();
-        box->SetFont(groupFont);
-        for (wxWindow* child : box->GetChildren())
-            child->SetFont(normal);
-    }
+    EmboldenGroupTitles();
     // Bold labels are wider: fit again so that none is cut off.
-    m_panel->Layout();
-    panelSizer->Fit(m_panel);
-    Layout();
-    frameSizer->Fit(this);
-    Centre(wxBOTH);
+    FitAll();
 
     // Wide enough for either of its labels, so neither is ever cut.
     m_specificationsPanel->FixOutputLabelWidth();
@@ -127,6 +53,67 @@ void MainFrame::CreateControls()
     BindRowCommands();
     SetUpAccessibility();
     FitToScreen();
+}
+
+void MainFrame::CreateGroups(wxSizer* contentSizer)
+{
+    // Input files.
+    m_inputFilesPanel = new InputFilesPanel(m_panel, ID_INPUT_GROUP, ID_BROWSE_IN);
+    contentSizer->Add(m_inputFilesPanel, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // The client area covers every control; the menu and status bars are
+    // windows of their own.
+    for (wxWindow* dropArea : std::initializer_list<wxWindow*>{this, GetMenuBar(), GetStatusBar()})
+        if (dropArea)
+            dropArea->SetDropTarget(
+                new FileDropTarget(this, [this](const wxArrayString& names) { return AddDroppedNames(names); }));
+
+    // Output folder.
+    m_outputFolderPanel = new OutputFolderPanel(m_panel, ID_BROWSE_OUT, ID_INPUT_FOLDER);
+    contentSizer->Add(m_outputFolderPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+
+    // Process type.
+    m_jobKindPanel = new JobKindPanel(m_panel);
+    // Process Type and Specifications stand side by side once the window
+    // is wide enough (see ArrangeForWidth), giving the list their height.
+    m_middleRow = new wxBoxSizer(wxVERTICAL);
+    contentSizer->Add(m_middleRow, 0, wxEXPAND, 0);
+    m_middleRow->Add(m_jobKindPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+
+    // Specifications.
+    CreateSpecifications(m_middleRow);
+
+    // Execution, with the button row under it.
+    m_executionPanel = new ExecutionPanel(m_panel, ID_BATCH, [this] {
+        wxCommandEvent event(wxEVT_BUTTON);
+        OnRunFailedAgain(event);
+    });
+    contentSizer->Add(m_executionPanel, 0, wxEXPAND, 0);
+}
+
+void MainFrame::FitAll()
+{
+    m_panel->Layout();
+    m_panel->GetSizer()->Fit(m_panel);
+    Layout();
+    GetSizer()->Fit(this);
+    Centre(wxBOTH);
+}
+
+void MainFrame::EmboldenGroupTitles()
+{
+    wxStaticBox* inputBox = m_inputFilesPanel->Group();
+    wxFont groupFont = inputBox->GetFont();
+    groupFont.MakeBold();
+    for (wxStaticBox* box : {inputBox, m_outputFolderPanel->Group(), m_specificationsPanel->Group(),
+                             m_jobKindPanel->Group(), m_executionPanel->Group()})
+    {
+        // GTK hands a frame's font down to the widgets inside it: only the
+        // group's own label is to be bold.
+        const wxFont normal = box->GetFont();
+        box->SetFont(groupFont);
+        for (wxWindow* child : box->GetChildren())
+            child->SetFont(normal);
+    }
 }
 
 void MainFrame::CreateSpecifications(wxSizer* row)
