@@ -88,9 +88,9 @@ protected:
 
     void SetSegment(const std::string& start, const std::string& end)
     {
-        ChooseKind(frame->JobKind().SegmentRadio());
-        frame->JobKind().StartTimeText()->SetValue(W(start));
-        frame->JobKind().EndTimeText()->SetValue(W(end));
+        ChooseKind(frame->KindGroup().SegmentRadio());
+        frame->KindGroup().StartTimeText()->SetValue(W(start));
+        frame->KindGroup().EndTimeText()->SetValue(W(end));
     }
 
     // Presses Execute; the job runs to its end inside the handler.

@@ -137,7 +137,7 @@ public:
     // The "Input Files:" group: the list and its buttons.
     InputFilesPanel& InputFiles() const { return *m_inputFilesPanel; }
     // The "Process Type:" group: the job's kind and the segment's times.
-    JobKindPanel& JobKind() const { return *m_jobKindPanel; }
+    JobKindPanel& KindGroup() const { return *m_jobKindPanel; }
     // The "Output Folder:" group.
     OutputFolderPanel& OutputFolder() const { return *m_outputFolderPanel; }
     // The "Specifications:" group: output name, switches, presets, command line, Try.

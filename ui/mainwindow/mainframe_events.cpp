@@ -71,10 +71,10 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
 {
     SchedulePreview();
     // The group has taken the kind and enabled its times before this.
-    const bool join = JobKind().Kind() == Concatenate;
+    const bool join = KindGroup().Kind() == Concatenate;
     m_specificationsPanel->ShowOutputLabelFor(join);
     // A join is one run: there is nothing to run at once.
-    const bool perFile = JobKind().Kind() != Concatenate;
+    const bool perFile = KindGroup().Kind() != Concatenate;
     m_executionPanel->EnableParallel(perFile);
     event.Skip();
 }

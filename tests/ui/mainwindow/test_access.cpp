@@ -266,8 +266,8 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
 
 TEST_F(Access, OutputLabelReadsWholeInEveryJobKind)
 {
-    for (wxRadioButton* kind : {frame->JobKind().ConcatenateRadio(), frame->JobKind().SegmentRadio(), frame->JobKind().IndividualRadio(),
-                                frame->JobKind().ConcatenateRadio()})
+    for (wxRadioButton* kind : {frame->KindGroup().ConcatenateRadio(), frame->KindGroup().SegmentRadio(), frame->KindGroup().IndividualRadio(),
+                                frame->KindGroup().ConcatenateRadio()})
     {
         ChooseKind(kind);
         PumpEvents(20);
@@ -335,9 +335,9 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
     for (size_t i = 0; i < menus->GetMenuCount(); ++i)
         take(menus->GetMenuLabel(i));
     // Both labels of the output field carry the same key.
-    ChooseKind(frame->JobKind().ConcatenateRadio());
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
     EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabel(), "&Output File Name && Extension:");
-    ChooseKind(frame->JobKind().IndividualRadio());
+    ChooseKind(frame->KindGroup().IndividualRadio());
     EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabel(), "&Output Suffix && Extension:");
 }
 
@@ -362,8 +362,8 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
         sim.Char(WXK_RETURN);
         PumpEvents(200);
     }
-    ChooseKind(frame->JobKind().SegmentRadio());
-    frame->JobKind().StartTimeText()->SetFocus();
+    ChooseKind(frame->KindGroup().SegmentRadio());
+    frame->KindGroup().StartTimeText()->SetFocus();
     PumpEvents(100);
     sim.Char(WXK_RETURN);
     PumpEvents(200);
@@ -371,7 +371,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
 
     // A label's mnemonic moves the focus to its own field.
     const std::pair<char, wxWindow*> mnemonics[] = {
-        {'s', frame->JobKind().StartTimeText()}, {'e', frame->JobKind().EndTimeText()},
+        {'s', frame->KindGroup().StartTimeText()}, {'e', frame->KindGroup().EndTimeText()},
         {'o', frame->Specifications().OutputSpecText()}, {'l', frame->Specifications().SwitchesCombo()}};
     for (const auto& m : mnemonics)
     {
@@ -503,7 +503,7 @@ TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)
     wxWindow* focus = wxWindow::FindFocus();
     EXPECT_TRUE(focus == frame->Specifications().SwitchesCombo() || (focus && focus->GetParent() == frame->Specifications().SwitchesCombo()));
 
-    frame->JobKind().StartTimeText()->SetFocus();
+    frame->KindGroup().StartTimeText()->SetFocus();
     PumpEvents(100);
     {
         AllowRealModal allow([](wxDialog*) { return true; });
@@ -519,7 +519,7 @@ TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)
         frame->ProcessWindowEvent(about);
     }
     PumpEvents(100);
-    EXPECT_EQ(wxWindow::FindFocus(), frame->JobKind().StartTimeText());
+    EXPECT_EQ(wxWindow::FindFocus(), frame->KindGroup().StartTimeText());
 }
 
 TEST_F(Access, ScreenReaderHearsEveryControlByName)

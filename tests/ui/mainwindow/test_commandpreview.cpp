@@ -45,7 +45,7 @@ TEST_F(CommandPreview, FollowsSwitchesKindTimesAndSuffix)
                                        out + "/Holiday 1_x.mkv\"");
 
     // A join shows the list-file form.
-    ChooseKind(frame->JobKind().ConcatenateRadio());
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
     frame->Specifications().OutputSpecText()->SetValue("all.mkv");
     EXPECT_EQ(CommandShown("concat"), "ffmpeg -safe 0 -f concat -i \"ffmpegtemplistfile.txt\" -c:v libx264 -vf "
                                       "scale=640:-2 -y \"" + out + "/all.mkv\"");

@@ -58,7 +58,7 @@ protected:
     // Chooses the concatenation job with these settings, as the controls would.
     void UseConcatenate(const std::string& outputName, bool keepFileTime = false)
     {
-        wxRadioButton* radio = frame->JobKind().ConcatenateRadio();
+        wxRadioButton* radio = frame->KindGroup().ConcatenateRadio();
         radio->SetValue(true);
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);

@@ -87,7 +87,7 @@ protected:
 
     void UseKind(int kind, const std::string& outputSpec)
     {
-        ChooseKind(kind == Concatenate ? frame->JobKind().ConcatenateRadio() : frame->JobKind().IndividualRadio());
+        ChooseKind(kind == Concatenate ? frame->KindGroup().ConcatenateRadio() : frame->KindGroup().IndividualRadio());
         Settings(outputSpec, "-c copy");
     }
 

@@ -178,10 +178,10 @@ TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
     EXPECT_TRUE(Drop({tmp / "parts"}));
     EXPECT_EQ(Inputs(), parts);
 
-    frame->JobKind().ConcatenateRadio()->SetValue(true);
+    frame->KindGroup().ConcatenateRadio()->SetValue(true);
     wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_CONCATENATE);
-    radio.SetEventObject(frame->JobKind().ConcatenateRadio());
-    frame->JobKind().ConcatenateRadio()->ProcessWindowEvent(radio);
+    radio.SetEventObject(frame->KindGroup().ConcatenateRadio());
+    frame->KindGroup().ConcatenateRadio()->ProcessWindowEvent(radio);
     frame->Specifications().OutputSpecText()->SetValue("joined.mp4");
     frame->Specifications().SwitchesCombo()->SetValue("-c copy");
     frame->Execution().HideConsoleCheck()->SetValue(true);

@@ -64,13 +64,13 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_GE(frame->GetSize().x, 500);
     EXPECT_GE(frame->GetMinWidth(), 500);
 
-    EXPECT_TRUE(frame->JobKind().IndividualRadio()->GetValue());
-    EXPECT_EQ(frame->JobKind().Kind(), Individual);
-    for (wxWindow* w : std::initializer_list<wxWindow*>{frame->JobKind().StartTimeLabel(), frame->JobKind().EndTimeLabel(),
-                                                        frame->JobKind().StartTimeText(), frame->JobKind().EndTimeText()})
+    EXPECT_TRUE(frame->KindGroup().IndividualRadio()->GetValue());
+    EXPECT_EQ(frame->KindGroup().Kind(), Individual);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{frame->KindGroup().StartTimeLabel(), frame->KindGroup().EndTimeLabel(),
+                                                        frame->KindGroup().StartTimeText(), frame->KindGroup().EndTimeText()})
         EXPECT_FALSE(w->IsEnabled());
     EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), "Output Suffix & Extension:");
-    EXPECT_EQ(frame->JobKind().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
+    EXPECT_EQ(frame->KindGroup().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
     EXPECT_FALSE(frame->Execution().HideConsoleCheck()->GetValue());
@@ -118,8 +118,8 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
 TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
 {
     frame->Specifications().OutputSpecText()->SetValue("_cut.mp4");
-    frame->JobKind().StartTimeText()->SetValue("00:00:10");
-    frame->JobKind().EndTimeText()->SetValue("00:00:20");
+    frame->KindGroup().StartTimeText()->SetValue("00:00:10");
+    frame->KindGroup().EndTimeText()->SetValue("00:00:20");
     struct Step
     {
         wxRadioButton* radio;
@@ -128,21 +128,21 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
         bool timesEnabled;
     };
     const Step steps[] = {
-        {frame->JobKind().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
-        {frame->JobKind().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->JobKind().IndividualRadio(), Individual, "Output Suffix & Extension:", false},
-        {frame->JobKind().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->JobKind().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
+        {frame->KindGroup().IndividualRadio(), Individual, "Output Suffix & Extension:", false},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
     };
     for (const Step& step : steps)
     {
         SendRadio(step.radio);
-        EXPECT_EQ(frame->JobKind().Kind(), step.type);
+        EXPECT_EQ(frame->KindGroup().Kind(), step.type);
         EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), step.label);
-        EXPECT_EQ(frame->JobKind().StartTimeText()->IsEnabled(), step.timesEnabled);
-        EXPECT_EQ(frame->JobKind().EndTimeLabel()->IsEnabled(), step.timesEnabled);
-        EXPECT_EQ(frame->JobKind().StartTimeText()->GetValue(), "00:00:10");
-        EXPECT_EQ(frame->JobKind().EndTimeText()->GetValue(), "00:00:20");
+        EXPECT_EQ(frame->KindGroup().StartTimeText()->IsEnabled(), step.timesEnabled);
+        EXPECT_EQ(frame->KindGroup().EndTimeLabel()->IsEnabled(), step.timesEnabled);
+        EXPECT_EQ(frame->KindGroup().StartTimeText()->GetValue(), "00:00:10");
+        EXPECT_EQ(frame->KindGroup().EndTimeText()->GetValue(), "00:00:20");
         EXPECT_EQ(frame->Specifications().OutputSpecText()->GetValue(), "_cut.mp4");
     }
 }

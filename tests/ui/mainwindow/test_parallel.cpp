@@ -234,10 +234,10 @@ TEST_F(ParallelRuns, TheControlFollowsTheJobKind)
     EXPECT_EQ(U(execution.ParallelLabel()->GetLabel() + " " + wxString::Format("%d", spin->GetValue()) + " " +
                 execution.ParallelUnitLabel()->GetLabel()),
               "Run up &to 1 files at once");
-    for (wxRadioButton* kind : {frame->JobKind().ConcatenateRadio(), frame->JobKind().SegmentRadio(), frame->JobKind().IndividualRadio()})
+    for (wxRadioButton* kind : {frame->KindGroup().ConcatenateRadio(), frame->KindGroup().SegmentRadio(), frame->KindGroup().IndividualRadio()})
     {
         ChooseKind(kind);
-        const bool perFile = kind != frame->JobKind().ConcatenateRadio();
+        const bool perFile = kind != frame->KindGroup().ConcatenateRadio();
         EXPECT_EQ(spin->IsEnabled(), perFile);
         EXPECT_EQ(frame->Execution().ParallelLabel()->IsEnabled(), perFile);
         EXPECT_EQ(frame->Execution().ParallelUnitLabel()->IsEnabled(), perFile);

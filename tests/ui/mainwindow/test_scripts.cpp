@@ -47,9 +47,9 @@ protected:
     void UseJob(int kind, const std::string& outputSpec, const std::string& switches = "-c copy",
                 const std::string& start = "", const std::string& end = "")
     {
-        wxRadioButton* radio = kind == Concatenate ? frame->JobKind().ConcatenateRadio()
-                               : kind == Segment   ? frame->JobKind().SegmentRadio()
-                                                   : frame->JobKind().IndividualRadio();
+        wxRadioButton* radio = kind == Concatenate ? frame->KindGroup().ConcatenateRadio()
+                               : kind == Segment   ? frame->KindGroup().SegmentRadio()
+                                                   : frame->KindGroup().IndividualRadio();
         radio->SetValue(true);
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
@@ -61,8 +61,8 @@ protected:
         frame->OutputFolder().SetKeepFileTime(false);
         frame->TransferDataToWindow();
         // The segment's times are the group's own: typed into its fields.
-        frame->JobKind().StartTimeText()->SetValue(W(start));
-        frame->JobKind().EndTimeText()->SetValue(W(end));
+        frame->KindGroup().StartTimeText()->SetValue(W(start));
+        frame->KindGroup().EndTimeText()->SetValue(W(end));
     }
     // Create Batch File, answering the save picker with `path`.
     void SaveScript(const std::string& path)

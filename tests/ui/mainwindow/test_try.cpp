@@ -127,7 +127,7 @@ TEST_F(Try, ASegmentIsTakenFromItsStartAndAJoinFromTheJoinedStart)
 
     // A join: the first 5 s of the 12 s it would make.
     unlink(record.c_str());
-    ChooseKind(frame->JobKind().ConcatenateRadio());
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
     frame->Specifications().OutputSpecText()->SetValue("joined.mp4");
     PressTry();
     const std::string joined = PlayerArgument();

@@ -295,7 +295,7 @@ TEST_F(BatchList, AJoinFollowsTheOrderSetWithTheKeys)
     frame->ProcessWindowEvent(remove);
     ASSERT_EQ(Inputs(), (std::vector<std::string>{in + "/b tone.wav", in + "/c tone.wav", in + "/a quiet.wav"}));
 
-    ChooseKind(frame->JobKind().ConcatenateRadio());
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
     Settings("joined.wav", "");
     Execute();
     EXPECT_EQ(Errors(), std::vector<std::string>{});

@@ -319,7 +319,7 @@ TEST_F(BatchTest, AJoinWhoseLastInputCannotBeReadFails)
     WriteFile(tmp / "c.mp4", "not a video");
     paths.push_back(tmp / "c.mp4");
     SetInputs(paths);
-    ChooseKind(frame->JobKind().ConcatenateRadio());
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
     Settings("joined.mp4", "-c copy");
     Execute();
 

@@ -224,7 +224,7 @@ TEST_F(ConsoleTest, StopCtrlCAndCloseInterruptFfmpeg)
         std::remove(output.c_str());
         SetInputs({tmp / "a.mp4", tmp / "b.mp4"});
         SetOutputFolder(tmp.path());
-        ChooseKind(c.concatenate ? frame->JobKind().ConcatenateRadio() : frame->JobKind().IndividualRadio());
+        ChooseKind(c.concatenate ? frame->KindGroup().ConcatenateRadio() : frame->KindGroup().IndividualRadio());
         Settings(kRealTime, false, c.concatenate ? "joined.mp4" : "_out.mp4");
 
         // Interrupt once ffmpeg has written a few progress reports.
