@@ -37,10 +37,10 @@ double TimeOneTry(MainFrame* frame)
         if (frame->CurrentTry() && !frame->CurrentTry()->IsRunning())
             loop.Exit();
     });
-    wxCommandEvent press(wxEVT_BUTTON, frame->Specifications().TryButton()->GetId());
-    press.SetEventObject(frame->Specifications().TryButton());
+    wxCommandEvent press(wxEVT_BUTTON, frame->SwitchesGroup().TryButton()->GetId());
+    press.SetEventObject(frame->SwitchesGroup().TryButton());
     const auto start = std::chrono::steady_clock::now();
-    frame->Specifications().TryButton()->ProcessWindowEvent(press);
+    frame->SwitchesGroup().TryButton()->ProcessWindowEvent(press);
     watch.Start(1);
     loop.Run();
     return Seconds(start);

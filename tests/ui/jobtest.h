@@ -70,8 +70,8 @@ protected:
     void Settings(const std::string& outputSpec, const std::string& switches, bool notifyEach = false,
                   bool keepFileTime = false)
     {
-        frame->Specifications().OutputSpecText()->SetValue(W(outputSpec));
-        frame->Specifications().SwitchesCombo()->SetValue(W(switches));
+        frame->SwitchesGroup().OutputSpecText()->SetValue(W(outputSpec));
+        frame->SwitchesGroup().SwitchesCombo()->SetValue(W(switches));
         frame->Execution().HideConsoleCheck()->SetValue(true);
         frame->Execution().NotifyEachCheck()->SetValue(notifyEach);
         frame->OutputFolder().KeepFileTimeCheck()->SetValue(keepFileTime);

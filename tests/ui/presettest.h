@@ -60,7 +60,7 @@ protected:
     // the entry's text in the box, then the event.
     void Choose(int index)
     {
-        wxComboBox* combo = frame->Specifications().SwitchesCombo();
+        wxComboBox* combo = frame->SwitchesGroup().SwitchesCombo();
         combo->SetSelection(index);
         wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
         event.SetEventObject(combo);
@@ -72,16 +72,16 @@ protected:
     std::vector<std::string> Labels() const
     {
         std::vector<std::string> labels;
-        for (unsigned i = 0; i < frame->Specifications().SwitchesCombo()->GetCount(); ++i)
-            labels.push_back(U(frame->Specifications().SwitchesCombo()->GetString(i)));
+        for (unsigned i = 0; i < frame->SwitchesGroup().SwitchesCombo()->GetCount(); ++i)
+            labels.push_back(U(frame->SwitchesGroup().SwitchesCombo()->GetString(i)));
         return labels;
     }
 
     // The command shown once the window has had time to follow a change.
     std::string CommandShown(const std::string& containing)
     {
-        WaitFor([&] { return U(frame->Specifications().CommandText()->GetValue()).find(containing) != std::string::npos; }, 3000);
-        return U(frame->Specifications().CommandText()->GetValue());
+        WaitFor([&] { return U(frame->SwitchesGroup().CommandText()->GetValue()).find(containing) != std::string::npos; }, 3000);
+        return U(frame->SwitchesGroup().CommandText()->GetValue());
     }
 
     std::string config;

@@ -9,7 +9,7 @@
 #include "ui/mainwindow/inputfilespanel.h"
 #include "ui/mainwindow/jobwindow.h"
 #include "ui/mainwindow/outputfolderpanel.h"
-#include "ui/mainwindow/specificationspanel.h"
+#include "ui/mainwindow/switchespanel.h"
 #include "ui/widgets/steadyframe.h"
 
 #include <wx/arrstr.h>
@@ -141,7 +141,7 @@ public:
     // The "Output Folder:" group.
     OutputFolderPanel& OutputFolder() const { return *m_outputFolderPanel; }
     // The "Specifications:" group: output name, switches, presets, command line, Try.
-    SpecificationsPanel& Specifications() const { return *m_specificationsPanel; }
+    SwitchesPanel& SwitchesGroup() const { return *m_switchesPanel; }
 
     // Controls, in creation order.
     wxPanel* m_panel;
@@ -183,7 +183,7 @@ private:
     InputFilesPanel* m_inputFilesPanel = nullptr;
     JobKindPanel* m_jobKindPanel = nullptr;
     OutputFolderPanel* m_outputFolderPanel = nullptr;
-    SpecificationsPanel* m_specificationsPanel = nullptr;
+    SwitchesPanel* m_switchesPanel = nullptr;
     // The Execute that is running, or has just ended.
     std::unique_ptr<JobRun> m_job;
     ProgressPanel* m_progressPanel = nullptr;
@@ -213,7 +213,7 @@ private:
     wxBoxSizer* m_middleRow = nullptr;
     // Refreshes the running rows' percentages while a job runs.
     wxTimer m_rowTimer;
-    void CreateSpecifications(wxSizer* row);
+    void CreateSwitchesGroup(wxSizer* row);
     // The command line follows the settings' changes.
     void BindPreview();
     void OnTryEnded(SampleTry& trial);

@@ -44,7 +44,7 @@ void MainFrame::SetUpAccessibility()
     // Fields are named after their labels; the group title labels the two
     // fields that have no label of their own.
     m_jobKindPanel->SetUpAccessibility();
-    m_specificationsPanel->SetUpAccessibility();
+    m_switchesPanel->SetUpAccessibility();
     m_executionPanel->SetUpAccessibility();
     // wx links each label and group title to the control created after it
     // (so the start time's label named the end time's field), and does so
@@ -53,7 +53,7 @@ void MainFrame::SetUpAccessibility()
     auto relink = [this]() {
         bool changed = m_jobKindPanel->RelinkLabels();
         changed |= m_inputFilesPanel->RelinkLabels();
-        changed |= m_specificationsPanel->RelinkLabels();
+        changed |= m_switchesPanel->RelinkLabels();
         changed |= m_outputFolderPanel->RelinkLabels();
         changed |= m_executionPanel->RelinkLabels();
         std::vector<wxStaticBox*> boxes;

@@ -36,14 +36,14 @@ void MainFrame::CreateControls()
     SetSizer(frameSizer);
     FitAll();
 
-    m_specificationsPanel->FillPresets();
+    m_switchesPanel->FillPresets();
     m_executionPanel->EmboldenStandardButtons();
     EmboldenGroupTitles();
     // Bold labels are wider: fit again so that none is cut off.
     FitAll();
 
     // Wide enough for either of its labels, so neither is ever cut.
-    m_specificationsPanel->FixOutputLabelWidth();
+    m_switchesPanel->FixOutputLabelWidth();
 
     // The controls show the settings from the start: an update-UI event
     // before the first showing (the splash runs an event loop) copies the
@@ -80,7 +80,7 @@ void MainFrame::CreateGroups(wxSizer* contentSizer)
     m_middleRow->Add(m_jobKindPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
 
     // Specifications.
-    CreateSpecifications(m_middleRow);
+    CreateSwitchesGroup(m_middleRow);
 
     // Execution, with the button row under it.
     m_executionPanel = new ExecutionPanel(m_panel, ID_BATCH, [this] {
@@ -104,7 +104,7 @@ void MainFrame::EmboldenGroupTitles()
     wxStaticBox* inputBox = m_inputFilesPanel->Group();
     wxFont groupFont = inputBox->GetFont();
     groupFont.MakeBold();
-    for (wxStaticBox* box : {inputBox, m_outputFolderPanel->Group(), m_specificationsPanel->Group(),
+    for (wxStaticBox* box : {inputBox, m_outputFolderPanel->Group(), m_switchesPanel->Group(),
                              m_jobKindPanel->Group(), m_executionPanel->Group()})
     {
         // GTK hands a frame's font down to the widgets inside it: only the
@@ -116,9 +116,9 @@ void MainFrame::EmboldenGroupTitles()
     }
 }
 
-void MainFrame::CreateSpecifications(wxSizer* row)
+void MainFrame::CreateSwitchesGroup(wxSizer* row)
 {
-    SpecificationsPanel::Callbacks callbacks;
+    SwitchesPanel::Callbacks callbacks;
     callbacks.status = [this](const wxString& text) { m_statusBar->SetStatusText(text); };
     callbacks.copyCommand = [this] {
         wxCommandEvent event(wxEVT_BUTTON);
@@ -130,7 +130,7 @@ void MainFrame::CreateSpecifications(wxSizer* row)
     };
     callbacks.tryRunning = [this] { return m_try && m_try->IsRunning(); };
     callbacks.canStartTry = [this] { return !m_inputFiles.empty() && !IsJobRunning(); };
-    m_specificationsPanel = new SpecificationsPanel(m_panel, std::move(callbacks));
-    row->Add(m_specificationsPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    m_switchesPanel = new SwitchesPanel(m_panel, std::move(callbacks));
+    row->Add(m_switchesPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     BindPreview();
 }

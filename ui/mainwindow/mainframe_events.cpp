@@ -72,7 +72,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     SchedulePreview();
     // The group has taken the kind and enabled its times before this.
     const bool join = KindGroup().Kind() == Concatenate;
-    m_specificationsPanel->ShowOutputLabelFor(join);
+    m_switchesPanel->ShowOutputLabelFor(join);
     // A join is one run: there is nothing to run at once.
     const bool perFile = KindGroup().Kind() != Concatenate;
     m_executionPanel->EnableParallel(perFile);
@@ -81,7 +81,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
 
 bool MainFrame::CanRun() const
 {
-    return !m_specificationsPanel->OutputSpec().empty() && !m_specificationsPanel->Switches().empty() &&
+    return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
            !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
 }
 

@@ -24,7 +24,7 @@ JobSettings MainFrame::CaptureJobSettings() const
     settings.inputs = m_inputFiles;
     m_outputFolderPanel->FillSettings(settings);
     m_jobKindPanel->FillSettings(settings);
-    m_specificationsPanel->FillSettings(settings);
+    m_switchesPanel->FillSettings(settings);
     m_executionPanel->FillSettings(settings);
     return settings;
 }
@@ -46,8 +46,8 @@ void MainFrame::EnableSettings(bool enable)
         m_jobKindPanel->EnableSettings(enable);
     if (m_outputFolderPanel)
         m_outputFolderPanel->EnableSettings(enable);
-    if (m_specificationsPanel)
-        m_specificationsPanel->EnableSettings(enable);
+    if (m_switchesPanel)
+        m_switchesPanel->EnableSettings(enable);
     if (m_executionPanel)
         m_executionPanel->EnableSettings(enable);
     wxMenuBar* menus = GetMenuBar();

@@ -22,7 +22,7 @@ void MainFrame::BindPreview()
     m_previewTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshPreview(); }, m_previewTimer.GetId());
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        if (!m_specificationsPanel->IsCommandLine(event.GetEventObject()))
+        if (!m_switchesPanel->IsCommandLine(event.GetEventObject()))
             SchedulePreview();
         event.Skip();
     });
@@ -30,7 +30,7 @@ void MainFrame::BindPreview()
 
 void MainFrame::SchedulePreview()
 {
-    if (m_specificationsPanel)
+    if (m_switchesPanel)
         m_previewTimer.StartOnce(kPreviewDelayMs);
 }
 
@@ -42,13 +42,13 @@ void MainFrame::RefreshPreview()
     // Until there is a file and an output name, the hint says what shows here.
     if (!settings.inputs.empty() && !settings.outputSpec.empty())
         line = PreviewCommandLine(settings, error);
-    m_specificationsPanel->ShowCommand(line, error);
+    m_switchesPanel->ShowCommand(line, error);
 }
 
 void MainFrame::OnCopyCommand(wxCommandEvent&)
 {
     RefreshPreview();
-    const wxString command = m_specificationsPanel->Command();
+    const wxString command = m_switchesPanel->Command();
     if (command.empty() || !wxTheClipboard->Open())
         return;
     wxTheClipboard->SetData(new wxTextDataObject(command));

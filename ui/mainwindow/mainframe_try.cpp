@@ -53,13 +53,13 @@ void MainFrame::OnTry(wxCommandEvent&)
         m_statusBar->SetStatusText(wxString::Format(_("Try failed: %s"), m_try->Reason()));
         return;
     }
-    m_specificationsPanel->ShowTrying(true);
+    m_switchesPanel->ShowTrying(true);
     m_statusBar->SetStatusText(wxString::Format(_("Trying 5 seconds of %s..."), m_try->InputName()));
 }
 
 void MainFrame::OnTryEnded(SampleTry& trial)
 {
-    m_specificationsPanel->ShowTrying(false);
+    m_switchesPanel->ShowTrying(false);
     if (trial.WasStopped() && !trial.Succeeded())
     {
         m_statusBar->SetStatusText(_("Try stopped."));

@@ -64,17 +64,17 @@ TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)
     OneClip(0.5, "_copy.mkv", "-c copy");
     // The user types (real key presses, which the window manager weighs
     // when a window asks for the focus), then starts the job.
-    frame->Specifications().SwitchesCombo()->SetFocus();
-    frame->Specifications().SwitchesCombo()->SetInsertionPointEnd();
+    frame->SwitchesGroup().SwitchesCombo()->SetFocus();
+    frame->SwitchesGroup().SwitchesCombo()->SetInsertionPointEnd();
     PumpEvents(100);
     wxUIActionSimulator typist;
     typist.Text(" ");
     PumpEvents(200);
-    EXPECT_EQ(frame->Specifications().SwitchesCombo()->GetValue(), "-c copy ");
+    EXPECT_EQ(frame->SwitchesGroup().SwitchesCombo()->GetValue(), "-c copy ");
     StartExecute();
     ASSERT_TRUE(WaitForJobEnd());
     // ...and types on elsewhere in the window while the count runs.
-    frame->Specifications().OutputSpecText()->SetFocus();
+    frame->SwitchesGroup().OutputSpecText()->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return Countdown() && Countdown()->IsShownOnScreen(); }));
     WhenDoneWindow* countdown = Countdown();
     EXPECT_EQ(countdown->Summary(), "Execution complete.\n\nSuccessfully processed 1 file.");
@@ -87,7 +87,7 @@ TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)
     {
         EXPECT_FALSE(countdown->IsActive());
         EXPECT_TRUE(frame->IsActive());
-        EXPECT_EQ(wxWindow::FindFocus(), frame->Specifications().OutputSpecText());
+        EXPECT_EQ(wxWindow::FindFocus(), frame->SwitchesGroup().OutputSpecText());
     }
     EXPECT_TRUE(services->Calls("logind\tPowerOff").empty()) << "powered off before the count was over";
     EXPECT_TRUE(WaitFor([&] { return countdown->CountdownLine() == "Powering off in 1 second."; }, 4000));

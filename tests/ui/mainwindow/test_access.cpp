@@ -246,7 +246,7 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
         // (the switches box asks for less than its longest preset on purpose).
         EXPECT_GE(control->GetSize().x, control->GetEffectiveMinSize().x);
         EXPECT_GE(control->GetSize().y, control->GetEffectiveMinSize().y);
-        if (control != frame->Specifications().SwitchesCombo())
+        if (control != frame->SwitchesGroup().SwitchesCombo())
         {
             EXPECT_GE(control->GetSize().x, control->GetBestSize().x);
         }
@@ -271,12 +271,12 @@ TEST_F(Access, OutputLabelReadsWholeInEveryJobKind)
     {
         ChooseKind(kind);
         PumpEvents(20);
-        wxStaticText* label = frame->Specifications().OutputSpecLabel();
+        wxStaticText* label = frame->SwitchesGroup().OutputSpecLabel();
         SCOPED_TRACE(label->GetLabelText().utf8_string());
         const wxSize needed = label->GetTextExtent(label->GetLabelText());
         EXPECT_GE(label->GetSize().x, needed.x);
         // The field starts after the whole label.
-        EXPECT_GE(frame->Specifications().OutputSpecText()->GetPosition().x, label->GetPosition().x + needed.x);
+        EXPECT_GE(frame->SwitchesGroup().OutputSpecText()->GetPosition().x, label->GetPosition().x + needed.x);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
         // failed again is also in the list's menu) or sit one Tab after a
         // button that has one (Delete this preset, after Save as preset).
         if (control == frame->InputFiles().MoveUpButton() || control == frame->InputFiles().MoveDownButton() ||
-            control == frame->Execution().RunFailedButton() || control == frame->Specifications().DeletePresetButton())
+            control == frame->Execution().RunFailedButton() || control == frame->SwitchesGroup().DeletePresetButton())
         {
             EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();
             continue;
@@ -336,9 +336,9 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
         take(menus->GetMenuLabel(i));
     // Both labels of the output field carry the same key.
     ChooseKind(frame->KindGroup().ConcatenateRadio());
-    EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabel(), "&Output File Name && Extension:");
+    EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabel(), "&Output File Name && Extension:");
     ChooseKind(frame->KindGroup().IndividualRadio());
-    EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabel(), "&Output Suffix && Extension:");
+    EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabel(), "&Output Suffix && Extension:");
 }
 
 TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
@@ -355,7 +355,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
 
     wxUIActionSimulator sim;
     frame->Raise();
-    for (wxWindow* field : std::initializer_list<wxWindow*>{frame->Specifications().OutputSpecText(), frame->Specifications().SwitchesCombo()})
+    for (wxWindow* field : std::initializer_list<wxWindow*>{frame->SwitchesGroup().OutputSpecText(), frame->SwitchesGroup().SwitchesCombo()})
     {
         field->SetFocus();
         PumpEvents(100);
@@ -372,7 +372,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
     // A label's mnemonic moves the focus to its own field.
     const std::pair<char, wxWindow*> mnemonics[] = {
         {'s', frame->KindGroup().StartTimeText()}, {'e', frame->KindGroup().EndTimeText()},
-        {'o', frame->Specifications().OutputSpecText()}, {'l', frame->Specifications().SwitchesCombo()}};
+        {'o', frame->SwitchesGroup().OutputSpecText()}, {'l', frame->SwitchesGroup().SwitchesCombo()}};
     for (const auto& m : mnemonics)
     {
         frame->Execution().QuitButton()->SetFocus();
@@ -383,7 +383,7 @@ TEST_F(Access, CtrlQQuitsAndEnterInAFieldNeverRuns)
         EXPECT_TRUE(focus == m.second || (focus && focus->GetParent() == m.second)) << "Alt+" << m.first;
     }
 
-    frame->Specifications().SwitchesCombo()->SetFocus();
+    frame->SwitchesGroup().SwitchesCombo()->SetFocus();
     PumpEvents(100);
     sim.Char('q', wxMOD_CONTROL);
     ASSERT_TRUE(WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; }, 3000));
@@ -478,7 +478,7 @@ TEST_F(Access, F1OpensTheManualOnlyWhenThereIsOne)
         }
         EXPECT_EQ(frame->Execution().HelpButton()->IsEnabled(), installed);
         frame->Raise();
-        frame->Specifications().OutputSpecText()->SetFocus();
+        frame->SwitchesGroup().OutputSpecText()->SetFocus();
         PumpEvents(100);
         sim.Char(WXK_F1);
         WaitFor([&] { return reader.Opened() != before; }, installed ? 10000 : 1000);
@@ -495,13 +495,13 @@ TEST_F(Access, FocusComesBackAfterAJobAndAfterTheAboutBox)
     SetOutputFolder(tmp.path());
     SetSegment("00:00:02", "00:00:01");  // fails at once, inside the job
     frame->Raise();
-    frame->Specifications().SwitchesCombo()->SetFocus();
+    frame->SwitchesGroup().SwitchesCombo()->SetFocus();
     PumpEvents(100);
-    ASSERT_TRUE(frame->Specifications().SwitchesCombo()->HasFocus() || wxWindow::FindFocus() == frame->Specifications().SwitchesCombo());
+    ASSERT_TRUE(frame->SwitchesGroup().SwitchesCombo()->HasFocus() || wxWindow::FindFocus() == frame->SwitchesGroup().SwitchesCombo());
     Press(wxID_OK);
     PumpEvents(100);
     wxWindow* focus = wxWindow::FindFocus();
-    EXPECT_TRUE(focus == frame->Specifications().SwitchesCombo() || (focus && focus->GetParent() == frame->Specifications().SwitchesCombo()));
+    EXPECT_TRUE(focus == frame->SwitchesGroup().SwitchesCombo() || (focus && focus->GetParent() == frame->SwitchesGroup().SwitchesCombo()));
 
     frame->KindGroup().StartTimeText()->SetFocus();
     PumpEvents(100);
@@ -583,7 +583,7 @@ TEST_F(Access, TextSetByAScreenReaderEnablesExecuteAtOnce)
 {
     const std::string input = tmp / "clip.mp4";
     WriteFile(input, "x");
-    frame->Specifications().SwitchesCombo()->SetValue("-c copy");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy");
     SetInputs({input});
     SetOutputFolder(tmp.path());
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -591,7 +591,7 @@ TEST_F(Access, TextSetByAScreenReaderEnablesExecuteAtOnce)
     PumpEvents(50);
 
     const AtspiView view = ReadOverAtspi("Output Suffix & Extension=_x.mkv");
-    EXPECT_EQ(frame->Specifications().OutputSpecText()->GetValue(), "_x.mkv") << view.raw;
+    EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), "_x.mkv") << view.raw;
     EXPECT_GE(view.executeEnabledAfterMs, 0) << "Execute stayed disabled";
     EXPECT_LT(view.executeEnabledAfterMs, 500);
 }
@@ -633,9 +633,9 @@ TEST(AccessStartup, SettingsSurviveAnUpdateBeforeTheFirstShowing)
 {
     MainFrame* frame = new MainFrame;
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    wxCommandEvent text(wxEVT_TEXT, frame->Specifications().OutputSpecText()->GetId());
-    text.SetEventObject(frame->Specifications().OutputSpecText());
-    frame->Specifications().OutputSpecText()->ProcessWindowEvent(text);
+    wxCommandEvent text(wxEVT_TEXT, frame->SwitchesGroup().OutputSpecText()->GetId());
+    text.SetEventObject(frame->SwitchesGroup().OutputSpecText());
+    frame->SwitchesGroup().OutputSpecText()->ProcessWindowEvent(text);
     frame->Show();
     PumpEvents(50);
     EXPECT_TRUE(frame->OutputFolder().KeepFileTime());

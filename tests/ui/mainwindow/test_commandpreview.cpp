@@ -33,11 +33,11 @@ TEST_F(CommandPreview, FollowsSwitchesKindTimesAndSuffix)
 
     // Typed a character at a time: each keystroke only restarts the timer.
     for (const char* text : {"-c:v libx264 -vf 's", "-c:v libx264 -vf 'sc", "-c:v libx264 -vf 'scale=640:-2'"})
-        frame->Specifications().SwitchesCombo()->SetValue(text);
+        frame->SwitchesGroup().SwitchesCombo()->SetValue(text);
     EXPECT_EQ(CommandShown("scale"),
               "ffmpeg -i \"" + first + "\" -c:v libx264 -vf scale=640:-2 -y \"" + out + "/Holiday 1_small.mp4\"");
 
-    frame->Specifications().OutputSpecText()->SetValue("_x.mkv");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("_x.mkv");
     EXPECT_NE(CommandShown("_x.mkv").find("\"" + out + "/Holiday 1_x.mkv\""), std::string::npos);
 
     SetSegment("00:00:01", "00:00:03.5");
@@ -46,7 +46,7 @@ TEST_F(CommandPreview, FollowsSwitchesKindTimesAndSuffix)
 
     // A join shows the list-file form.
     ChooseKind(frame->KindGroup().ConcatenateRadio());
-    frame->Specifications().OutputSpecText()->SetValue("all.mkv");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("all.mkv");
     EXPECT_EQ(CommandShown("concat"), "ffmpeg -safe 0 -f concat -i \"ffmpegtemplistfile.txt\" -c:v libx264 -vf "
                                       "scale=640:-2 -y \"" + out + "/all.mkv\"");
     // Nothing was written for it.
@@ -57,24 +57,24 @@ TEST_F(CommandPreview, AnUnbalancedQuoteIsShownAtOnceAsAnError)
 {
     CommandShown("libx264");
     log->Clear();
-    frame->Specifications().SwitchesCombo()->SetValue("-vf \"scale=640:-2");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-vf \"scale=640:-2");
     const std::string shown = CommandShown("quote");
     EXPECT_EQ(shown, "Error - The switches have a double quote (\") that is not closed.");
     // Red, so it is not read as a command, and no message box.
-    EXPECT_EQ(frame->Specifications().CommandText()->GetForegroundColour(), wxColour(0xC0, 0, 0));
+    EXPECT_EQ(frame->SwitchesGroup().CommandText()->GetForegroundColour(), wxColour(0xC0, 0, 0));
     EXPECT_TRUE(log->Errors().empty());
-    frame->Specifications().CopyCommandButton()->UpdateWindowUI();
-    EXPECT_FALSE(frame->Specifications().CopyCommandButton()->IsEnabled());
+    frame->SwitchesGroup().CopyCommandButton()->UpdateWindowUI();
+    EXPECT_FALSE(frame->SwitchesGroup().CopyCommandButton()->IsEnabled());
 
-    frame->Specifications().SwitchesCombo()->SetValue("-vf \"scale=640:-2\"");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-vf \"scale=640:-2\"");
     EXPECT_EQ(CommandShown("ffmpeg"), "ffmpeg -i \"" + first + "\" -vf scale=640:-2 -y \"" + out + "/Holiday 1_small.mp4\"");
-    EXPECT_NE(frame->Specifications().CommandText()->GetForegroundColour(), wxColour(0xC0, 0, 0));
+    EXPECT_NE(frame->SwitchesGroup().CommandText()->GetForegroundColour(), wxColour(0xC0, 0, 0));
 }
 
 TEST_F(CommandPreview, CopyPutsTheCommandOnTheClipboard)
 {
     const std::string shown = CommandShown("libx264");
-    Click(frame->Specifications().CopyCommandButton());
+    Click(frame->SwitchesGroup().CopyCommandButton());
     EXPECT_EQ(U(StatusText()), "Command copied to the clipboard.");
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject text;
@@ -109,15 +109,15 @@ TEST_F(CommandPreview, CopiedLinePastedIntoShRunsTheJobsCommand)
         const std::string input = in + "/" + name.input;
         CopyFile(clip, input);
         SetInputs({input});
-        frame->Specifications().OutputSpecText()->SetValue("_x.mkv");
+        frame->SwitchesGroup().OutputSpecText()->SetValue("_x.mkv");
         EXPECT_NE(CommandShown(name.shown).find(name.shown), std::string::npos);
-        Click(frame->Specifications().CopyCommandButton());
+        Click(frame->SwitchesGroup().CopyCommandButton());
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTextDataObject text;
         EXPECT_TRUE(wxTheClipboard->GetData(text));
         wxTheClipboard->Close();
         const wxString copied = text.GetText();
-        EXPECT_EQ(copied, frame->Specifications().CommandText()->GetValue());
+        EXPECT_EQ(copied, frame->SwitchesGroup().CommandText()->GetValue());
         // Nothing a terminal would act on, and no stand-in for a byte.
         for (wxUniChar c : copied)
         {

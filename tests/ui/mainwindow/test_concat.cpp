@@ -63,8 +63,8 @@ protected:
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
-        frame->Specifications().SetOutputSpec(W(outputName));
-        frame->Specifications().SetSwitches("-c copy");
+        frame->SwitchesGroup().SetOutputSpec(W(outputName));
+        frame->SwitchesGroup().SetSwitches("-c copy");
         frame->Execution().SetHideConsole(true);
         frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(keepFileTime);

@@ -98,8 +98,8 @@ protected:
     wxString GroupLabel() const { return frame->InputFiles().Group()->GetLabel(); }
     void ReadyExceptInputs()
     {
-        frame->Specifications().OutputSpecText()->SetValue("_x.mkv");
-        frame->Specifications().SwitchesCombo()->SetValue("-c copy");
+        frame->SwitchesGroup().OutputSpecText()->SetValue("_x.mkv");
+        frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy");
         frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     }
     std::vector<wxString> Warnings() const { return log->Texts(wxLOG_Warning); }
@@ -182,8 +182,8 @@ TEST_F(InputList, ADroppedFolderOfPartsIsJoinedInNumberOrder)
     wxCommandEvent radio(wxEVT_RADIOBUTTON, ID_CONCATENATE);
     radio.SetEventObject(frame->KindGroup().ConcatenateRadio());
     frame->KindGroup().ConcatenateRadio()->ProcessWindowEvent(radio);
-    frame->Specifications().OutputSpecText()->SetValue("joined.mp4");
-    frame->Specifications().SwitchesCombo()->SetValue("-c copy");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("joined.mp4");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy");
     frame->Execution().HideConsoleCheck()->SetValue(true);
     frame->Execution().NotifyEachCheck()->SetValue(false);
     TempDir out;

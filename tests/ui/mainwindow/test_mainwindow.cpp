@@ -69,7 +69,7 @@ TEST_F(MainWindow, StartsAsDescribed)
     for (wxWindow* w : std::initializer_list<wxWindow*>{frame->KindGroup().StartTimeLabel(), frame->KindGroup().EndTimeLabel(),
                                                         frame->KindGroup().StartTimeText(), frame->KindGroup().EndTimeText()})
         EXPECT_FALSE(w->IsEnabled());
-    EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), "Output Suffix & Extension:");
+    EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabelText(), "Output Suffix & Extension:");
     EXPECT_EQ(frame->KindGroup().StartTimeLabel()->GetLabelText(), "Input Start Time\n(HH:MM:SS.SSS)");
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_TRUE(frame->OutputFolder().KeepFileTimeCheck()->GetValue());
@@ -78,13 +78,13 @@ TEST_F(MainWindow, StartsAsDescribed)
     EXPECT_TRUE(frame->Execution().ExecuteButton()->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
 
     // The presets are offered, none is chosen.
-    EXPECT_EQ(frame->Specifications().SwitchesCombo()->GetValue(), "");
+    EXPECT_EQ(frame->SwitchesGroup().SwitchesCombo()->GetValue(), "");
     const wxArrayString builtIns = BuiltInPresets();
-    ASSERT_GE(frame->Specifications().SwitchesCombo()->GetCount(), builtIns.size());
+    ASSERT_GE(frame->SwitchesGroup().SwitchesCombo()->GetCount(), builtIns.size());
     // Each shown with its name, then its switches.
     for (size_t i = 0; i < builtIns.size(); ++i)
-        EXPECT_TRUE(frame->Specifications().SwitchesCombo()->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
-            << frame->Specifications().SwitchesCombo()->GetString(i);
+        EXPECT_TRUE(frame->SwitchesGroup().SwitchesCombo()->GetString(i).EndsWith(wxString::FromUTF8(" \xE2\x80\x94 ") + builtIns[i]))
+            << frame->SwitchesGroup().SwitchesCombo()->GetString(i);
 }
 
 TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
@@ -104,8 +104,8 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
     };
     for (const Case& c : cases)
     {
-        frame->Specifications().OutputSpecText()->SetValue(c.spec ? "_x.mkv" : "");
-        frame->Specifications().SwitchesCombo()->SetValue(c.switches ? "-c copy" : "");
+        frame->SwitchesGroup().OutputSpecText()->SetValue(c.spec ? "_x.mkv" : "");
+        frame->SwitchesGroup().SwitchesCombo()->SetValue(c.switches ? "-c copy" : "");
         SetOutputFolder(c.folder ? tmp.path() : "");
         SetInputs(c.inputs ? std::vector<std::string>{input} : std::vector<std::string>{});
         UpdateUI();
@@ -117,7 +117,7 @@ TEST_F(MainWindow, ExecuteAndBatchEnableExactlyWhenAJobIsComplete)
 
 TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
 {
-    frame->Specifications().OutputSpecText()->SetValue("_cut.mp4");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("_cut.mp4");
     frame->KindGroup().StartTimeText()->SetValue("00:00:10");
     frame->KindGroup().EndTimeText()->SetValue("00:00:20");
     struct Step
@@ -138,12 +138,12 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
     {
         SendRadio(step.radio);
         EXPECT_EQ(frame->KindGroup().Kind(), step.type);
-        EXPECT_EQ(frame->Specifications().OutputSpecLabel()->GetLabelText(), step.label);
+        EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabelText(), step.label);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().EndTimeLabel()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->GetValue(), "00:00:10");
         EXPECT_EQ(frame->KindGroup().EndTimeText()->GetValue(), "00:00:20");
-        EXPECT_EQ(frame->Specifications().OutputSpecText()->GetValue(), "_cut.mp4");
+        EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), "_cut.mp4");
     }
 }
 
@@ -220,15 +220,15 @@ TEST_F(MainWindow, UseCurrentInputFolder)
 TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)
 {
     std::vector<int> keys;
-    frame->Specifications().SwitchesCombo()->Bind(wxEVT_KEY_DOWN, [&keys](wxKeyEvent& e) {
+    frame->SwitchesGroup().SwitchesCombo()->Bind(wxEVT_KEY_DOWN, [&keys](wxKeyEvent& e) {
         keys.push_back(e.GetKeyCode());
         e.Skip();
     });
-    frame->Specifications().SwitchesCombo()->SetValue("-c copy");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy");
     frame->Raise();
-    frame->Specifications().SwitchesCombo()->SetFocus();
+    frame->SwitchesGroup().SwitchesCombo()->SetFocus();
     PumpEvents(100);
-    frame->Specifications().SwitchesCombo()->SetInsertionPointEnd();
+    frame->SwitchesGroup().SwitchesCombo()->SetInsertionPointEnd();
 
     wxUIActionSimulator sim;
     sim.Char('a');
@@ -237,7 +237,7 @@ TEST_F(MainWindow, EscapeNeverReachesAControlNorClosesTheWindow)
     PumpEvents(200);
 
     EXPECT_EQ(keys, std::vector<int>{'A'});  // the letter arrived, Escape did not
-    EXPECT_EQ(frame->Specifications().SwitchesCombo()->GetValue(), "-c copya");
+    EXPECT_EQ(frame->SwitchesGroup().SwitchesCombo()->GetValue(), "-c copya");
     EXPECT_TRUE(frame->IsShown());
 }
 

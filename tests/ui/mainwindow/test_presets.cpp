@@ -87,28 +87,28 @@ TEST_F(Presets, DropDownShowsNamesAndChoosingPutsExactlyTheSwitchesInTheBox)
         EXPECT_GT(labels[i].find(" " + kDash + " "), 0u);
         EXPECT_EQ(labels[i].substr(labels[i].size() - switches[i].utf8_string().size()), U(switches[i]));
         Choose(int(i));
-        EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), U(switches[i]));
+        EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), U(switches[i]));
     }
     Choose(12);
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), "-vf hflip -c:a copy");
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), "-vf hflip -c:a copy");
     // Still a box to type in, and what it holds is what a job takes.
-    frame->Specifications().SwitchesCombo()->SetValue("-c copy -an");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy -an");
     frame->TransferDataFromWindow();
-    EXPECT_EQ(U(frame->Specifications().Switches()), "-c copy -an");
+    EXPECT_EQ(U(frame->SwitchesGroup().Switches()), "-c copy -an");
 }
 
 TEST_F(Presets, SavedPresetIsOfferedAtTheNextStartAndCanBeDeleted)
 {
     const std::string name = "Small \xC3\x89" "cole clips, Part 10";
     const std::string switches = "-c:v libx264 -crf 28 -vf \"scale=640:-2\"";
-    frame->Specifications().SwitchesCombo()->SetValue(W(switches));
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName(name));
+    frame->SwitchesGroup().SwitchesCombo()->SetValue(W(switches));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName(name));
     EXPECT_EQ(U(StatusText()), "Preset \"" + name + "\" saved.");
     const std::string file = config + "/quorvid/saved-presets.txt";
     EXPECT_TRUE(FileExists(file));
     // Offered at once, after the built-ins, and the box keeps its text.
     EXPECT_EQ(Labels().at(12), name + " " + kDash + " " + switches);
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), switches);
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), switches);
 
     Restart();
     ASSERT_EQ(Labels().size(), 13u);
@@ -116,17 +116,17 @@ TEST_F(Presets, SavedPresetIsOfferedAtTheNextStartAndCanBeDeleted)
 
     // A built-in preset cannot be deleted.
     Choose(0);
-    frame->Specifications().DeletePresetButton()->UpdateWindowUI();
-    EXPECT_FALSE(frame->Specifications().DeletePresetButton()->IsEnabled());
+    frame->SwitchesGroup().DeletePresetButton()->UpdateWindowUI();
+    EXPECT_FALSE(frame->SwitchesGroup().DeletePresetButton()->IsEnabled());
 
     Choose(12);
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), switches);
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), switches);
     std::string question;
     // Answered No, nothing goes.
-    wxTEST_DIALOG(Click(frame->Specifications().DeletePresetButton()), Answer(wxID_NO, &question));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().DeletePresetButton()), Answer(wxID_NO, &question));
     EXPECT_EQ(question, "Delete the preset \"" + name + "\"?");
     EXPECT_EQ(Labels().size(), 13u);
-    wxTEST_DIALOG(Click(frame->Specifications().DeletePresetButton()), Answer(wxID_YES, &question));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().DeletePresetButton()), Answer(wxID_YES, &question));
     EXPECT_EQ(Labels().size(), 12u);
     Restart();
     EXPECT_EQ(Labels().size(), 12u);
@@ -135,24 +135,24 @@ TEST_F(Presets, SavedPresetIsOfferedAtTheNextStartAndCanBeDeleted)
 
 TEST_F(Presets, SavingAnExistingNameAsksBeforeReplacingIt)
 {
-    frame->Specifications().SwitchesCombo()->SetValue("-c copy");
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("Mine"));
-    frame->Specifications().SwitchesCombo()->SetValue("-an -c:v copy");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c copy");
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("Mine"));
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-an -c:v copy");
 
     // No: the saved one stays as it was.
     std::string question;
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("Mine"), Answer(wxID_NO, &question));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("Mine"), Answer(wxID_NO, &question));
     EXPECT_EQ(question, "A preset named \"Mine\" exists already. Replace it?");
     EXPECT_EQ(Labels().at(12), "Mine " + kDash + " -c copy");
     // Yes: replaced in its place, not added.
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("Mine"), Answer(wxID_YES, &question));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("Mine"), Answer(wxID_YES, &question));
     ASSERT_EQ(Labels().size(), 13u);
     EXPECT_EQ(Labels()[12], "Mine " + kDash + " -an -c:v copy");
 
     // Saving again from the chosen preset offers its name.
     Choose(12);
     std::string offered;
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("", &offered));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("", &offered));
     EXPECT_EQ(offered, "Mine");
     EXPECT_EQ(Labels().size(), 13u);
 }
@@ -172,7 +172,7 @@ TEST_F(Presets, ADamagedSavedFileNeitherStopsTheWindowNorLosesAReadablePreset)
     EXPECT_LT(labels[15].size(), 400u);
     Choose(15);
     // (A GTK entry holds at most 65,535 characters.)
-    EXPECT_TRUE(U(frame->Specifications().SwitchesCombo()->GetValue()) == std::string(20000, 'q'));
+    EXPECT_TRUE(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()) == std::string(20000, 'q'));
 }
 
 namespace
@@ -224,18 +224,18 @@ TEST_F(Presets, ManyPresetsAreOfferedAtOnceAndFoundBySearch)
     EXPECT_EQ(labels[500], "More presets: search all 8012...");
 
     // Cancelled: the box keeps what it held.
-    frame->Specifications().SwitchesCombo()->SetValue("-an");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-an");
     size_t shown = 0;
     wxTEST_DIALOG(Choose(500), AnswerSearch("scale=79", wxID_CANCEL, &shown));
     EXPECT_EQ(shown, 111u);  // 79, 790-799 and 7900-7999
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), "-an");
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), "-an");
     // Chosen: the box takes its switches, and the entry searches again.
     wxTEST_DIALOG(Choose(500), AnswerSearch("SCALE=7999:", wxID_OK, &shown));
     EXPECT_EQ(shown, 1u);
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), "-vf scale=7999:-2 -c:a copy");
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), "-vf scale=7999:-2 -c:a copy");
     wxTEST_DIALOG(Choose(500), AnswerSearch("Copy streams", wxID_OK, &shown));
     EXPECT_EQ(shown, 1u);
-    EXPECT_EQ(U(frame->Specifications().SwitchesCombo()->GetValue()), "-vcodec copy -acodec copy");
+    EXPECT_EQ(U(frame->SwitchesGroup().SwitchesCombo()->GetValue()), "-vcodec copy -acodec copy");
 }
 
 // A presets file that cannot be read as a whole leaves the window as quick
@@ -292,17 +292,17 @@ TEST_F(Presets, SavingOverAnUnreadableSavedPresetsFileOffersAnotherFile)
     ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
     Restart();
     EXPECT_EQ(U(StatusText()), "The presets file " + file + " was not read: it is not a regular file.");
-    frame->Specifications().SwitchesCombo()->SetValue("-c:v libx264 -crf 28");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-c:v libx264 -crf 28");
 
     std::string question;
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("Mine"), Answer(wxID_NO, &question));
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("Mine"), Answer(wxID_NO, &question));
     EXPECT_EQ(question, "The presets file " + file +
                             " cannot be read, so saving would replace the presets it holds.\n"
                             "It is not a regular file.\n\nSave the preset in another file?");
     EXPECT_EQ(U(StatusText()), "Preset \"Mine\" not saved.");
 
     const std::string elsewhere = tmp / "my presets.txt";
-    wxTEST_DIALOG(Click(frame->Specifications().SavePresetButton()), AnswerName("Mine"), Answer(wxID_YES, &question),
+    wxTEST_DIALOG(Click(frame->SwitchesGroup().SavePresetButton()), AnswerName("Mine"), Answer(wxID_YES, &question),
                   wxExpectModal<PickerFileDialog>(W(elsewhere)));
     EXPECT_EQ(U(StatusText()), "Preset \"Mine\" saved in " + elsewhere + ".");
     EXPECT_EQ(ReadFile(elsewhere), "\xEF\xBB\xBFMine\t-c:v libx264 -crf 28\n");

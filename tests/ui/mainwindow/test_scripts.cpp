@@ -54,8 +54,8 @@ protected:
         wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
         event.SetEventObject(radio);
         radio->ProcessWindowEvent(event);
-        frame->Specifications().SetOutputSpec(W(outputSpec));
-        frame->Specifications().SetSwitches(W(switches));
+        frame->SwitchesGroup().SetOutputSpec(W(outputSpec));
+        frame->SwitchesGroup().SetSwitches(W(switches));
         frame->Execution().SetHideConsole(true);
         frame->Execution().SetNotifyEach(false);
         frame->OutputFolder().SetKeepFileTime(false);

@@ -42,7 +42,7 @@ protected:
     void PressTry()
     {
         log->Clear();
-        Click(frame->Specifications().TryButton());
+        Click(frame->SwitchesGroup().TryButton());
         EXPECT_TRUE(WaitFor([this] { return !frame->CurrentTry() || !frame->CurrentTry()->IsRunning(); }, 60000));
         PumpEvents(50);
     }
@@ -72,9 +72,9 @@ TEST_F(Try, MakesAFiveSecondSampleOutsideTheOutputFolderAndHandsItToThePlayer)
     Settings("_small.mp4", "-c:v mpeg4 -c:a aac");
     const std::vector<std::string> inputsBefore = ListTree(in);
 
-    Click(frame->Specifications().TryButton());
+    Click(frame->SwitchesGroup().TryButton());
     // It shows that it runs, and the button stops it.
-    EXPECT_EQ(U(frame->Specifications().TryButton()->GetLabel()), "Stop tr&y");
+    EXPECT_EQ(U(frame->SwitchesGroup().TryButton()->GetLabel()), "Stop tr&y");
     EXPECT_EQ(U(StatusText()), "Trying 5 seconds of Holiday 1.mp4...");
     ASSERT_TRUE(WaitFor([this] { return !frame->CurrentTry()->IsRunning(); }, 60000));
 
@@ -87,7 +87,7 @@ TEST_F(Try, MakesAFiveSecondSampleOutsideTheOutputFolderAndHandsItToThePlayer)
     EXPECT_GE(seconds, 4.5);
     EXPECT_LE(seconds, 5.1);
     EXPECT_EQ(U(StatusText()), "Sample Holiday 1_small.mp4 made and opened in your player.");
-    EXPECT_EQ(U(frame->Specifications().TryButton()->GetLabel()), "Tr&y");
+    EXPECT_EQ(U(frame->SwitchesGroup().TryButton()->GetLabel()), "Tr&y");
     // Nothing new in the output folder, nothing changed beside the inputs.
     EXPECT_TRUE(ListTree(out).empty());
     EXPECT_EQ(ListTree(in), inputsBefore);
@@ -128,7 +128,7 @@ TEST_F(Try, ASegmentIsTakenFromItsStartAndAJoinFromTheJoinedStart)
     // A join: the first 5 s of the 12 s it would make.
     unlink(record.c_str());
     ChooseKind(frame->KindGroup().ConcatenateRadio());
-    frame->Specifications().OutputSpecText()->SetValue("joined.mp4");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("joined.mp4");
     PressTry();
     const std::string joined = PlayerArgument();
     ASSERT_FALSE(joined.empty()) << U(StatusText());
@@ -150,7 +150,7 @@ TEST_F(Try, AFailureShowsFfmpegsOwnReasonAndCallsNoPlayer)
     EXPECT_TRUE(log->Errors().empty());
 
     // Switches that cannot be split fail before ffmpeg, with the reason.
-    frame->Specifications().SwitchesCombo()->SetValue("-vf 'scale");
+    frame->SwitchesGroup().SwitchesCombo()->SetValue("-vf 'scale");
     PressTry();
     EXPECT_EQ(U(StatusText()), "Try failed: Error - The switches have a single quote (') that is not closed.");
 }
@@ -160,15 +160,15 @@ TEST_F(Try, StopEndsTheTrialWithoutASample)
     Input("a.mp4", 8.0);
     // The realtime filter paces the run: it would take 5 s.
     Settings("_x.mp4", "-vf realtime -c:v mpeg4 -c:a aac");
-    Click(frame->Specifications().TryButton());
+    Click(frame->SwitchesGroup().TryButton());
     ASSERT_TRUE(frame->CurrentTry()->IsRunning());
     PumpEvents(300);
     const wxLongLong pressed = wxGetLocalTimeMillis();
-    Click(frame->Specifications().TryButton());
+    Click(frame->SwitchesGroup().TryButton());
     ASSERT_TRUE(WaitFor([this] { return !frame->CurrentTry()->IsRunning(); }, 10000));
     EXPECT_LT((wxGetLocalTimeMillis() - pressed).ToLong(), 3000);
     EXPECT_EQ(U(StatusText()), "Try stopped.");
-    EXPECT_EQ(U(frame->Specifications().TryButton()->GetLabel()), "Tr&y");
+    EXPECT_EQ(U(frame->SwitchesGroup().TryButton()->GetLabel()), "Tr&y");
     PumpEvents(200);
     EXPECT_FALSE(FileExists(record));
 }

@@ -168,7 +168,7 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     EXPECT_FALSE(frame->Execution().RunFailedButton()->IsShown());
 
     // Changing a setting of the job makes the states stale.
-    frame->Specifications().OutputSpecText()->SetValue("_y.mkv");
+    frame->SwitchesGroup().OutputSpecText()->SetValue("_y.mkv");
     EXPECT_EQ(Column(InputFileList::StatusColumn), (std::vector<wxString>{"", "", ""}));
 }
 

@@ -336,7 +336,7 @@ TEST_F(JobConsoleTest, DoesNotTakeTheFocusAtEachRun)
     if (!wm.Running())
         GTEST_SKIP() << "openbox is not installed";
     frame->Raise();
-    frame->Specifications().OutputSpecText()->SetFocus();
+    frame->SwitchesGroup().OutputSpecText()->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000)) << "the window manager gives the frame the focus";
 
     // As a check that the window manager hands the focus to a window shown
@@ -347,7 +347,7 @@ TEST_F(JobConsoleTest, DoesNotTakeTheFocusAtEachRun)
     ordinary->Destroy();
     frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return frame->IsActive(); }, 3000));
-    frame->Specifications().OutputSpecText()->SetFocus();
+    frame->SwitchesGroup().OutputSpecText()->SetFocus();
     PumpEvents(100);
 
     JobConsole* console = new JobConsole(frame);
@@ -361,6 +361,6 @@ TEST_F(JobConsoleTest, DoesNotTakeTheFocusAtEachRun)
         EXPECT_FALSE(console->IsActive()) << "run " << id;
         console->EndRun(id, "Done.", false);
     }
-    EXPECT_EQ(wxWindow::FindFocus(), frame->Specifications().OutputSpecText());
+    EXPECT_EQ(wxWindow::FindFocus(), frame->SwitchesGroup().OutputSpecText());
 }
 }

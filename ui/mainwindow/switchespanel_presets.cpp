@@ -1,7 +1,7 @@
 // The switches box's presets: the built-in ones with their names, the
 // user's saved ones, the lines of the presets files; saving and deleting
 // the user's own.
-#include "ui/mainwindow/specificationspanel.h"
+#include "ui/mainwindow/switchespanel.h"
 
 #include "engine/settings/userpresets.h"
 #include "ui/widgets/focuskeeper.h"
@@ -19,13 +19,13 @@
 #include <wx/stdpaths.h>
 #include <wx/textdlg.h>
 
-void SpecificationsPanel::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
+void SwitchesPanel::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
 {
     for (const NamedPreset& preset : presets)
         m_presets.push_back({preset, origin});
 }
 
-void SpecificationsPanel::FillPresets()
+void SwitchesPanel::FillPresets()
 {
     m_presets.clear();
     OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
@@ -57,17 +57,17 @@ void SpecificationsPanel::FillPresets()
         Status(note);
 }
 
-wxString SpecificationsPanel::MorePresetsLabel() const
+wxString SwitchesPanel::MorePresetsLabel() const
 {
     return wxString::Format(_("More presets: search all %lu..."), (unsigned long)m_presets.size());
 }
 
-bool SpecificationsPanel::IsMorePresetsEntry(int entry) const
+bool SwitchesPanel::IsMorePresetsEntry(int entry) const
 {
     return m_presets.size() > kDropDownPresets && entry == int(kDropDownPresets);
 }
 
-const SpecificationsPanel::OfferedPreset* SpecificationsPanel::ChosenSavedPreset() const
+const SwitchesPanel::OfferedPreset* SwitchesPanel::ChosenSavedPreset() const
 {
     if (m_chosenPreset < 0 || size_t(m_chosenPreset) >= m_presets.size())
         return nullptr;
@@ -78,7 +78,7 @@ const SpecificationsPanel::OfferedPreset* SpecificationsPanel::ChosenSavedPreset
     return &chosen;
 }
 
-void SpecificationsPanel::UsePreset(size_t index)
+void SwitchesPanel::UsePreset(size_t index)
 {
     m_chosenPreset = int(index);
     // The drop-down shows names; the box takes the switches alone.
@@ -86,7 +86,7 @@ void SpecificationsPanel::UsePreset(size_t index)
     m_switchesCombo->SetInsertionPointEnd();
 }
 
-void SpecificationsPanel::OnPresetChosen(wxCommandEvent& event)
+void SwitchesPanel::OnPresetChosen(wxCommandEvent& event)
 {
     const int chosen = event.GetSelection();
     if (IsMorePresetsEntry(chosen))
@@ -99,7 +99,7 @@ void SpecificationsPanel::OnPresetChosen(wxCommandEvent& event)
     UsePreset(size_t(chosen));
 }
 
-void SpecificationsPanel::SearchPresets()
+void SwitchesPanel::SearchPresets()
 {
     const FocusKeeper keepFocus;
     // What the box held before the entry's label replaced it.
@@ -115,7 +115,7 @@ void SpecificationsPanel::SearchPresets()
         m_switchesCombo->SetValue(typed);
 }
 
-void SpecificationsPanel::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
+void SwitchesPanel::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)
 {
     wxMessageDialog ask(wxGetTopLevelParent(this), why + "\n\n" + _("Save the preset in another file?"),
                         _("Save as preset"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
@@ -144,7 +144,7 @@ void SpecificationsPanel::OfferToSaveElsewhere(const NamedPreset& preset, const 
         wxString::Format(_("Preset \"%s\" saved in %s."), preset.name, PathText::DisplayLine(path)));
 }
 
-void SpecificationsPanel::OnSavePreset(wxCommandEvent&)
+void SwitchesPanel::OnSavePreset(wxCommandEvent&)
 {
     const FocusKeeper keepFocus;
     const wxString switches = m_switchesCombo->GetValue().Strip(wxString::both);
@@ -185,7 +185,7 @@ void SpecificationsPanel::OnSavePreset(wxCommandEvent&)
     Status(wxString::Format(_("Preset \"%s\" saved."), name));
 }
 
-void SpecificationsPanel::OnDeletePreset(wxCommandEvent&)
+void SwitchesPanel::OnDeletePreset(wxCommandEvent&)
 {
     const FocusKeeper keepFocus;
     const OfferedPreset* chosen = ChosenSavedPreset();

@@ -1,5 +1,5 @@
 // The "Specifications:" group's controls, their layout and their validators.
-#include "ui/mainwindow/specificationspanel.h"
+#include "ui/mainwindow/switchespanel.h"
 
 #include "engine/job/job.h"
 #include "ui/widgets/accessibility.h"
@@ -23,7 +23,7 @@ const char* const kTryLabel = wxTRANSLATE("Tr&y");
 const char* const kStopTryLabel = wxTRANSLATE("Stop tr&y");
 }
 
-SpecificationsPanel::SpecificationsPanel(wxWindow* parent, Callbacks callbacks)
+SwitchesPanel::SwitchesPanel(wxWindow* parent, Callbacks callbacks)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "specifications"),
       m_callbacks(std::move(callbacks))
 {
@@ -38,7 +38,7 @@ SpecificationsPanel::SpecificationsPanel(wxWindow* parent, Callbacks callbacks)
     BindControls();
 }
 
-void SpecificationsPanel::CreateFields(wxSizer* boxSizer)
+void SwitchesPanel::CreateFields(wxSizer* boxSizer)
 {
     wxFlexGridSizer* specGrid = new wxFlexGridSizer(0, 2, 0, 0);
     specGrid->AddGrowableCol(1);
@@ -67,7 +67,7 @@ void SpecificationsPanel::CreateFields(wxSizer* boxSizer)
     CreatePresetAndCommandControls(specGrid);
 }
 
-void SpecificationsPanel::CreatePresetAndCommandControls(wxSizer* grid)
+void SwitchesPanel::CreatePresetAndCommandControls(wxSizer* grid)
 {
     // The switches, with what saves and deletes them as presets beside them.
     wxBoxSizer* switchesRow = new wxBoxSizer(wxHORIZONTAL);
@@ -103,17 +103,17 @@ void SpecificationsPanel::CreatePresetAndCommandControls(wxSizer* grid)
     commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
 }
 
-void SpecificationsPanel::BindControls()
+void SwitchesPanel::BindControls()
 {
-    m_switchesCombo->Bind(wxEVT_COMBOBOX, &SpecificationsPanel::OnPresetChosen, this);
+    m_switchesCombo->Bind(wxEVT_COMBOBOX, &SwitchesPanel::OnPresetChosen, this);
     // Kept, for a search of the presets that ends without a choice.
     m_switchesCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         if (m_switchesCombo->GetValue() != MorePresetsLabel())
             m_typedSwitches = m_switchesCombo->GetValue();
         event.Skip();
     });
-    m_savePresetButton->Bind(wxEVT_BUTTON, &SpecificationsPanel::OnSavePreset, this);
-    m_deletePresetButton->Bind(wxEVT_BUTTON, &SpecificationsPanel::OnDeletePreset, this);
+    m_savePresetButton->Bind(wxEVT_BUTTON, &SwitchesPanel::OnSavePreset, this);
+    m_deletePresetButton->Bind(wxEVT_BUTTON, &SwitchesPanel::OnDeletePreset, this);
     m_copyCommandButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_callbacks.copyCommand(); });
     m_tryButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_callbacks.tryPressed(); });
     m_savePresetButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
@@ -128,31 +128,31 @@ void SpecificationsPanel::BindControls()
     });
 }
 
-void SpecificationsPanel::Status(const wxString& text) const
+void SwitchesPanel::Status(const wxString& text) const
 {
     if (m_callbacks.status)
         m_callbacks.status(text);
 }
 
-void SpecificationsPanel::FillSettings(JobSettings& settings) const
+void SwitchesPanel::FillSettings(JobSettings& settings) const
 {
     settings.outputSpec = m_outputSpec;
     settings.switches = m_switches;
 }
 
-void SpecificationsPanel::ShowOutputLabelFor(bool join)
+void SwitchesPanel::ShowOutputLabelFor(bool join)
 {
     m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
 }
 
-void SpecificationsPanel::FixOutputLabelWidth()
+void SwitchesPanel::FixOutputLabelWidth()
 {
     m_outputSpecLabel->SetMinSize(m_outputSpecLabel->GetBestSize());
     m_outputSpecLabel->SetLabel(wxGetTranslation(kOutputSuffixLabel));
 }
 
-void SpecificationsPanel::ShowCommand(const wxString& line, const wxString& error)
+void SwitchesPanel::ShowCommand(const wxString& line, const wxString& error)
 {
     m_command = line;
     const wxString text = line.empty() ? error : line;
@@ -164,17 +164,17 @@ void SpecificationsPanel::ShowCommand(const wxString& line, const wxString& erro
     m_commandText->Refresh();
 }
 
-bool SpecificationsPanel::IsCommandLine(const wxObject* object) const
+bool SwitchesPanel::IsCommandLine(const wxObject* object) const
 {
     return object == m_commandText;
 }
 
-void SpecificationsPanel::ShowTrying(bool trying)
+void SwitchesPanel::ShowTrying(bool trying)
 {
     m_tryButton->SetLabel(wxGetTranslation(trying ? kStopTryLabel : kTryLabel));
 }
 
-void SpecificationsPanel::SetUpAccessibility()
+void SwitchesPanel::SetUpAccessibility()
 {
     namespace A = Accessibility;
     A::SetName(m_outputSpecText, A::SpokenLabel(m_outputSpecLabel));
@@ -183,7 +183,7 @@ void SpecificationsPanel::SetUpAccessibility()
     A::SetName(m_commandText, _("Command for the first file"));
 }
 
-bool SpecificationsPanel::RelinkLabels()
+bool SwitchesPanel::RelinkLabels()
 {
     namespace A = Accessibility;
     bool changed = A::LinkLabel(m_outputSpecLabel, m_outputSpecText);

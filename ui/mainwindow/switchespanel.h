@@ -1,5 +1,5 @@
-#ifndef QUORVID_SPECIFICATIONSPANEL_H
-#define QUORVID_SPECIFICATIONSPANEL_H
+#ifndef QUORVID_SWITCHESPANEL_H
+#define QUORVID_SWITCHESPANEL_H
 
 #include "engine/settings/presets.h"
 
@@ -25,7 +25,7 @@ extern const char* const kOutputNameLabel;
 // with their presets, the first file's command line, Copy command and Try.
 // What needs the whole job (the command shown, Try) is the window's: the
 // group asks for it through its callbacks.
-class SpecificationsPanel : public wxPanel
+class SwitchesPanel : public wxPanel
 {
 public:
     struct Callbacks
@@ -40,7 +40,7 @@ public:
         std::function<bool()> canStartTry;
     };
 
-    SpecificationsPanel(wxWindow* parent, Callbacks callbacks);
+    SwitchesPanel(wxWindow* parent, Callbacks callbacks);
 
     // The group's box, whose title the window makes bold.
     wxStaticBox* Group() const { return m_group; }
