@@ -172,7 +172,10 @@ TEST_F(KeepAwake, AsksTheFirstServiceTheSessionHas)
         SCOPED_TRACE(c.what);
         Begin(c.options);
         std::remove((out + "/clip_copy.mkv").c_str());
-        OneClip(0.5, "_copy.mkv", "-c copy");
+        // Held to real time: a copy can end before the last service in the
+        // order has been asked, on a machine busy enough, and then nothing
+        // needs keeping awake.
+        OneClip(0.5, "_copy.mkv", "-vf realtime -c:v mpeg4");
         StartExecute();
         ASSERT_TRUE(WaitForJobEnd());
         EXPECT_TRUE(WaitFor([&] { return InhibitCalls().size() >= c.calls.size(); }));
