@@ -1,6 +1,7 @@
 // Program entry: the application object is MainApp.
 #include "engine/settings/commandline.h"
 #include "engine/settings/desktoplanguage.h"
+#include "ui/app/headlessapp.h"
 #include "ui/app/mainapp.h"
 
 #include <wx/log.h>
@@ -82,6 +83,9 @@ int main(int argc, char** argv)
         break;
     case CommandLineRequest::Action::Run:
         status = RunWindow(wideArgv[0], request);
+        break;
+    case CommandLineRequest::Action::Headless:
+        status = RunHeadless(1, wideArgv.data(), request.run);
         break;
     }
     StopUsingTranslations();
