@@ -24,8 +24,9 @@ struct FileReport
 };
 
 // "<file>: Done", "<file>: Failed: <reason>", "<file>: Skipped",
-// "<file>: Stopped", with the file on one line (control characters as
-// \xNN), ending in a line feed. File names keep their bytes.
+// "<file>: Stopped", ending in a line feed, with the file on one line as
+// the window shows it: control characters and bytes that are not UTF-8 as
+// \xNN (--json gives the names whole).
 std::string ReportLine(const FileReport& report);
 
 // {"file":"...","output":"...","status":"done","reason":"..."} and a line
