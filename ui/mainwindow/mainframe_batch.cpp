@@ -7,6 +7,7 @@
 #include "ui/mainwindow/jobrun.h"
 #include "engine/files/pathtext.h"
 #include "ui/widgets/pickers.h"
+#include "ui/widgets/scriptsaveoptions.h"
 
 #include <wx/filename.h>
 
@@ -29,13 +30,15 @@ void MainFrame::OnBatch(wxCommandEvent&)
     m_batchFolder = PathText::GetStartFolder(m_batchFolder);
 
     wxString ext;
+    ScriptSaveOptions options;
     if (Pickers::SelectOutputFile(this, m_batchFolder, _("Shell Script File (*.sh)|*.sh|All Files (*)|*"),
-                                       m_batchFile, ext, _("Select Batch Script File Name")) != wxID_OK)
+                                       m_batchFile, ext, _("Select Batch Script File Name"), &options) != wxID_OK)
         return;
 
     // Writing a script asks nothing and waits for nothing: it is done here.
     JobSettings settings = CaptureJobSettings();
     settings.scriptFile = m_batchFile;
+    settings.scriptExisting = options.Existing();
     FrameJobHost host(*this);
     WriteJobScript(settings, host);
 }
