@@ -61,6 +61,7 @@ void DescribeOptions(wxCmdLineParser& parser)
     parser.AddSwitch("h", "help", _("show this help and exit"), wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", _("show the program's version and exit"));
     parser.AddLongSwitch("run", _("run a job without a window (quorvid --run --help tells how)"));
+    parser.AddLongSwitch("new-window", _("open a window of its own, even when Quorvid runs already"));
     for (const ToolkitOption& option : kToolkitOptions)
     {
         const wxString description = option.description ? wxGetTranslation(option.description) : wxString();
@@ -147,6 +148,7 @@ CommandLineRequest ParseCommandLine(int argc, wxChar** argv, const wxString& ver
         else if (!option.takesValue && parser.Found(option.name))
             request.toolkitOptions.push_back("--" + wxString(option.name));
     }
+    request.newWindow = parser.Found("new-window");
     // An empty argument names no file.
     for (size_t i = 0; i < parser.GetParamCount(); ++i)
         if (!parser.GetParam(i).empty())

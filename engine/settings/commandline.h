@@ -22,6 +22,8 @@ struct CommandLineRequest
     // GTK's own options as given ("--display=:1"), for GTK to read when
     // the window starts.
     wxArrayString toolkitOptions;
+    // --new-window: open a window of its own even when Quorvid runs already.
+    bool newWindow = false;
     wxString text;
     RunRequest run;
 };

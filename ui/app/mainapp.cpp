@@ -4,6 +4,7 @@
 #include "engine/files/privatetempfolder.h"
 #include "ui/mainwindow/mainframe.h"
 #include "ui/app/apptraits.h"
+#include "ui/desktop/windowservice.h"
 
 #include <wx/convauto.h>
 #include <wx/filename.h>
@@ -16,8 +17,9 @@
 #include <pango/pangocairo.h>
 
 MainApp::MainApp()
-    : m_frame(nullptr)
+    : m_frame(nullptr), m_retryHandOver(this)
 {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AddHandedOverFiles(); }, m_retryHandOver.GetId());
 }
 
 MainApp::~MainApp() = default;
@@ -57,6 +59,9 @@ bool MainApp::OnInit()
     InitIdentity();
     // From now on a signal to end stops what runs and tidies up first.
     m_exitSignals.reset(new ExitSignals(*this));
+    // From now on Quorvid started again hands its files to this window.
+    m_windowService.reset(new WindowService([this](const wxArrayString& files) { OnFilesHandedOver(files); },
+                                            [this] { RaiseFrame(); }));
     // Pango reads the font configuration on a thread of its own from the
     // moment its font map exists: started now, that runs while GTK builds
     // the splash's window instead of when its first text needs a font.
@@ -105,8 +110,49 @@ void MainApp::ShowMainFrame()
     m_frame->OpenCommandLineFiles(ms_commandLineFiles, wxFileName::GetCwd());
 }
 
+void MainApp::OnFilesHandedOver(const wxArrayString& files)
+{
+    for (const wxString& file : files)
+        m_handedOver.push_back(file);
+    AddHandedOverFiles();
+}
+
+void MainApp::AddHandedOverFiles()
+{
+    if (m_handedOver.empty())
+        return;
+    if (!m_frame || !m_frame->IsShown())
+    {
+        // Not up yet: they join the command line's files.
+        for (const wxString& file : m_handedOver)
+            ms_commandLineFiles.push_back(file);
+        m_handedOver.clear();
+        return;
+    }
+    if (m_frame->IsJobRunning())
+    {
+        // The running job's rows stay as they are until it ends.
+        m_retryHandOver.StartOnce(kHandOverRetryMs);
+        return;
+    }
+    wxArrayString files;
+    files.swap(m_handedOver);
+    m_frame->OpenCommandLineFiles(files, "/");
+    RaiseFrame();
+}
+
+void MainApp::RaiseFrame()
+{
+    if (MainFrame* frame = LiveFrame())
+    {
+        frame->Iconize(false);
+        frame->Raise();
+    }
+}
+
 int MainApp::OnExit()
 {
+    m_windowService.reset();
     m_exitSignals.reset();
     return wxApp::OnExit();
 }
