@@ -117,7 +117,7 @@ TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
 {
     Begin({"--session-manager"});
     Choose(WhenDoneAction::Quit);
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     for (const char* name : {"a.mp4", "b.mp4"})
         MakeClip(tmp / name, 0.5);
     WriteFile(out + "/b_copy.mkv", "older");
