@@ -202,6 +202,9 @@ private:
     // declared before the trial, so that its ffmpeg has ended by then.
     std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
     std::unique_ptr<SampleTry> m_try;
+    // The input picker, opening where the last inputs came from; true when
+    // files were picked.
+    bool PickInputFiles(const wxString& wildcard, const wxString& message, wxArrayString& picked);
     // Merges regular files into the inputs and shows the list; with no
     // output folder yet, the output folder becomes the first input's.
     // Returns how many were added.

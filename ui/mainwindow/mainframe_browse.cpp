@@ -4,7 +4,6 @@
 #include "ui/widgets/focuskeeper.h"
 #include "engine/files/inputfiles.h"
 #include "engine/files/pathtext.h"
-#include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
 
@@ -16,18 +15,9 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
     const FocusKeeper keepFocus(m_inputFilesPanel->BrowseInButton());
     TransferDataFromWindow();
-    wxString folder = m_inputFilesPanel->PickerFolder();
-    if (folder.empty())
-        folder = wxFileName::GetCwd();
-    folder = PathText::GetStartFolder(folder);
-
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    const int answer =
-        Pickers::SelectInputFiles(this, folder, _("All Files (*)|*"), picked, _("Select Input Files..."), true);
-    // The picker remembers where it was left.
-    m_inputFilesPanel->SetPickerFolder(folder);
-    if (answer == wxID_OK)
+    if (PickInputFiles(_("All Files (*)|*"), _("Select Input Files..."), picked))
     {
         std::vector<DuplicateName> duplicates;
         m_inputFilesPanel->ReplaceFiles(picked, &duplicates);

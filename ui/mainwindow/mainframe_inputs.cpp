@@ -55,19 +55,23 @@ void MainFrame::ReportSkippedNames(const wxArrayString& skipped)
     wxLogWarning("%s", message);
 }
 
-void MainFrame::OnAddIn(wxCommandEvent&)
+bool MainFrame::PickInputFiles(const wxString& wildcard, const wxString& message, wxArrayString& picked)
 {
-    TransferDataFromWindow();
     wxString folder = m_inputFilesPanel->PickerFolder();
     if (folder.empty())
         folder = wxFileName::GetCwd();
     folder = PathText::GetStartFolder(folder);
-    wxArrayString picked;
-    const int answer =
-        Pickers::SelectInputFiles(this, folder, _("All Files (*.*)|*.*||"), picked, _("Add Input Files..."), true);
-    // The picker remembers where it was left; the added files may say otherwise.
+    const int answer = Pickers::SelectInputFiles(this, folder, wildcard, picked, message, true);
+    // The picker remembers where it was left; added files may say otherwise.
     m_inputFilesPanel->SetPickerFolder(folder);
-    if (answer == wxID_OK)
+    return answer == wxID_OK;
+}
+
+void MainFrame::OnAddIn(wxCommandEvent&)
+{
+    TransferDataFromWindow();
+    wxArrayString picked;
+    if (PickInputFiles(_("All Files (*.*)|*.*||"), _("Add Input Files..."), picked))
         AddInputFiles(picked);
     wxLogStatus(wxEmptyString);
 }
