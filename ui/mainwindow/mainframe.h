@@ -14,13 +14,11 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
-#include <wx/weakref.h>
 #include <wx/timer.h>
 
 #include <memory>
 #include <vector>
 
-class FocusKeeper;
 class FolderShower;
 class PrivateTempFolder;
 class SampleTry;
@@ -43,7 +41,8 @@ extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
 
-// The one main window: settings, controls and the jobs that run from it.
+// The one main window: its panels, menu and status bar; the jobs that run
+// from it belong to its job controller.
 class MainFrame : public SteadyFrame, private JobController::Window
 {
 public:
