@@ -2,9 +2,8 @@
 // that ran to its end, and the action itself.
 #include "ui/mainwindow/jobcontroller.h"
 
-#include "ui/mainwindow/executionpanel.h"
-
 #include "ui/desktop/sessionactions.h"
+#include "ui/mainwindow/executionpanel.h"
 #include "ui/widgets/whendonewindow.h"
 
 #include <wx/log.h>

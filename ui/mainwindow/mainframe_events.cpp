@@ -50,7 +50,8 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    m_jobs->ReleaseNotifications();
+    if (m_jobs)
+        m_jobs->ReleaseNotifications();
     event.Skip();
 }
 

@@ -7,22 +7,23 @@
 
 void MainFrame::StopForExit(bool force)
 {
-    m_jobs->StopForExit(force);
+    if (m_jobs)
+        m_jobs->StopForExit(force);
     if (m_try && m_try->IsRunning())
         m_try->Stop();
 }
 
 bool MainFrame::IsWindingDown() const
 {
-    // A job waiting at a question runs no ffmpeg: nothing to wait for.
-    return m_jobs->IsWindingDown() || (m_try && m_try->IsRunning());
+    return (m_jobs && m_jobs->IsWindingDown()) || (m_try && m_try->IsRunning());
 }
 
 void MainFrame::ReleaseForExit()
 {
     // A job that still runs is ended with its runs; their temporary
     // outputs go, as do a join's list and Try's samples with their folders.
-    m_jobs->ReleaseJob();
+    if (m_jobs)
+        m_jobs->ReleaseJob();
     m_try.reset();
     m_tryFolders.clear();
 }
