@@ -19,9 +19,11 @@ ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -f la
 for i in $(seq -w "$files"); do cp "$work/clip.mp4" "$work/in/clip$i.mp4"; done
 cd "$work/in"
 
-loop() { for f in clip*.mp4; do ffmpeg -nostdin -v error -i "$f" -c copy -y "../out/${f%.mp4}_x.mkv"; done; }
+# The commands Quorvid runs, with ffmpeg's usual messages (thrown away here,
+# read by Quorvid), standard input from /dev/null as Quorvid gives it.
+loop() { for f in clip*.mp4; do ffmpeg -i "$f" -c copy -y "../out/${f%.mp4}_x.mkv" </dev/null 2>/dev/null; done; }
 xargsp() { printf '%s\0' clip*.mp4 | xargs -0 -P "$jobs" -I{} sh -c \
-  'f=$1; ffmpeg -nostdin -v error -i "$f" -c copy -y "../out/${f%.mp4}_x.mkv"' sh {}; }
+  'f=$1; ffmpeg -i "$f" -c copy -y "../out/${f%.mp4}_x.mkv" </dev/null 2>/dev/null' sh {}; }
 run1() { "$quorvid" --run --kind each --switches "-c copy" --out ../out --name _x.mkv clip*.mp4 >/dev/null; }
 runn() { "$quorvid" --run --kind each --switches "-c copy" --out ../out --name _x.mkv --jobs "$jobs" clip*.mp4 >/dev/null; }
 
