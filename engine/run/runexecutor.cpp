@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -235,7 +236,7 @@ void RunExecutor::Commit(Run& run, const RunResult& result)
     // between one ffmpeg's end and the next one's start.
     std::shared_ptr<TemporaryOutput> temp = run.temp;
     std::weak_ptr<bool> alive = m_alive;
-    std::thread([this, temp, alive, step] {
+    auto commit = [this, temp, alive, step] {
         const TemporaryOutput::DiskCommit done = temp->CommitOnDisk();
         // The console app's instance: this library knows no GUI application.
         if (wxAppConsole* app = wxAppConsole::GetInstance())
@@ -243,7 +244,15 @@ void RunExecutor::Commit(Run& run, const RunResult& result)
                 if (alive.lock())
                     Committed(step, done);
             });
-    }).detach();
+    };
+    try
+    {
+        std::thread(commit).detach();
+    }
+    catch (const std::system_error&)
+    {
+        commit();  // no thread to be had: the commit waits here instead
+    }
     // Listeners hear of the next run only after this one's end.
     m_order.HoldPlace(step);
     run.driver->RunOver(run.step);
