@@ -130,11 +130,19 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
 void InputFileList::RefreshPaths(const wxArrayString& paths)
 {
     for (const wxString& path : paths)
-    {
-        const auto found = m_rowOf.find(path);
-        if (found != m_rowOf.end())
-            m_model->RowValueChanged(static_cast<unsigned>(found->second), StatusColumn);
-    }
+        RowChanged(path);
+}
+
+void InputFileList::RowChanged(const wxString& path)
+{
+    const auto found = m_rowOf.find(path);
+    if (found == m_rowOf.end())
+        return;
+    // As the model's row-changed signal: GTK redraws the row where it shows
+    // and gives the cells a screen reader has looked at their new texts.
+    // (RowValueChanged only redraws the cell: the cell's accessible kept
+    // the text it had when it was first read.)
+    m_model->RowChanged(static_cast<unsigned>(found->second));
 }
 
 wxArrayInt InputFileList::SelectedIndices() const
@@ -260,9 +268,8 @@ void InputFileList::OnDurationsRead()
     for (const auto& result : read)
     {
         m_durations[result.first] = result.second;
-        const auto found = m_rowOf.find(result.first);
-        if (found != m_rowOf.end() && (result.second.seconds >= 0 || result.second.unreadable))
-            m_model->RowValueChanged(static_cast<unsigned>(found->second), DurationColumn);
+        if (result.second.seconds >= 0 || result.second.unreadable)
+            RowChanged(result.first);
     }
 }
 

@@ -88,6 +88,9 @@ public:
 
 private:
     void SendCommand(int id, int value = 0);
+    // Tells GTK, and through it screen readers, that the row of `path` shows
+    // something new.
+    void RowChanged(const wxString& path);
     int RowUnderMouse() const;
     void RequestDurations();
     void OnDurationsRead();
