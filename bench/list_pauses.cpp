@@ -99,10 +99,11 @@ TEST_F(ListPauses, ListingDurationsAndAJob)
     PumpEvents(200);
     LoopPauseWatch watch;
 
-    // Browse: the picker hands over the chosen names as it closes.
-    watch.Start();
+    // Browse: the picker hands over the chosen names as it closes (GTK's
+    // own time to make the picker is not counted).
     wxCommandEvent browse(wxEVT_BUTTON, ID_BROWSE_IN);
-    wxTEST_DIALOG(frame->OnBrowseIn(browse), wxExpectModal<PickerFileDialog>(many));
+    wxTEST_DIALOG(frame->OnBrowseIn(browse),
+                  wxExpectModal<PickerFileDialog>(many).Inspect([&](PickerFileDialog*) { watch.Start(); }));
     Report("choosing 10,000 files", Settle(watch, [&] { return Listed(fill); }));
     Clear();
 

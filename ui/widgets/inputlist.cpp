@@ -15,6 +15,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <chrono>
 
 const int ID_OPEN_OUTPUT = wxNewId();
 const int ID_SHOW_IN_FOLDER = wxNewId();
@@ -112,6 +113,8 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_rowOf.emplace(m_paths[i], i);
     m_model->Reset(static_cast<unsigned>(m_paths.size()));
+    // Every row is read afresh after a reset.
+    m_changed.clear();
 
     wxDataViewItemArray items;
     for (const wxString& path : selected)
@@ -135,14 +138,29 @@ void InputFileList::RefreshPaths(const wxArrayString& paths)
 
 void InputFileList::RowChanged(const wxString& path)
 {
-    const auto found = m_rowOf.find(path);
-    if (found == m_rowOf.end())
-        return;
-    // As the model's row-changed signal: GTK redraws the row where it shows
-    // and gives the cells a screen reader has looked at their new texts.
-    // (RowValueChanged only redraws the cell: the cell's accessible kept
-    // the text it had when it was first read.)
-    m_model->RowChanged(static_cast<unsigned>(found->second));
+    m_changed.push_back(path);
+    if (m_changed.size() == 1)
+        CallAfter(&InputFileList::AnnounceChangedRows);
+}
+
+void InputFileList::AnnounceChangedRows()
+{
+    // A slice at a time: a thousand rows changing at once (a job's start,
+    // a batch of durations) never hold up the window.
+    const auto start = std::chrono::steady_clock::now();
+    while (!m_changed.empty() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(8))
+    {
+        const auto found = m_rowOf.find(m_changed.front());
+        m_changed.pop_front();
+        // As the model's row-changed signal: GTK redraws the row where it
+        // shows and gives the cells a screen reader has looked at their new
+        // texts. (RowValueChanged only redraws the cell: the cell's
+        // accessible kept the text it had when it was first read.)
+        if (found != m_rowOf.end())
+            m_model->RowChanged(static_cast<unsigned>(found->second));
+    }
+    if (!m_changed.empty())
+        CallAfter(&InputFileList::AnnounceChangedRows);
 }
 
 wxArrayInt InputFileList::SelectedIndices() const

@@ -7,6 +7,7 @@
 
 #include "engine/ffmpeg/mediaduration.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -89,8 +90,9 @@ public:
 private:
     void SendCommand(int id, int value = 0);
     // Tells GTK, and through it screen readers, that the row of `path` shows
-    // something new.
+    // something new; soon, with the other rows that changed.
     void RowChanged(const wxString& path);
+    void AnnounceChangedRows();
     int RowUnderMouse() const;
     void RequestDurations();
     void OnDurationsRead();
@@ -110,6 +112,8 @@ private:
     wxArrayString m_paths;
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_rowOf;
     const BatchRows* m_rows = nullptr;
+    // Rows changed and not yet announced, oldest first.
+    std::deque<wxString> m_changed;
     int m_tipRow = wxNOT_FOUND;
 
     std::unordered_map<wxString, DurationRead, wxStringHash, wxStringEqual> m_durations;
