@@ -127,6 +127,14 @@ public:
     // Side by side or one above the other, as the window's width allows.
     void ArrangeForWidth();
     void BindArrangeForWidth();
+    // The first size: wide enough for Process Type and Specifications side
+    // by side and tall enough for kFirstRows rows of the list, as far as the
+    // work area allows.
+    void GrowToShowTheBatch();
+    static constexpr int kFirstRows = 8;
+    // The client width from which Process Type and Specifications stand
+    // side by side.
+    int SideBySideWidth() const;
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);

@@ -243,6 +243,16 @@ wxString InputFileList::DurationText(const wxString& path) const
     return FormatSpan(DurationOf(path));
 }
 
+int InputFileList::HeightForRows(int rows) const
+{
+    // GTK's rows are a line of text and a few pixels; a row in the list
+    // tells exactly. The headers are a little taller than a row.
+    const wxDataViewItem top = m_paths.empty() ? wxDataViewItem() : GetTopItem();
+    const int row = top.IsOk() ? GetItemRect(top).height : GetCharHeight() + 6;
+    const int header = GetCharHeight() + 12;
+    return header + rows * std::max(row, GetCharHeight()) + 4;
+}
+
 bool InputFileList::DurationsSettled() const
 {
     if (m_reader && m_reader->Outstanding() > 0)

@@ -84,6 +84,8 @@ public:
     wxString CellText(size_t row, Column column) const;
     // Seconds read from the file's header; negative while unknown.
     double DurationOf(const wxString& path) const;
+    // The height that shows the column headers and `rows` whole rows.
+    int HeightForRows(int rows) const;
     // Every requested duration has been read.
     bool DurationsSettled() const;
 

@@ -52,6 +52,27 @@ protected:
     }
 };
 
+TEST_F(ListScreen, TheFirstWindowShowsEightRowsAndFitsTheWorkArea)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 12; ++i)
+    {
+        names.push_back(in + "/clip " + std::to_string(i) + ".mp4");
+        WriteFile(names.back(), "");
+    }
+    ASSERT_TRUE(frame->AddDroppedNames(A(names)));
+    PumpEvents(300);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect window = frame->GetScreenRect();
+    SCOPED_TRACE(wxString::Format("work area %dx%d, window %dx%d at %d,%d, list %dx%d", area.width, area.height,
+                                  window.width, window.height, window.x, window.y, List()->GetSize().x,
+                                  List()->GetSize().y)
+                     .utf8_string());
+    EXPECT_TRUE(area.Contains(window));
+    // Rows wholly in view, as GTK counts them.
+    EXPECT_GE(List()->GetCountPerPage(), 8);
+}
+
 TEST_F(ListScreen, ACellReadBeforeItsDurationAndItsJobReadsTheNewValueAfter)
 {
     MakeClip(in + "/a.mp4", 1.0);
