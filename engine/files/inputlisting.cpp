@@ -1,5 +1,7 @@
 #include "engine/files/inputlisting.h"
 
+#include "engine/files/naturalorder.h"
+
 #include <wx/dir.h>
 #include <wx/log.h>
 
@@ -43,8 +45,9 @@ ListedInputs ListInputs(const wxArrayString& list, const wxArrayString& names, N
     wxArrayString files;
     switch (check)
     {
-        case NameCheck::AsGiven:
+        case NameCheck::Picked:
             files = names;
+            NaturalSort(files);
             break;
         case NameCheck::RegularFiles:
             SplitRegularFiles(names, files, listed.skipped, progress);

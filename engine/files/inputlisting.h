@@ -17,7 +17,7 @@
 // How the names handed over are taken.
 enum class NameCheck
 {
-    AsGiven,       // picked in a file chooser: listed as they are
+    Picked,        // picked in a file chooser: taken as they are, in natural order
     RegularFiles,  // named on the command line: what is no regular file is skipped
     Dropped,       // dropped: a folder stands for the regular files inside it
 };

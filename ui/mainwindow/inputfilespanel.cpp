@@ -10,7 +10,8 @@
 #include <wx/translation.h>
 
 InputFilesPanel::InputFilesPanel(wxWindow* parent, int groupId, int browseId)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "inputFilesPanel")
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "inputFilesPanel"),
+      m_countTitle(_("Input Files:"))
 {
     CreateControls(groupId, browseId);
 }
@@ -56,15 +57,22 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
 void InputFilesPanel::ShowFiles(const wxArrayString& files)
 {
     m_inputFilesList->ShowPaths(files);
-    if (files.empty())
-    {
-        m_box->SetLabel(_("Input Files:"));
-        return;
-    }
     // The same English for one and many; other languages may differ.
     const int count = static_cast<int>(files.size());
-    m_box->SetLabel(
-        wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
+    m_countTitle = files.empty() ? _("Input Files:")
+                                 : wxString::Format(wxPLURAL("Input Files: (%i selected)",
+                                                             "Input Files: (%i selected)", count),
+                                                    count);
+    m_box->SetLabel(m_countTitle);
+}
+
+void InputFilesPanel::ShowListingProgress(size_t looked)
+{
+    const int count = static_cast<int>(looked);
+    m_box->SetLabel(looked == 0 ? m_countTitle
+                                : wxString::Format(wxPLURAL("Input Files: (listing, %i file checked...)",
+                                                            "Input Files: (listing, %i files checked...)", count),
+                                                   count));
 }
 
 void InputFilesPanel::SetBatchRows(const BatchRows* rows)

@@ -25,6 +25,9 @@ public:
 
     // Shows `files` in this order, and their count in the group's title.
     void ShowFiles(const wxArrayString& files);
+    // A long listing of added files goes on: how many it has looked at,
+    // in the group's title; 0 puts the count of files back.
+    void ShowListingProgress(size_t looked);
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).
@@ -60,6 +63,8 @@ private:
     wxButton* m_moveUpButton = nullptr;
     wxButton* m_moveDownButton = nullptr;
     InputFileList* m_inputFilesList = nullptr;
+    // The title that tells the count of files.
+    wxString m_countTitle;
 
     void CreateControls(int groupId, int browseId);
 };

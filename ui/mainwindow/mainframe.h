@@ -18,10 +18,14 @@
 #include <wx/weakref.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class FocusKeeper;
+class ListingQueue;
+struct ListedInputs;
+enum class NameCheck;
 class FolderShower;
 class JobRun;
 class PrivateTempFolder;
@@ -240,10 +244,17 @@ private:
     void StartWhenDone(WhenDoneAction action, const wxString& summary);
     void CancelWhenDone();
     void DoWhenDone(WhenDoneAction action);
-    // Merges regular files into m_inputFiles and shows the list; with no
-    // output folder yet, the output folder becomes the first input's.
-    // Returns how many were added.
-    size_t AddInputFiles(const wxArrayString& files);
+    // Lists the names handed over (at once, or off the event loop when
+    // that takes long), merges them into m_inputFiles and shows the list;
+    // `then` follows with what was listed.
+    void AddInputNames(const wxArrayString& names, NameCheck check,
+                       std::function<void(const ListedInputs&)> then = nullptr);
+    // Shows a listing's result; with no output folder yet, the output
+    // folder becomes the first input's.
+    void ApplyAddedFiles(const ListedInputs& listed);
+    // Lists names into the input list, one request after another.
+    ListingQueue& Listing();
+    std::unique_ptr<ListingQueue> m_listing;
     // One warning naming everything that was not added.
     void ReportSkippedNames(const wxArrayString& skipped);
     // One warning naming each file not added because it is listed already

@@ -2,8 +2,9 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "ui/widgets/focuskeeper.h"
-#include "engine/files/inputfiles.h"
+#include "engine/files/inputlisting.h"
 #include "engine/files/pathtext.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
@@ -22,18 +23,23 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
+    // The listing puts the picks in natural order, off the event loop.
     if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
-                                       _("Select Input Files..."), true) == wxID_OK)
+                                       _("Select Input Files..."), false) == wxID_OK)
     {
-        m_inputFiles.Empty();
-        m_arrangedByHand = false;
-        std::vector<DuplicateName> duplicates;
-        MergeInputFiles(m_inputFiles, picked, false, &duplicates);
-        ReportDuplicateNames(duplicates);
-        if (m_outputFolderPanel->Folder().empty())
-            m_outputFolderPanel->SetFolder(m_inputFolder);
+        Listing().Add(picked, NameCheck::Picked, true, [this](const ListedInputs& listed) {
+            m_inputFiles = listed.list;
+            m_arrangedByHand = false;
+            ReportDuplicateNames(listed.duplicates);
+            if (m_outputFolderPanel->Folder().empty())
+                m_outputFolderPanel->SetFolder(m_inputFolder);
+            ShowInputFiles();
+        });
     }
-    ShowInputFiles();
+    else
+    {
+        ShowInputFiles();
+    }
     wxLogStatus(wxEmptyString);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
 #include "ui/desktop/notifier.h"
 
@@ -82,7 +83,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
 bool MainFrame::CanRun() const
 {
     return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
+           !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty() && !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

@@ -4,10 +4,11 @@
 
 #include "engine/job/job.h"
 #include "engine/files/listorder.h"
-#include "engine/files/naturalorder.h"
+#include "engine/files/inputlisting.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/widgets/inputlist.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
 #include "ui/mainwindow/jobrun.h"
 
@@ -113,11 +114,14 @@ void MainFrame::OnSortByName(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
-    const wxArrayString before = m_inputFiles;
-    NaturalSort(m_inputFiles);
-    m_arrangedByHand = false;
-    if (m_inputFiles != before)
-        ShowInputFiles();
+    // Thousands of rows are sorted off the event loop.
+    Listing().Sort([this](const ListedInputs& listed) {
+        const bool moved = listed.list != m_inputFiles;
+        m_inputFiles = listed.list;
+        m_arrangedByHand = false;
+        if (moved)
+            ShowInputFiles();
+    });
 }
 
 void MainFrame::OnOpenOutput(wxCommandEvent&)

@@ -110,6 +110,7 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
 
     m_paths = paths;
     m_rowOf.clear();
+    m_rowOf.reserve(m_paths.size());
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_rowOf.emplace(m_paths[i], i);
     m_model->Reset(static_cast<unsigned>(m_paths.size()));
@@ -265,7 +266,7 @@ void InputFileList::RequestDurations()
 {
     wxArrayString wanted;
     for (const wxString& path : m_paths)
-        if (m_durations.emplace(path, DurationRead()).second)
+        if (m_durations.try_emplace(path).second)
             wanted.push_back(path);
     if (wanted.empty())
         return;

@@ -49,7 +49,7 @@ private:
     struct Request
     {
         wxArrayString names;
-        NameCheck check = NameCheck::AsGiven;
+        NameCheck check = NameCheck::Picked;
         bool replace = false;
         bool sort = false;
         Apply apply;

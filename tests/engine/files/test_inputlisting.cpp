@@ -64,9 +64,11 @@ TEST(InputListing, NamesAreCheckedMergedAndOrderedAsAsked)
         size_t duplicates;
     };
     const Case cases[] = {
-        {"picked, in natural order", {clips[2]}, {clips[1], clips[0]}, NameCheck::AsGiven, ListOrder::Natural,
-         {clips[0], clips[1], clips[2]}, {clips[1], clips[0]}, {}, 0},
-        {"picked, after a list arranged by hand", {clips[2]}, {clips[1], clips[0]}, NameCheck::AsGiven,
+        {"picked, in natural order", {clips[2]}, {clips[1], clips[0]}, NameCheck::Picked, ListOrder::Natural,
+         {clips[0], clips[1], clips[2]}, {clips[0], clips[1]}, {}, 0},
+        {"picked, after a list arranged by hand", {clips[2]}, {clips[1], clips[0]}, NameCheck::Picked,
+         ListOrder::AddedAtTheEnd, {clips[2], clips[0], clips[1]}, {clips[0], clips[1]}, {}, 0},
+        {"dropped, after a list arranged by hand", {clips[2]}, {clips[1], clips[0]}, NameCheck::Dropped,
          ListOrder::AddedAtTheEnd, {clips[2], clips[1], clips[0]}, {clips[1], clips[0]}, {}, 0},
         {"named on the command line", {}, {missing, clips[1], folder}, NameCheck::RegularFiles, ListOrder::Natural,
          {clips[1]}, {clips[1]}, {missing, folder}, 0},
@@ -137,8 +139,8 @@ TEST(InputListing, OnlyFewNamesAndSmallFoldersAreQuick)
         {"a small folder", {tmp / "few"}, NameCheck::Dropped, 0, true},
         {"a folder of 250 files", {tmp / "many"}, NameCheck::Dropped, 0, false},
         {"a folder taken as a name", {tmp / "many"}, NameCheck::RegularFiles, 0, true},
-        {"300 names", names, NameCheck::AsGiven, 0, false},
-        {"a file added to a long list", {few[0]}, NameCheck::AsGiven, 10000, false},
+        {"300 names", names, NameCheck::Picked, 0, false},
+        {"a file added to a long list", {few[0]}, NameCheck::Picked, 10000, false},
     };
     for (const Case& c : cases)
     {
