@@ -24,8 +24,9 @@ ListingQueue& MainFrame::Listing()
         ListingQueue::Hooks hooks;
         hooks.list = [this] { return m_inputFiles; };
         hooks.order = [this] { return m_arrangedByHand ? ListOrder::AddedAtTheEnd : ListOrder::Natural; };
-        hooks.progress = [this](size_t looked) {
-            m_inputFilesPanel->ShowListingProgress(looked);
+        hooks.progress = [this](bool listing, size_t looked) {
+            if (!listing || looked > 0)
+                m_inputFilesPanel->ShowListingProgress(looked);
             // Execute follows: it waits for the files being listed.
             UpdateWindowUI(wxUPDATE_UI_RECURSE);
         };

@@ -49,8 +49,7 @@ void ListingQueue::Forget()
     m_poll.Stop();
     m_running.reset();
     m_requests.clear();
-    if (m_hooks.progress)
-        m_hooks.progress(0);
+    Report(false);
 }
 
 void ListingQueue::StartFront()
@@ -71,6 +70,7 @@ void ListingQueue::StartFront()
         {
             m_running.reset(new InputListing(front.base, front.names, front.check, front.order));
             m_poll.Start(kPollMs);
+            Report(true);
             return;
         }
         FinishFront(ListInputs(front.base, front.names, front.check, front.order));
@@ -83,8 +83,7 @@ void ListingQueue::OnPoll(wxTimerEvent&)
         return;
     if (!m_running->Finished())
     {
-        if (m_hooks.progress)
-            m_hooks.progress(m_running->Looked());
+        Report(true);
         return;
     }
     m_poll.Stop();
@@ -98,8 +97,14 @@ void ListingQueue::OnPoll(wxTimerEvent&)
     }
     FinishFront(ended->Result());
     StartFront();
-    if (m_requests.empty() && m_hooks.progress)
-        m_hooks.progress(0);
+    if (m_requests.empty())
+        Report(false);
+}
+
+void ListingQueue::Report(bool listing)
+{
+    if (m_hooks.progress)
+        m_hooks.progress(listing, listing && m_running ? m_running->Looked() : 0);
 }
 
 void ListingQueue::FinishFront(const ListedInputs& result)

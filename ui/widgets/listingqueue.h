@@ -25,9 +25,9 @@ public:
         // The list as it is now, and how additions are ordered.
         std::function<wxArrayString()> list;
         std::function<ListOrder()> order;
-        // A long listing goes on: it has looked at `looked` names so far;
-        // called with 0 once no listing runs any more.
-        std::function<void(size_t looked)> progress;
+        // Whether a long listing goes on, and how many names it has looked
+        // at so far; called as one starts, now and then, and as the last ends.
+        std::function<void(bool listing, size_t looked)> progress;
     };
     using Apply = std::function<void(const ListedInputs&)>;
 
@@ -63,6 +63,7 @@ private:
     void StartFront();
     void OnPoll(wxTimerEvent& event);
     void FinishFront(const ListedInputs& result);
+    void Report(bool listing);
 
     Hooks m_hooks;
     std::deque<Request> m_requests;
