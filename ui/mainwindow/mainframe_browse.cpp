@@ -5,7 +5,6 @@
 #include "engine/files/inputlisting.h"
 #include "engine/files/pathtext.h"
 #include "ui/widgets/listingqueue.h"
-#include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
 
@@ -17,22 +16,15 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
     const FocusKeeper keepFocus(m_inputFilesPanel->BrowseInButton());
     TransferDataFromWindow();
-    if (m_inputFolder.empty())
-        m_inputFolder = wxFileName::GetCwd();
-    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
-
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    // The listing puts the picks in natural order, off the event loop.
-    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
-                                       _("Select Input Files..."), false) == wxID_OK)
+    if (PickInputFiles(_("All Files (*)|*"), _("Select Input Files..."), picked))
     {
         Listing().Add(picked, NameCheck::Picked, true, [this](const ListedInputs& listed) {
-            m_inputFiles = listed.list;
-            m_arrangedByHand = false;
+            m_inputFilesPanel->SetListedFiles(listed.list, false);
             ReportDuplicateNames(listed.duplicates);
             if (m_outputFolderPanel->Folder().empty())
-                m_outputFolderPanel->SetFolder(m_inputFolder);
+                m_outputFolderPanel->SetFolder(m_inputFilesPanel->PickerFolder());
             ShowInputFiles();
         });
     }
@@ -46,25 +38,26 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 void MainFrame::ShowInputFiles()
 {
     // A row's state belongs to the job that ran over this list.
-    ForgetRowStates();
+    m_jobs->ForgetRowStates();
     SchedulePreview();
-    m_inputFilesPanel->ShowFiles(m_inputFiles);
+    m_inputFilesPanel->ShowFiles();
 }
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
 {
     const FocusKeeper keepFocus(m_outputFolderPanel->BrowseOutButton());
     TransferDataFromWindow();
-    m_outputFolderPanel->ChooseFolder(m_inputFolder);
+    m_outputFolderPanel->ChooseFolder(m_inputFilesPanel->PickerFolder());
     wxLogStatus(wxEmptyString);
 }
 
 void MainFrame::OnInputFolder(wxCommandEvent&)
 {
-    if (!m_inputFiles.empty())
+    const wxArrayString& inputs = m_inputFilesPanel->Files();
+    if (!inputs.empty())
     {
         m_outputFolderPanel->SetFolder(
-            PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME)));
+            PathText::GetStartFolder(wxFileName(inputs[0]).GetPath(wxPATH_GET_VOLUME)));
     }
     wxLogStatus(wxEmptyString);
 }

@@ -8,7 +8,6 @@
 #include "ui/widgets/focuskeeper.h"
 #include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
-#include "ui/desktop/notifier.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -52,7 +51,8 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    m_notifier.reset();
+    if (m_jobs)
+        m_jobs->ReleaseNotifications();
     event.Skip();
 }
 
@@ -80,10 +80,21 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     event.Skip();
 }
 
+void MainFrame::OnExecute(wxCommandEvent&)
+{
+    m_jobs->Execute();
+}
+
+void MainFrame::OnBatch(wxCommandEvent&)
+{
+    m_jobs->CreateBatchFile();
+}
+
 bool MainFrame::CanRun() const
 {
     return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty() && !(m_listing && m_listing->Busy());
+           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty() &&
+           !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

@@ -31,7 +31,7 @@ extern const int ID_MOVE_TO;
 
 // The list of input files in the main window: one row per file with its
 // Name, Folder, Duration and the last job's Status. It only shows the paths
-// it is given (the frame's m_inputFiles stays the one true list) and the
+// it is given (the input group's own list stays the one true list) and the
 // states the frame's BatchRows holds, and turns the user's requests into
 // commands for the frame.
 //

@@ -44,7 +44,7 @@ protected:
     std::vector<std::string> Listed() const
     {
         std::vector<std::string> out;
-        for (const wxString& path : frame->m_inputFiles)
+        for (const wxString& path : frame->InputFiles().Files())
             out.push_back(U(path));
         return out;
     }
@@ -60,7 +60,7 @@ protected:
             [&] {
                 titles.insert(U(Title()));
                 executeWhileListing |= List()->GetCount() != count && frame->Execution().ExecuteButton()->IsEnabled();
-                return List()->GetCount() == count && frame->m_inputFiles.size() == count;
+                return List()->GetCount() == count && frame->InputFiles().Files().size() == count;
             },
             60000);
     }
@@ -104,13 +104,15 @@ TEST_F(LongListing, WhatIsAddedMeanwhileFollowsInTheOrderGiven)
     WriteFile(single, "");
     // Arranged by hand: additions go to the end, in the order they came.
     ASSERT_TRUE(frame->AddDroppedNames(A({last[2], last[0]})));
-    frame->m_arrangedByHand = true;
+    frame->InputFiles().SelectIndices({1});
+    wxCommandEvent moveUp(wxEVT_MENU, ID_MOVE_UP);
+    frame->ProcessWindowEvent(moveUp);
     ASSERT_TRUE(frame->AddDroppedNames(A({tmp / "first"})));
     ASSERT_TRUE(frame->AddDroppedNames(A({single})));
     ASSERT_TRUE(frame->AddDroppedNames(A({tmp / "last"})));
     const bool listed = WaitForRows(3004);
-    ASSERT_TRUE(listed) << List()->GetCount() << " rows, " << frame->m_inputFiles.size() << " inputs";
-    std::vector<std::string> expected = {last[0], last[2]};
+    ASSERT_TRUE(listed) << List()->GetCount() << " rows, " << frame->InputFiles().Files().size() << " inputs";
+    std::vector<std::string> expected = {last[2], last[0]};
     expected.insert(expected.end(), first.begin(), first.end());
     expected.push_back(single);
     expected.push_back(last[1]);
@@ -142,7 +144,7 @@ TEST_F(LongListing, ARowRemovedMeanwhileStaysRemovedAndRemoveAllForgetsTheListin
     frame->ProcessWindowEvent(clear);
     PumpEvents(1500);
     EXPECT_EQ(List()->GetCount(), 0u);
-    EXPECT_TRUE(frame->m_inputFiles.empty());
+    EXPECT_TRUE(frame->InputFiles().Files().empty());
     EXPECT_EQ(Title(), "Input Files:");
 }
 } // namespace
