@@ -92,7 +92,7 @@ InputListing::InputListing(const wxArrayString& list, const wxArrayString& names
     : m_state(std::make_shared<State>())
 {
     // The thread holds its own copies and its own share of the state.
-    std::thread([state = m_state, list, names, check, order] {
+    std::thread([state = m_state, list = list, names = names, check, order] {
         ListedInputs result = ListInputs(list, names, check, order, &state->progress);
         std::lock_guard<std::mutex> lock(state->mutex);
         state->result = std::move(result);

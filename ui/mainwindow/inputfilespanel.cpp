@@ -1,9 +1,7 @@
 // The "Input Files:" group: its buttons, the list, and the count in its title.
 #include "ui/mainwindow/inputfilespanel.h"
 
-#include "engine/files/inputfiles.h"
 #include "engine/files/listorder.h"
-#include "engine/files/naturalorder.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/inputlist.h"
 
@@ -57,17 +55,6 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
     SetSizer(panelSizer);
 }
 
-wxArrayString InputFilesPanel::AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates)
-{
-    return MergeInputFiles(m_files, files, m_arrangedByHand, duplicates);
-}
-
-void InputFilesPanel::ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates)
-{
-    Clear();
-    MergeInputFiles(m_files, picked, false, duplicates);
-}
-
 void InputFilesPanel::RemoveAt(const wxArrayInt& indices)
 {
     // From the end, so that the earlier indices stay valid.
@@ -97,14 +84,6 @@ bool InputFilesPanel::MoveRowsTo(const std::vector<size_t>& selected, size_t to,
         return false;
     m_arrangedByHand = true;
     return true;
-}
-
-bool InputFilesPanel::SortByName()
-{
-    const wxArrayString before = m_files;
-    NaturalSort(m_files);
-    m_arrangedByHand = false;
-    return m_files != before;
 }
 
 void InputFilesPanel::SetListedFiles(const wxArrayString& files, bool arrangedByHand)

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-struct DuplicateName;
 class BatchRows;
 class InputFileList;
 class wxButton;
@@ -26,12 +25,6 @@ public:
 
     // The inputs, in the job's order.
     const wxArrayString& Files() const { return m_files; }
-    // Merges regular files into the inputs (in natural order, or at the end
-    // once the user has moved rows); returns those added. Each one listed
-    // already under another name goes to `duplicates`.
-    wxArrayString AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates);
-    // The picked files replace the inputs, in natural order.
-    void ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates);
     // Removes the inputs at `indices` (ascending).
     void RemoveAt(const wxArrayInt& indices);
     void Clear();
@@ -39,8 +32,6 @@ public:
     std::vector<size_t> MoveRows(const std::vector<size_t>& selected, int step);
     // Moves the inputs at `selected` to row `to`; false when nothing moved.
     bool MoveRowsTo(const std::vector<size_t>& selected, size_t to, std::vector<size_t>& placed);
-    // The inputs in natural order again; false when that changed nothing.
-    bool SortByName();
     // Where the input pickers open: where the last added files came from.
     const wxString& PickerFolder() const { return m_pickerFolder; }
     void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }

@@ -41,6 +41,9 @@ wxString FolderPart(const wxString& path)
 }
 }
 
+// The longest the list works on at one go in the event loop.
+constexpr std::chrono::milliseconds kSlice{8};
+
 // The rows as GTK asks for them: only those it draws.
 class InputRowsModel : public wxDataViewVirtualListModel
 {
@@ -128,7 +131,13 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
         SetSelections(items);
     m_tipRow = wxNOT_FOUND;
     UnsetToolTip();
-    RequestDurations();
+    // The reader is asked from the event loop, a slice of rows at a time.
+    m_durationCursor = 0;
+    if (!m_requesting)
+    {
+        m_requesting = true;
+        CallAfter(&InputFileList::RequestDurations);
+    }
 }
 
 void InputFileList::RefreshPaths(const wxArrayString& paths)
@@ -149,7 +158,7 @@ void InputFileList::AnnounceChangedRows()
     // A slice at a time: a thousand rows changing at once (a job's start,
     // a batch of durations) never hold up the window.
     const auto start = std::chrono::steady_clock::now();
-    while (!m_changed.empty() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(8))
+    while (!m_changed.empty() && std::chrono::steady_clock::now() - start < kSlice)
     {
         const auto found = m_rowOf.find(m_changed.front());
         m_changed.pop_front();
@@ -256,7 +265,7 @@ int InputFileList::HeightForRows(int rows) const
 
 bool InputFileList::DurationsSettled() const
 {
-    if (m_reader && m_reader->Outstanding() > 0)
+    if (m_requesting || (m_reader && m_reader->Outstanding() > 0))
         return false;
     std::lock_guard<std::mutex> lock(m_readMutex);
     return m_read.empty();
@@ -265,9 +274,18 @@ bool InputFileList::DurationsSettled() const
 void InputFileList::RequestDurations()
 {
     wxArrayString wanted;
-    for (const wxString& path : m_paths)
-        if (m_durations.try_emplace(path).second)
-            wanted.push_back(path);
+    const auto start = std::chrono::steady_clock::now();
+    for (; m_durationCursor < m_paths.size(); ++m_durationCursor)
+    {
+        if (m_durationCursor % 256 == 0 && std::chrono::steady_clock::now() - start > kSlice)
+            break;
+        if (m_durations.try_emplace(m_paths[m_durationCursor]).second)
+            wanted.push_back(m_paths[m_durationCursor]);
+    }
+    if (m_durationCursor < m_paths.size())
+        CallAfter(&InputFileList::RequestDurations);
+    else
+        m_requesting = false;
     if (wanted.empty())
         return;
     if (!m_reader)

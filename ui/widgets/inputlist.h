@@ -123,6 +123,9 @@ private:
     mutable std::mutex m_readMutex;
     std::vector<std::pair<wxString, DurationRead>> m_read;
     std::unique_ptr<DurationReader> m_reader;
+    // The rows up to here have been asked for; more are to be.
+    size_t m_durationCursor = 0;
+    bool m_requesting = false;
 };
 
 #endif
