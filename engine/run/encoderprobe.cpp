@@ -83,11 +83,15 @@ private:
     bool m_cut = false;
 };
 
+EncoderProbe* EncoderProbe::s_forProgram = nullptr;
+
 EncoderProbe::EncoderProbe(const Options& options) : m_options(options) {}
 
 EncoderProbe::~EncoderProbe()
 {
     *m_alive = false;
+    if (s_forProgram == this)
+        s_forProgram = nullptr;
 }
 
 int EncoderProbe::Subscribe(Listener listener)

@@ -58,6 +58,11 @@ public:
     // Why the cache could not be written; empty when it was.
     const wxString& CacheError() const { return m_cacheError; }
 
+    // The probe the program started for its ffmpeg, which the windows
+    // show; null when none was.
+    static EncoderProbe* ForProgram() { return s_forProgram; }
+    static void SetForProgram(EncoderProbe* probe) { s_forProgram = probe; }
+
     // The devices a family is tried on.
     wxArrayString DevicesOf(const HardwareFamily& family) const;
 
@@ -91,6 +96,7 @@ private:
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    static EncoderProbe* s_forProgram;
 };
 
 #endif

@@ -12,6 +12,7 @@
 
 class MainFrame;
 class AboutDialog;
+class EncoderProbe;
 
 // The application object: its identity (texts and busy cursor) and start-up.
 class MainApp : public wxApp, public AppIdentity, private ExitSignals::Program
@@ -51,6 +52,9 @@ private:
     AboutDialog* m_splash = nullptr;
     static wxArrayString ms_commandLineFiles;
     std::unique_ptr<ExitSignals> m_exitSignals;
+    // Which hardware encoders the ffmpeg on PATH can run here.
+    std::unique_ptr<EncoderProbe> m_encoderProbe;
+    void StartEncoderProbe();
 };
 
 wxDECLARE_APP(MainApp);
