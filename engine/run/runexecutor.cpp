@@ -1,5 +1,7 @@
 #include "engine/run/runexecutor.h"
 
+#include "engine/ffmpeg/hardwareencoders.h"
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -42,6 +44,8 @@ struct RunExecutor::Run : RunObserver
     std::unique_ptr<RunOutputCheck> check;
     TemporaryOutput temp;
     double started = 0;
+    // Why its hardware encoder failed, once it runs again in software.
+    wxString softwareBecause;
 
     void OnRunOutput(const char* data, size_t size) override
     {
@@ -92,7 +96,12 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     run.name = m_job.StepName(step);
     run.started = SteadySeconds();
     m_runs[step.index] = std::move(owned);
+    Launch(run);
+}
 
+void RunExecutor::Launch(Run& run)
+{
+    const JobStep& step = run.step;
     // Only the launched command writes to the temporary name: the console
     // heading and any script show the real one.
     FfmpegCommand launched = step.command;
@@ -104,7 +113,8 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
     const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
-    TellBegan(run);
+    if (run.softwareBecause.empty())
+        TellBegan(run);
     if (!started)
         Finish(run, run.runner.StartFailure());
 }
@@ -204,8 +214,14 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
     run.watch->Finished();
     wxString reason;
     const StepOutcome outcome = Settle(run, result, reason);
+    if (outcome == StepOutcome::Failed && RetryInSoftware(run, reason))
+        return;
     m_host.ShowStatus(wxEmptyString);
-    End(run, outcome, reason, result, run.step.output.GetFullPath());
+    if (outcome == StepOutcome::Done && !run.softwareBecause.empty())
+        ++m_fellBack;
+    // A done row tells why it was done in software.
+    End(run, outcome, outcome == StepOutcome::Done ? run.softwareBecause : reason, result,
+        run.step.output.GetFullPath());
 }
 
 void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
@@ -267,4 +283,23 @@ void RunExecutor::Stop(bool force)
             run.runner.Stop();
         }
     }
+}
+
+bool RunExecutor::RetryInSoftware(Run& run, const wxString& reason)
+{
+    wxArrayString software;
+    if (!run.softwareBecause.empty() || !IsDeviceError(run.watch->Tail().Text() + "\n" + reason) ||
+        !SoftwareFallback(run.step.command.switches, software))
+        return false;
+    run.softwareBecause = reason.empty() ? wxString(_("the hardware encoder failed")) : reason;
+    run.step.command.switches = software;
+    // Its console shows why the same file runs again, and how.
+    const wxString note = "\n" + wxString::Format(_("The hardware encoder failed (%s). Running it again in software:"),
+                                                  run.softwareBecause) +
+                          "\n" + run.step.command.ShownLine() + "\n";
+    const wxScopedCharBuffer bytes = note.utf8_str();
+    for (RunListener* listener : m_listeners)
+        listener->RunOutput(run.step.index, bytes.data(), bytes.length());
+    Launch(run);
+    return true;
 }

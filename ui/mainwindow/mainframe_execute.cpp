@@ -171,7 +171,7 @@ void MainFrame::OnJobEnded(const JobRun& run, JobEnding ending)
     {
         const wxString heading = OutcomeStatusText(outcome);
         wxString summary = JobSummary(heading, processed, failed, session.Cancelled(), skipped) +
-                           CleanupText(session.LeftoversRemoved(), session.Stranded());
+                           SoftwareFallbackText(session.FellBack()) + CleanupText(session.LeftoversRemoved(), session.Stranded());
         if (!failures.empty())
         {
             // A long list goes to the details of the log's dialog, each

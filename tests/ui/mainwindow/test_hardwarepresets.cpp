@@ -8,6 +8,7 @@
 
 #include "engine/run/encoderprobe.h"
 #include "ui/app/aboutdialog.h"
+#include "ui/widgets/inputlist.h"
 #include "ui/widgets/transparentstatictext.h"
 
 #include <wx/testing.h>
@@ -214,5 +215,43 @@ TEST_F(HardwarePresets, UnavailableEntriesAreInsensitiveInGtksDropDown)
         g_object_get(cells->data, "sensitive", &sensitive, nullptr);
         g_list_free(cells);
         EXPECT_EQ(bool(sensitive), row == 0) << row;
+    }
+}
+
+// The VAAPI preset passed the probe, then every real run fails with a VAAPI
+// error (the device went away): each file is made in software, its row
+// says why, and the summary counts them.
+TEST_F(HardwarePresets, ABatchWhoseDeviceFailsIsDoneInSoftwareRowByRow)
+{
+    HardwareStandIn standIn(tmp.path(), "vaapi");
+    ScopedPath path(tmp.path() + ":/usr/bin:/bin");
+    StartWith(standIn.path());
+    const std::vector<std::string> names = {"a.mp4", "b.mp4", "c.mp4"};
+    wxArrayString inputs;
+    for (const std::string& name : names)
+    {
+        MakeClip(in + "/" + name, 0.5);
+        inputs.push_back(W(in + "/" + name));
+    }
+    ASSERT_TRUE(frame->AddDroppedNames(inputs));
+    SetOutputFolder(out);  // the window is a new one
+    Settings("_x.mkv", "");
+    Choose(IndexOf("H.264 on the graphics chip (VAAPI)"));
+    Execute();
+    ASSERT_FALSE(frame->IsJobRunning());
+
+    InputFileList* list = frame->InputFiles().InputFilesList();
+    ASSERT_EQ(list->GetCount(), 3u);
+    for (size_t row = 0; row < 3; ++row)
+        EXPECT_EQ(U(list->CellText(row, InputFileList::StatusColumn)),
+                  "Done (software: Failed to set value '/dev/dri/renderD128' for option 'vaapi_device': "
+                  "Input/output error)");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"
+                                                   "3 files were made in software: their hardware encoder failed.\n"});
+    for (const std::string name : {"a_x.mkv", "b_x.mkv", "c_x.mkv"})
+    {
+        const ProgramResult codec = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                "stream=codec_name", "-of", "default=nw=1:nk=1", out + "/" + name});
+        EXPECT_EQ(codec.output, "h264\n") << name;
     }
 }
