@@ -6,13 +6,16 @@
 # separated by tabs, in the log file; "ready" is written once every name is
 # owned. Runs until it is killed.
 #
-#   desktop-services.py LOG [--portal] [--portal-holds] [--session-manager]
+#   desktop-services.py LOG [--portal] [--portal-holds] [--session-manager] [--dock]
 #                           [--logind ADDRESS] [--can-suspend ANSWER]
 #                           [--can-power-off ANSWER] [--refuse]
 #
 # logind's ListInhibitors lists its own inhibitors; with --portal-holds the
 # portal's too (as a desktop whose portal passes them on to logind does),
-# else a portal's yes holds nothing, as on some desktops.
+# else a portal's yes holds nothing, as on some desktops. --dock records
+# every com.canonical.Unity.LauncherEntry Update signal on the session bus,
+# as a dock does: "dock Update URI progress progress-visible count
+# count-visible" (progress with three decimals).
 import argparse
 import os
 import sys
@@ -174,6 +177,12 @@ def on_logind(connection, sender, path, iface, method, params, invocation):
             invocation.return_value(None)
 
 
+def on_dock(connection, sender, path, iface, signal, params):
+    uri, properties = params.unpack()
+    record("dock", signal, uri, "%.3f" % properties.get("progress", -1), properties.get("progress-visible", ""),
+           properties.get("count", ""), properties.get("count-visible", ""))
+
+
 def serve(connection, name, path, xml, handler):
     kept.append(connection.register_object(path, interface(xml), handler, None, None))
     waiting.add(name)
@@ -187,6 +196,7 @@ def main():
     parser.add_argument("log")
     parser.add_argument("--portal", action="store_true")
     parser.add_argument("--portal-holds", action="store_true")
+    parser.add_argument("--dock", action="store_true")
     parser.add_argument("--session-manager", action="store_true")
     parser.add_argument("--logind")
     parser.add_argument("--can-suspend", default="yes")
@@ -201,6 +211,9 @@ def main():
     if args.session_manager:
         serve(session, "org.gnome.SessionManager", "/org/gnome/SessionManager", SESSION_MANAGER_XML,
               on_session_manager)
+    if args.dock:
+        kept.append(session.signal_subscribe(None, "com.canonical.Unity.LauncherEntry", "Update", None, None,
+                                             Gio.DBusSignalFlags.NONE, on_dock))
     if args.logind:
         system = Gio.DBusConnection.new_for_address_sync(
             args.logind,
