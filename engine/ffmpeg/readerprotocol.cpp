@@ -1,5 +1,9 @@
 #include "engine/ffmpeg/readerprotocol.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -75,5 +79,21 @@ bool ReadAnswer(const std::string& line, double& seconds, std::string& why)
     else
         why = "unreadable answer";
     return false;
+}
+
+bool WriteAll(int fd, const std::string& bytes, bool socket)
+{
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const char* from = bytes.data() + done;
+        const size_t left = bytes.size() - done;
+        const ssize_t n = socket ? send(fd, from, left, MSG_NOSIGNAL) : write(fd, from, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 } // namespace ReaderProtocol

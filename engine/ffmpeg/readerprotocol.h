@@ -25,6 +25,11 @@ Taken TakeRequest(std::string& buffer, std::string& path);
 std::string Answer(double seconds, const std::string& why);
 // Reads an answer line (without its line break); false when it is none.
 bool ReadAnswer(const std::string& line, double& seconds, std::string& why);
+
+// Writes all of `bytes` to `fd`, going on after a signal; false when the
+// other end has gone. `socket`: sent without SIGPIPE (the reader's socket
+// seen from the window's process), otherwise written (the reader's output).
+bool WriteAll(int fd, const std::string& bytes, bool socket);
 } // namespace ReaderProtocol
 
 #endif

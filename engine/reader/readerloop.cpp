@@ -26,23 +26,6 @@ bool PrepareReaderProcess(long parent, unsigned long long memoryLimit)
     return true;
 }
 
-namespace
-{
-bool WriteAll(int fd, const std::string& text)
-{
-    for (size_t done = 0; done < text.size();)
-    {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-} // namespace
-
 int ServeRequests(const std::function<HeaderDuration(const std::string& path)>& read)
 {
     std::string buffer;
@@ -56,7 +39,7 @@ int ServeRequests(const std::function<HeaderDuration(const std::string& path)>& 
         if (taken == ReaderProtocol::Taken::Request)
         {
             const HeaderDuration duration = read(path);
-            if (!WriteAll(STDOUT_FILENO, ReaderProtocol::Answer(duration.seconds, duration.why)))
+            if (!ReaderProtocol::WriteAll(STDOUT_FILENO, ReaderProtocol::Answer(duration.seconds, duration.why), false))
                 return 1;
             continue;
         }
