@@ -16,7 +16,10 @@ typedef struct _GObject GObject;
 class DockProgress
 {
 public:
-    // `desktopEntry`: the entry's file name, "com.brindlecot.Quorvid.desktop".
+    // The program's own desktop entry.
+    static constexpr const char* kDesktopEntry = "com.brindlecot.Quorvid.desktop";
+
+    // `desktopEntry`: the entry's file name, as kDesktopEntry.
     explicit DockProgress(const std::string& desktopEntry);
     // Clears what the dock shows.
     ~DockProgress();
