@@ -134,7 +134,10 @@ bool ReadStates(wxFileConfig& config, EncoderReport& report)
 }
 }
 
-bool LoadEncoderCache(const wxString& path, const FfmpegIdentity& identity, EncoderReport& report)
+namespace
+{
+// The cache's key and report; false when there is no whole one.
+bool ReadCache(const wxString& path, FfmpegIdentity& key, EncoderReport& report)
 {
     if (!wxFileName::FileExists(path))
         return false;
@@ -143,12 +146,28 @@ bool LoadEncoderCache(const wxString& path, const FfmpegIdentity& identity, Enco
     if (!in.IsOk())
         return false;
     wxFileConfig config(in);
+    return ReadKey(config, key) && ReadStates(config, report);
+}
+}
+
+bool LoadEncoderCache(const wxString& path, const FfmpegIdentity& identity, EncoderReport& report)
+{
     FfmpegIdentity key;
     EncoderReport read;
-    if (!ReadKey(config, key) || key != identity || !ReadStates(config, read))
+    if (!ReadCache(path, key, read) || key != identity)
         return false;
     report = read;
     return true;
+}
+
+bool EncoderCacheMayFit(const wxString& path, const FfmpegIdentity& identity)
+{
+    FfmpegIdentity key;
+    EncoderReport read;
+    if (!ReadCache(path, key, read))
+        return false;
+    key.version = identity.version;
+    return key == identity;
 }
 
 bool SaveEncoderCache(const wxString& path, const FfmpegIdentity& identity, const EncoderReport& report,

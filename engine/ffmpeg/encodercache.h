@@ -51,6 +51,10 @@ wxString EncoderCachePath();
 // The report kept at `path` for exactly `identity`; false when there is
 // none, it is damaged, or it belongs to another ffmpeg or other devices.
 bool LoadEncoderCache(const wxString& path, const FfmpegIdentity& identity, EncoderReport& report);
+// Whether the report kept at `path` may be for `identity`: everything but
+// the version (not known yet) matches. When it may not, probing need not
+// wait for the version.
+bool EncoderCacheMayFit(const wxString& path, const FfmpegIdentity& identity);
 // Writes it whole or not at all (a temporary file renamed over the old);
 // false with `error` naming the file and why.
 bool SaveEncoderCache(const wxString& path, const FfmpegIdentity& identity, const EncoderReport& report,

@@ -141,6 +141,35 @@ void EncoderProbe::Start()
         return;
     }
     Run(Arguments({m_options.ffmpeg, "-version"}), [this](bool ok, const wxString& output) { OnVersion(ok, output); });
+    // A cache for another binary or other devices cannot serve whatever the
+    // version says: the probe need not wait for it.
+    if (!EncoderCacheMayFit(m_options.cachePath, m_identity))
+        StartProbing();
+}
+
+void EncoderProbe::StartProbing()
+{
+    if (m_probing)
+        return;
+    m_probing = true;
+    ++m_probesRun;
+    Run(Arguments({m_options.ffmpeg, "-hide_banner", "-nostdin", "-encoders"}),
+        [this](bool ok, const wxString& output) { OnEncoderList(ok, output); });
+    // Each family is tried alongside: an encoder the list lacks is then
+    // told as missing, whatever its probe said.
+    for (const HardwareFamily& family : HardwareFamilies())
+        for (const wxString& device : DevicesOf(family))
+            Probe(family, 0, device);
+}
+
+bool EncoderProbe::Lacks(const HardwarePreset& preset) const
+{
+    return m_haveList && m_encoders.count(preset.id) == 0;
+}
+
+wxString EncoderProbe::Missing(const HardwarePreset& preset)
+{
+    return wxString::Format(_("This ffmpeg has no %s encoder"), wxString(preset.id));
 }
 
 void EncoderProbe::Run(const wxArrayString& arguments, std::function<void(bool, const wxString&)> ended)
@@ -182,8 +211,7 @@ void EncoderProbe::Pump()
         m_queue.pop_front();
         next();
     }
-    if (m_running == 0 && m_queue.empty() && !m_done && m_identity.version.length() > 0 &&
-        m_states.size() > 0)
+    if (m_running == 0 && m_queue.empty() && !m_done && !m_identity.version.empty() && m_haveList)
         Finish();
 }
 
@@ -196,16 +224,14 @@ void EncoderProbe::OnVersion(bool ok, const wxString& output)
                                  ProbeFailureReason(output, HardwarePreset{"", "", "", "", ""})));
         return;
     }
-    if (LoadEncoderCache(m_options.cachePath, m_identity, m_report))
+    if (!m_probing && LoadEncoderCache(m_options.cachePath, m_identity, m_report))
     {
         m_usedCache = true;
         m_done = true;
         Finish();
         return;
     }
-    ++m_probesRun;
-    Run(Arguments({m_options.ffmpeg, "-hide_banner", "-nostdin", "-encoders"}),
-        [this](bool ok, const wxString& output) { OnEncoderList(ok, output); });
+    StartProbing();
 }
 
 void EncoderProbe::OnEncoderList(bool ok, const wxString& output)
@@ -216,22 +242,12 @@ void EncoderProbe::OnEncoderList(bool ok, const wxString& output)
         return;
     }
     m_encoders = ParseEncoderList(output);
+    m_haveList = true;
     for (const HardwareFamily& family : HardwareFamilies())
         for (const wxString& device : DevicesOf(family))
-            QueueFamily(family, device);
-}
-
-void EncoderProbe::QueueFamily(const HardwareFamily& family, const wxString& device)
-{
-    const HardwarePreset& first = family.presets.front();
-    if (m_encoders.count(first.id) == 0)
-    {
-        for (const HardwarePreset& preset : family.presets)
-            Settle(preset, device, false,
-                   wxString::Format(_("This ffmpeg has no %s encoder"), wxString(preset.id)));
-        return;
-    }
-    Probe(family, 0, device);
+            for (const HardwarePreset& preset : family.presets)
+                if (Lacks(preset))
+                    Settle(preset, device, false, Missing(preset));
 }
 
 void EncoderProbe::Probe(const HardwareFamily& family, size_t index, const wxString& device)
@@ -243,7 +259,10 @@ void EncoderProbe::Probe(const HardwareFamily& family, size_t index, const wxStr
     Run(ProbeArguments(m_options.ffmpeg, preset, device), [this, &family, index, device](bool ok,
                                                                                         const wxString& output) {
         const HardwarePreset& probed = family.presets[index];
-        Settle(probed, device, ok, ok ? wxString() : ProbeFailureReason(output, probed));
+        if (Lacks(probed))
+            Settle(probed, device, false, Missing(probed));
+        else
+            Settle(probed, device, ok, ok ? wxString() : ProbeFailureReason(output, probed));
         if (index != 0)
             return;
         // The family's first preset tells whether its device works at all:
@@ -251,10 +270,10 @@ void EncoderProbe::Probe(const HardwareFamily& family, size_t index, const wxStr
         for (size_t other = 1; other < family.presets.size(); ++other)
         {
             const HardwarePreset& next = family.presets[other];
-            if (!ok)
+            if (Lacks(next))
+                Settle(next, device, false, Missing(next));
+            else if (!ok)
                 Settle(next, device, false, m_states[{probed.id, device}].reason);
-            else if (m_encoders.count(next.id) == 0)
-                Settle(next, device, false, wxString::Format(_("This ffmpeg has no %s encoder"), wxString(next.id)));
             else
                 Probe(family, other, device);
         }

@@ -2,10 +2,13 @@
 #define QUORVID_ENCODERPROBE_H
 
 // Finds out, without ever waiting, which hardware encoders the ffmpeg the
-// jobs use can really run here: its version (the cache's key), then, when
+// jobs use can really run here: its version (the cache's key), and, when
 // the cache does not hold this ffmpeg and these devices, its encoder list
-// and a one-frame encode per family and device, at most a few at once,
-// each cut after a while. Everything comes through the event loop.
+// and a one-frame encode per family and device (then the family's other
+// presets where it passed), at most a few runs at once, each cut after a
+// while. A cache that cannot fit whatever the version says does not hold
+// the probe back until the version is known. Everything comes through the
+// event loop.
 //
 //   EncoderProbe probe({ffmpegPath, EncoderCachePath()});
 //   probe.Subscribe([&] { ... probe.Report() ... });   // once it is done
@@ -74,7 +77,11 @@ private:
     void Pump();
     void OnVersion(bool ok, const wxString& output);
     void OnEncoderList(bool ok, const wxString& output);
-    void QueueFamily(const HardwareFamily& family, const wxString& device);
+    // The encoder list and each family's first probe, at once.
+    void StartProbing();
+    // The list has come and does not name the preset's encoder.
+    bool Lacks(const HardwarePreset& preset) const;
+    static wxString Missing(const HardwarePreset& preset);
     void Probe(const HardwareFamily& family, size_t preset, const wxString& device);
     void Settle(const HardwarePreset& preset, const wxString& device, bool available, const wxString& reason);
     void MarkAll(const wxString& reason);
@@ -90,6 +97,8 @@ private:
     size_t m_running = 0;
     size_t m_probesRun = 0;
     bool m_started = false;
+    bool m_probing = false;
+    bool m_haveList = false;
     bool m_done = false;
     bool m_usedCache = false;
     wxString m_cacheError;

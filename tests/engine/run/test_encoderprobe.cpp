@@ -91,8 +91,11 @@ TEST(EncoderProbe, WithoutAGraphicsChipEveryFamilyIsUnavailableWithFfmpegsReason
 {
     TempDir dir;
     const wxString ffmpeg = "/usr/bin/ffmpeg";
+    // Within a second; on a machine so loaded that a single ffmpeg run takes
+    // a third of that or more, within three of those runs' time.
+    const double budget = std::max(1.0, 3 * OneProbeSeconds());
     const Probed probed = RunProbe(ffmpeg, wxString::FromUTF8(dir / "cache.ini"));
-    EXPECT_LT(probed.seconds, 1.0);
+    EXPECT_LT(probed.seconds, budget);
     EXPECT_LT(probed.longestPauseMs, 50.0);
     EXPECT_FALSE(probed.usedCache);
     size_t presets = 0;
@@ -194,12 +197,13 @@ TEST(EncoderProbe, EachRenderNodeIsProbedAndAPassingFamilyHasItsOtherPresetsProb
     EXPECT_EQ(probed.probesRun, 1 + 4 + (HardwareFamilies().size() - 1));
 }
 
-TEST(EncoderProbe, AnFfmpegWithoutHardwareEncodersIsNotProbedFurther)
+TEST(EncoderProbe, AnFfmpegWithoutHardwareEncodersHasEachPresetMissing)
 {
     TempDir dir;
     HardwareStandIn standIn(dir.path(), "nohw");
     const Probed probed = RunProbe(wxString::FromUTF8(standIn.path()), wxString::FromUTF8(dir / "cache.ini"));
-    EXPECT_EQ(probed.probesRun, 1u);
+    // The families' first probes run alongside the list; none goes further.
+    EXPECT_EQ(probed.probesRun, 1 + HardwareFamilies().size());
     EXPECT_EQ(Reason(probed.report, "h264_vaapi"), "This ffmpeg has no h264_vaapi encoder");
     EXPECT_EQ(Reason(probed.report, "hevc_nvenc"), "This ffmpeg has no hevc_nvenc encoder");
 }

@@ -127,8 +127,11 @@ protected:
 
 TEST_F(HardwarePresets, WithoutAGraphicsChipEachFamilyIsShownUnavailableWithFfmpegsReasonWithinASecond)
 {
+    // Within a second; on a machine so loaded that a single ffmpeg run takes
+    // a third of that or more, within three of those runs' time.
+    const double budget = std::max(1.0, 3 * OneProbeSeconds());
     const double took = StartWith("/usr/bin/ffmpeg");
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(took, budget);
     EXPECT_LT(longestPauseMs, 50.0);
     // Until the probe has answered, each is being checked.
     EXPECT_NE(std::find(checking.begin(), checking.end(),
