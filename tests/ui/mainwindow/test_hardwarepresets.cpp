@@ -7,6 +7,7 @@
 #include "tests/ui/presettest.h"
 
 #include "engine/run/encoderprobe.h"
+#include "tests/support/pickerexpect.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/inputlist.h"
 #include "ui/widgets/transparentstatictext.h"
@@ -257,4 +258,22 @@ TEST_F(HardwarePresets, ABatchWhoseDeviceFailsIsDoneInSoftwareRowByRow)
                                                 "stream=codec_name", "-of", "default=nw=1:nk=1", out + "/" + name});
         EXPECT_EQ(codec.output, "h264\n") << name;
     }
+}
+
+// A script runs where Quorvid is not watching: it keeps the hardware
+// command as it is, with no software stand-in.
+TEST_F(HardwarePresets, AScriptKeepsTheHardwareCommand)
+{
+    HardwareStandIn standIn(tmp.path(), "vaapi");
+    StartWith(standIn.path());
+    MakeClip(in + "/a.mp4", 0.5);
+    ASSERT_TRUE(frame->AddDroppedNames(wxArrayString(1, W(in + "/a.mp4"))));
+    SetOutputFolder(out);
+    Settings("_x.mkv", "");
+    Choose(IndexOf("H.264 on the graphics chip (VAAPI)"));
+    const std::string script = tmp / "hw.sh";
+    wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(script)));
+    ASSERT_TRUE(FileExists(script));
+    EXPECT_EQ(ReadFile(script), "#!/bin/sh\nffmpeg -i \"" + in + "/a.mp4\" -sn -c:a aac -vaapi_device /dev/dri/renderD128 "
+                                "-vf format=nv12,hwupload -c:v h264_vaapi -qp 23 -y \"" + out + "/a_x.mkv\"\n");
 }
