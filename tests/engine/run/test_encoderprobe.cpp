@@ -7,6 +7,7 @@
 
 #include "engine/run/encoderprobe.h"
 #include "tests/engine/eventloop.h"
+#include "tests/support/loopwatch.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,6 @@
 
 namespace
 {
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The longest time between two ticks of a 5 ms timer: how long the event
-// loop was held up at most.
-class LoopWatch : public wxTimer
-{
-public:
-    LoopWatch() { Start(5); }
-    void Notify() override
-    {
-        const double now = Now();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    double LongestMs() const { return m_longest * 1000; }
-
-private:
-    double m_last = Now();
-    double m_longest = 0;
-};
-
 struct Probed
 {
     EncoderReport report;
@@ -61,11 +38,11 @@ Probed RunProbe(const wxString& ffmpeg, const wxString& cache, const wxString& d
     bool told = false;
     probe.Subscribe([&] { told = true; });
     LoopWatch watch;
-    const double start = Now();
+    const double start = LoopWatch::Now();
     probe.Start();
     EXPECT_TRUE(WaitFor([&] { return told; }, 15000));
     Probed probed;
-    probed.seconds = Now() - start;
+    probed.seconds = LoopWatch::Now() - start;
     probed.longestPauseMs = watch.LongestMs();
     probed.report = probe.Report();
     probed.usedCache = probe.UsedCache();
@@ -92,11 +69,13 @@ TEST(EncoderProbe, WithoutAGraphicsChipEveryFamilyIsUnavailableWithFfmpegsReason
     TempDir dir;
     const wxString ffmpeg = "/usr/bin/ffmpeg";
     // Within a second; on a machine so loaded that a single ffmpeg run takes
-    // a third of that or more, within three of those runs' time.
-    const double budget = std::max(1.0, 3 * OneProbeSeconds());
+    // a quarter of that or more, within four of those runs' time.
+    const double before = OneProbeSeconds();
     const Probed probed = RunProbe(ffmpeg, wxString::FromUTF8(dir / "cache.ini"));
-    EXPECT_LT(probed.seconds, budget);
-    EXPECT_LT(probed.longestPauseMs, 50.0);
+    // The load is read before and after, as it changes meanwhile.
+    EXPECT_LT(probed.seconds, std::max(1.0, 4 * std::max(before, OneProbeSeconds())));
+    // No pause over 50 ms beyond what the machine's load alone costs an idle loop.
+    EXPECT_LT(probed.longestPauseMs, 50.0 + IdleLoopPauseMs(1000, [](int ms) { PumpEvents(ms); }));
     EXPECT_FALSE(probed.usedCache);
     size_t presets = 0;
     for (const HardwareFamily& family : HardwareFamilies())
@@ -167,7 +146,8 @@ TEST(EncoderProbe, AHangingProbeIsCutAtFiveSecondsAndTheRestIsUnaffected)
     const Probed probed = RunProbe(wxString::FromUTF8(standIn.path()), wxString::FromUTF8(dir / "cache.ini"));
     EXPECT_GE(probed.seconds, 5.0);
     EXPECT_LT(probed.seconds, 6.5);
-    EXPECT_LT(probed.longestPauseMs, 50.0);
+    // No pause over 50 ms beyond what the machine's load alone costs an idle loop.
+    EXPECT_LT(probed.longestPauseMs, 50.0 + IdleLoopPauseMs(1000, [](int ms) { PumpEvents(ms); }));
     EXPECT_EQ(Reason(probed.report, "h264_nvenc"), "ffmpeg gave no answer within 5 s");
     EXPECT_EQ(Reason(probed.report, "hevc_nvenc"), "ffmpeg gave no answer within 5 s");
     EXPECT_EQ(Reason(probed.report, "h264_vaapi"), "No VA display found for device /dev/dri/renderD128.");

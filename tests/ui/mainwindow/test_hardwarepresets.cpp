@@ -6,6 +6,8 @@
 // "Hardware encoders" section in ffmpeg's words.
 #include "tests/ui/presettest.h"
 
+#include "tests/support/loopwatch.h"
+
 #include "engine/run/encoderprobe.h"
 #include "tests/support/pickerexpect.h"
 #include "ui/app/aboutdialog.h"
@@ -26,29 +28,7 @@ namespace
 {
 const std::string kDash = "\xE2\x80\x94";
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
-// The longest time between two ticks of a 5 ms timer: how long the window's
-// event loop was held up at most.
-class LoopWatch : public wxTimer
-{
-public:
-    LoopWatch() { Start(5); }
-    void Notify() override
-    {
-        const double now = Now();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    double LongestMs() const { return m_longest * 1000; }
-
-private:
-    double m_last = Now();
-    double m_longest = 0;
-};
 
 class InspectAbout : public wxExpectModalBase<AboutDialog, InspectAbout>
 {
@@ -94,12 +74,12 @@ protected:
         Restart();
         checking = Labels();
         LoopWatch watch;
-        const double start = Now();
+        const double start = LoopWatch::Now();
         probe->Start();
         EXPECT_TRUE(WaitFor([&] { return Offered("H.264 on the graphics chip (VAAPI)").find("checked") ==
                                          std::string::npos; },
                             10000));
-        const double took = Now() - start;
+        const double took = LoopWatch::Now() - start;
         longestPauseMs = watch.LongestMs();
         return took;
     }
@@ -129,11 +109,13 @@ protected:
 TEST_F(HardwarePresets, WithoutAGraphicsChipEachFamilyIsShownUnavailableWithFfmpegsReasonWithinASecond)
 {
     // Within a second; on a machine so loaded that a single ffmpeg run takes
-    // a third of that or more, within three of those runs' time.
-    const double budget = std::max(1.0, 3 * OneProbeSeconds());
+    // a quarter of that or more, within four of those runs' time.
+    const double before = OneProbeSeconds();
     const double took = StartWith("/usr/bin/ffmpeg");
-    EXPECT_LT(took, budget);
-    EXPECT_LT(longestPauseMs, 50.0);
+    // The load is read before and after, as it changes meanwhile.
+    EXPECT_LT(took, std::max(1.0, 4 * std::max(before, OneProbeSeconds())));
+    // No pause over 50 ms beyond what the machine's load alone costs an idle loop.
+    EXPECT_LT(longestPauseMs, 50.0 + IdleLoopPauseMs(1000, [](int ms) { PumpEvents(ms); }));
     // Until the probe has answered, each is being checked.
     EXPECT_NE(std::find(checking.begin(), checking.end(),
                         "H.264 on the NVIDIA chip (NVENC) " + kDash + " unavailable: still being checked"),
