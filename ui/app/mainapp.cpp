@@ -1,7 +1,9 @@
 #include "ui/app/mainapp.h"
 
 #include "ui/app/aboutdialog.h"
+#include "engine/ffmpeg/ffmpeglocator.h"
 #include "engine/files/privatetempfolder.h"
+#include "engine/run/encoderprobe.h"
 #include "ui/mainwindow/mainframe.h"
 #include "ui/app/apptraits.h"
 #include "ui/desktop/windowservice.h"
@@ -70,6 +72,9 @@ bool MainApp::OnInit()
     // built while it is up (its second is the budget) and shown after it.
     m_splash = new AboutDialog(nullptr, m_name, m_nameVersion, m_rightsNotice, m_licence, m_aboutNote1,
                                m_aboutNote2);
+    // In the background from the first turn of the loop: its answers come
+    // while the splash and the main window are being shown.
+    CallAfter([this] { StartEncoderProbe(); });
     m_splash->ShowSplash([this] {
         m_splashOver = true;
         ShowMainFrame();
@@ -150,9 +155,23 @@ void MainApp::RaiseFrame()
     }
 }
 
+void MainApp::StartEncoderProbe()
+{
+    wxString pathList;
+    wxGetEnv("PATH", &pathList);
+    EncoderProbe::Options options;
+    // The very ffmpeg the jobs will run.
+    options.ffmpeg = FindExecutableOnPath("ffmpeg", pathList);
+    options.cachePath = EncoderCachePath();
+    m_encoderProbe.reset(new EncoderProbe(options));
+    EncoderProbe::SetForProgram(m_encoderProbe.get());
+    m_encoderProbe->Start();
+}
+
 int MainApp::OnExit()
 {
     m_windowService.reset();
+    m_encoderProbe.reset();
     m_exitSignals.reset();
     return wxApp::OnExit();
 }

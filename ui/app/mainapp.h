@@ -14,6 +14,7 @@
 class MainFrame;
 class AboutDialog;
 class WindowService;
+class EncoderProbe;
 
 // The application object: its identity (texts and busy cursor) and start-up.
 class MainApp : public wxApp, public AppIdentity, private ExitSignals::Program
@@ -63,6 +64,9 @@ private:
     wxTimer m_retryHandOver;
     // While a job runs, the handed-over files wait for its end.
     static constexpr int kHandOverRetryMs = 250;
+    // Which hardware encoders the ffmpeg on PATH can run here.
+    std::unique_ptr<EncoderProbe> m_encoderProbe;
+    void StartEncoderProbe();
 };
 
 wxDECLARE_APP(MainApp);
