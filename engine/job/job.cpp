@@ -72,7 +72,25 @@ bool Job::RefuseReplacedInput(const wxString& outputPath)
 
 bool Job::OutputExists(const wxFileName& output) const
 {
-    return output.FileExists() || (m_planAhead && m_reserved.count(output.GetFullPath()));
+    return output.FileExists() || (m_planAhead && m_reserved.count(output.GetFullPath())) ||
+           m_writing.count(output.GetFullPath());
+}
+
+void Job::MarkWriting(const wxFileName& output, bool writing)
+{
+    if (writing)
+        m_writing.insert(output.GetFullPath());
+    else if (m_writing.count(output.GetFullPath()))
+        m_writing.erase(m_writing.find(output.GetFullPath()));
+}
+
+CheckPlan Job::PlanCheck(const JobStep& step) const
+{
+    CheckPlan plan;
+    if (step.index < m_settings.inputs.size())
+        plan.inputs.push_back(m_settings.inputs[step.index]);
+    plan.asked = AskedBySwitches(m_switches, step.output.GetFullPath());
+    return plan;
 }
 
 void Job::Reserve(const wxFileName& output)
@@ -86,7 +104,9 @@ bool Job::NumberedName(wxFileName& output) const
     // A name an earlier step of this job will write is as taken as one on
     // disk, whether that step has run yet or not.
     return OutputFiles::MakeNumberedVersion(
-        output, [this](const wxFileName& candidate) { return m_reserved.count(candidate.GetFullPath()) > 0; });
+        output, [this](const wxFileName& candidate) {
+            return m_reserved.count(candidate.GetFullPath()) > 0 || m_writing.count(candidate.GetFullPath()) > 0;
+        });
 }
 
 Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll)
@@ -233,27 +253,54 @@ void JobDriver::StepDone(const JobStep& step, StepOutcome outcome)
         return;  // answered twice, or after the job has ended
     const JobStep done = found->second;
     m_inFlight.erase(found);
+    m_runOver.erase(done.index);
+    m_job.MarkWriting(done.output, false);
     m_job.StepFinished(done, outcome);
     // Answered inside Take: the loop in Continue goes on.
     if (!m_inContinue)
         Continue();
 }
 
+void JobDriver::RunOver(const JobStep& step)
+{
+    if (!m_inFlight.count(step.index) || !m_runOver.insert(step.index).second)
+        return;
+    if (!m_inContinue)
+        Continue();
+}
+
+bool JobDriver::WritesSameAsTaken(const JobStep& next) const
+{
+    for (const auto& taken : m_inFlight)
+        if (taken.second.output == next.output)
+            return true;
+    return false;
+}
+
 bool JobDriver::NextToTake(JobStep& step)
 {
-    if (m_inFlight.size() >= m_maxInFlight || !m_job.MayStart())
+    if (m_inFlight.size() - m_runOver.size() >= m_maxInFlight || !m_job.MayStart())
         return false;
-    if (m_maxInFlight == 1)
-        return m_job.NextStep(step);
-    if (m_nextPlanned >= m_planned.size())
-        return false;
-    // A step that writes what a running one writes waits for it, so the
+    // A step that writes what a taken one writes waits for it, so the
     // later one replaces it, as one after the other would.
-    const JobStep& next = m_planned[m_nextPlanned];
-    for (const auto& running : m_inFlight)
-        if (running.second.output == next.output)
+    if (m_maxInFlight == 1)
+    {
+        if (m_held.empty())
+        {
+            JobStep named;
+            if (!m_job.NextStep(named))
+                return false;
+            m_held.push_back(named);
+        }
+        if (WritesSameAsTaken(m_held.front()))
             return false;
-    step = next;
+        step = m_held.front();
+        m_held.clear();
+        return true;
+    }
+    if (m_nextPlanned >= m_planned.size() || WritesSameAsTaken(m_planned[m_nextPlanned]))
+        return false;
+    step = m_planned[m_nextPlanned];
     ++m_nextPlanned;
     return true;
 }
@@ -265,6 +312,7 @@ void JobDriver::Continue()
     while (NextToTake(step))
     {
         m_inFlight[step.index] = step;
+        m_job.MarkWriting(step.output, true);
         m_sink.Take(step, *this);
         step = JobStep();
     }
@@ -279,6 +327,7 @@ void JobDriver::End(int result)
 {
     m_running = false;
     m_planned.clear();
+    m_held.clear();
     m_job.Ended(result);
     if (m_ended)
         m_ended(result);

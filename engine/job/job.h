@@ -8,6 +8,7 @@
 #include "engine/ffmpeg/ffmpegcommand.h"
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/files/fileidentity.h"
+#include "engine/job/outputjudge.h"
 #include "engine/run/outputcheck.h"
 #include "engine/run/runresult.h"
 
@@ -50,6 +51,12 @@ struct JobSettings
     // and run before the next is looked at. More: every question is asked
     // first, in list order, then the runs overlap.
     int maxParallel = 1;
+    // After each run: decode the output to its end and count the errors,
+    // beyond reading its streams and duration.
+    bool checkFully = false;
+    // After a run whose output passed its check plainly: move the input
+    // to the Trash (per-file jobs and cuts only).
+    bool trashInputs = false;
 };
 
 // Run: each step's command is run and its outcome counted. Script: each
@@ -213,6 +220,11 @@ public:
     virtual void ReadAheadDurations(BatchEstimator& /*estimator*/, const JobStep& /*step*/) const {}
     // a check of a run's output that ffmpeg's own exit status misses (null: none).
     virtual std::unique_ptr<RunOutputCheck> MakeOutputCheck() const { return nullptr; }
+    // what a step's finished output is judged against: its input, the
+    // whole of it, and what the switches ask;
+    virtual CheckPlan PlanCheck(const JobStep& step) const;
+    // whether an input may go to the Trash once its output passed.
+    virtual bool MayTrashInputs() const { return true; }
 
 protected:
     enum class Existing
@@ -227,6 +239,14 @@ protected:
     bool OutputExists(const wxFileName& output) const;
     // Marks `output` as written by a step of this job.
     void Reserve(const wxFileName& output);
+
+public:
+    // A taken step writes `output` and has not ended yet: it counts as
+    // existing for the steps named meanwhile, though its file may still
+    // be under its temporary name while it is checked.
+    void MarkWriting(const wxFileName& output, bool writing);
+
+protected:
     // The result of step `index`: the job's result is that of its last
     // step in list order, unless a result has stopped the job.
     void RecordResult(size_t index, int result);
@@ -266,6 +286,7 @@ private:
     std::unique_ptr<InputSet> m_inputSet;
     // Outputs the job's steps write (full paths), when planned ahead.
     std::set<wxString> m_reserved;
+    std::multiset<wxString> m_writing;
     size_t m_resultIndex = 0;
 };
 
@@ -287,6 +308,9 @@ public:
     void Start();
     // The sink's outcome for a step it was given.
     void StepDone(const JobStep& step, StepOutcome outcome);
+    // The step's run is over but its outcome is not known yet (its output
+    // is being checked): it no longer holds a place, so the next may start.
+    void RunOver(const JobStep& step);
     bool IsRunning() const { return m_running; }
     // How many steps the sink has and has not answered yet.
     size_t InFlight() const { return m_inFlight.size(); }
@@ -295,6 +319,7 @@ private:
     void Continue();
     // The next step to take, or false when none may start now.
     bool NextToTake(JobStep& step);
+    bool WritesSameAsTaken(const JobStep& next) const;
     void End(int result);
 
     Job& m_job;
@@ -307,6 +332,10 @@ private:
     std::vector<JobStep> m_planned;
     size_t m_nextPlanned = 0;
     std::map<size_t, JobStep> m_inFlight;
+    // Of those, the steps whose run is over (their outputs are checked).
+    std::set<size_t> m_runOver;
+    // Named one at a time, waiting for a step still checking the same output.
+    std::vector<JobStep> m_held;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "engine/run/runexecutor.h"
 
+#include "engine/files/trash.h"
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -40,6 +42,8 @@ struct RunExecutor::Run : RunObserver
     ProcessRunner runner;
     std::unique_ptr<RunWatch> watch;
     std::unique_ptr<RunOutputCheck> check;
+    std::unique_ptr<StepCheck> verify;
+    CheckPlan plan;
     TemporaryOutput temp;
     double started = 0;
 
@@ -48,6 +52,8 @@ struct RunExecutor::Run : RunObserver
         watch->OnOutput(data, size);
         if (check)
             check->Feed(data, size);
+        if (verify)
+            verify->Feed(data, size);
         for (RunListener* listener : executor->m_listeners)
             listener->RunOutput(step.index, data, size);
     }
@@ -101,6 +107,16 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     m_job.ReadAheadDurations(m_estimator, step);
     run.watch.reset(new RunWatch(&m_estimator, step.index));
     run.check = m_job.MakeOutputCheck();
+    // Only a file of its own can be read back: not an image sequence or a
+    // playlist ffmpeg names itself.
+    if (run.temp.IsPending())
+    {
+        if (!m_reader)
+            m_reader.reset(new StreamsReader);
+        run.plan = m_job.PlanCheck(step);
+        run.verify.reset(new StepCheck(*m_reader, run.plan, m_job.Settings().checkFully));
+        run.verify->Begin();
+    }
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
     const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
@@ -172,7 +188,7 @@ void RunExecutor::Refuse(Run& run, const wxString& reason)
     End(run, StepOutcome::Failed, reason, RunResult::OutputNotPrepared(0, run.step.command.output), wxString());
 }
 
-StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& reason)
+StepOutcome RunExecutor::OutcomeOfEnd(Run& run, const RunResult& result, wxString& reason)
 {
     StepOutcome outcome = OutcomeOfRun(result);
     if (outcome == StepOutcome::Done && run.check)
@@ -181,6 +197,11 @@ StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& rea
         if (!reason.empty())
             outcome = StepOutcome::Failed;
     }
+    return outcome;
+}
+
+StepOutcome RunExecutor::Settle(Run& run, StepOutcome outcome, const RunResult& result, wxString& reason)
+{
     // Held before it goes: ffmpeg's words name the temporary file.
     const wxString temporary = run.temp.Path();
     if (outcome == StepOutcome::Done && run.temp.IsPending() && !run.temp.Commit(reason))
@@ -203,17 +224,86 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
 {
     run.watch->Finished();
     wxString reason;
-    const StepOutcome outcome = Settle(run, result, reason);
+    StepOutcome outcome = OutcomeOfEnd(run, result, reason);
     m_host.ShowStatus(wxEmptyString);
+    if (outcome == StepOutcome::Done && run.verify)
+    {
+        BeginCheck(run);
+        return;
+    }
+    outcome = Settle(run, outcome, result, reason);
     End(run, outcome, reason, result, run.step.output.GetFullPath());
 }
 
+void RunExecutor::BeginCheck(Run& run)
+{
+    const size_t step = run.step.index;
+    std::weak_ptr<bool> alive = m_alive;
+    run.verify->Judge(run.temp.Path(), [this, alive, step](const OutputVerdict& verdict) {
+        if (alive.lock())
+            Checked(step, verdict);
+    });
+    for (RunListener* listener : m_listeners)
+        listener->RunChecking(step);
+    // The next step runs while this one's output is read.
+    run.driver->RunOver(run.step);
+}
+
+void RunExecutor::Checked(size_t step, const OutputVerdict& verdict)
+{
+    const auto found = m_runs.find(step);
+    if (found == m_runs.end())
+        return;
+    Run& run = *found->second;
+    const RunResult result = RunResult::Exited(0);
+    StepCheckResult check;
+    check.checked = true;
+    check.verdict = verdict;
+    // A short or warned output keeps its name: the user decides. One that
+    // is not what was asked for is a failed file.
+    StepOutcome outcome = verdict.kind == OutputVerdict::Failed ? StepOutcome::Failed : StepOutcome::Done;
+    wxString reason = outcome == StepOutcome::Failed ? verdict.text : wxString();
+    outcome = Settle(run, outcome, result, reason);
+    if (outcome == StepOutcome::Done && verdict.kind == OutputVerdict::Good && m_job.Settings().trashInputs &&
+        m_job.MayTrashInputs())
+        TrashInputs(run, check);
+    if (outcome == StepOutcome::Done)
+        Count(check);
+    End(run, outcome, reason, result, run.step.output.GetFullPath(), check);
+}
+
+void RunExecutor::TrashInputs(const Run& run, StepCheckResult& check)
+{
+    for (const wxString& input : run.plan.inputs)
+    {
+        wxString why;
+        if (IsInTrash(input))
+            check.keptBecause = _("it is in the Trash already");
+        else if (!MoveToTrash(input, why))
+            check.keptBecause = why;
+        else
+            check.trashed = true;
+    }
+}
+
+void RunExecutor::Count(const StepCheckResult& check)
+{
+    if (check.verdict.kind == OutputVerdict::Short)
+        ++m_checks.shorter;
+    else if (check.verdict.kind == OutputVerdict::Warned)
+        ++m_checks.warned;
+    if (check.trashed)
+        ++m_checks.trashed;
+    else if (!check.keptBecause.empty())
+        ++m_checks.trashKept;
+}
+
 void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
-                      const wxString& output)
+                      const wxString& output, const StepCheckResult& check)
 {
     if (outcome == StepOutcome::Failed)
         m_failures.Add({run.name, reason, result});
-    Tell({run.step.index, outcome, run.name, reason, output});
+    Tell({run.step.index, outcome, run.name, reason, output, check});
     JobDriver* driver = run.driver;
     const JobStep step = run.step;
     Bury(step.index);
@@ -255,6 +345,8 @@ void RunExecutor::Stop(bool force)
     for (auto& entry : m_runs)
     {
         Run& run = *entry.second;
+        if (run.verify)
+            run.verify->Stop();
         const bool discarded = run.temp.IsPending();
         run.runner.m_interruptGraceMs = StopGraceMs(now - run.started, discarded);
         // Nothing to wait for once SIGINT's grace is over: its output goes.

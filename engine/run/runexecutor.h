@@ -13,8 +13,10 @@
 //                             temporary output, start ffmpeg
 //   runner -> output          watch (banner, tail), kind's check, listeners
 //   runner -> progress        watch -> estimator
-//   runner -> ended           commit or discard, failure report, listeners,
-//                             driver.StepDone(step, outcome)
+//   runner -> ended           exit 0: the output is checked (StepCheck) while
+//                             the next step may run (driver.RunOver), then
+//                             commit or discard, the Trash option, failure
+//                             report, listeners, driver.StepDone(step, outcome)
 
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/job/job.h"
@@ -25,6 +27,7 @@
 #include "engine/run/processrunner.h"
 #include "engine/run/runlistener.h"
 #include "engine/run/runwatch.h"
+#include "engine/run/stepcheck.h"
 #include "engine/run/temporaryoutput.h"
 
 #include <map>
@@ -61,6 +64,8 @@ public:
     int LeftoversRemoved() const;
     // This job's temporary outputs that could not be removed.
     const std::vector<StrandedFile>& Stranded() const { return m_stranded; }
+    // What the checks of the outputs found.
+    const CheckTally& Checks() const { return m_checks; }
 
     // The descriptor the launched ffmpeg writes its progress to.
     static constexpr int kProgressFd = 3;
@@ -85,10 +90,18 @@ private:
     // The step is over: its failure (if any) reported, the listeners told,
     // the driver answered.
     void End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
-             const wxString& output);
-    // The step's outcome and reason once its run has ended, with the
-    // temporary output committed or discarded.
-    StepOutcome Settle(Run& run, const RunResult& result, wxString& reason);
+             const wxString& output, const StepCheckResult& check = StepCheckResult());
+    // What the run's end means, by its result and the kind's own check.
+    StepOutcome OutcomeOfEnd(Run& run, const RunResult& result, wxString& reason);
+    // The step's outcome and reason with the temporary output committed
+    // (`outcome` Done) or discarded.
+    StepOutcome Settle(Run& run, StepOutcome outcome, const RunResult& result, wxString& reason);
+    // ffmpeg exited 0: the output is read (and decoded) before it is put in place.
+    void BeginCheck(Run& run);
+    void Checked(size_t step, const OutputVerdict& verdict);
+    // The Trash option, after an output that passed plainly.
+    void TrashInputs(const Run& run, StepCheckResult& check);
+    void Count(const StepCheckResult& check);
     void Tell(const RunFinish& finish);
     // Before a run into `outputPath`: the temporary files that runs which
     // died with their program left in its folder (swept once per folder and
@@ -108,6 +121,9 @@ private:
     std::vector<std::unique_ptr<Run>> m_ended;
     std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
     std::vector<StrandedFile> m_stranded;
+    // Reads the checked outputs and their inputs; started with the first.
+    std::unique_ptr<StreamsReader> m_reader;
+    CheckTally m_checks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/engine/eventloop.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -65,6 +66,14 @@ public:
     std::deque<Answer> answers;
     Lines said;
 };
+
+// The same events, sorted: which steps ended before the next began
+// depends on how soon each output's check is answered.
+Lines Sorted(Lines events)
+{
+    std::sort(events.begin(), events.end());
+    return events;
+}
 
 // What a console or a progress panel would be told, in order.
 class Listener : public RunListener
@@ -162,8 +171,12 @@ TEST_F(RunSessionTest, ConvertsEachFileAndTellsEachRunsStartOutputAndEnd)
     EXPECT_EQ(session.Processed(), 2);
     EXPECT_EQ(session.Failed(), 0);
     EXPECT_TRUE(session.Failures().empty());
-    EXPECT_EQ(listener.events, (Lines{"began 0 (1 of 2): a.mp4", "ended 0 done", "began 1 (2 of 2): b c.mp4",
-                                      "ended 1 done"}));
+    // The second file runs while the first one's output is checked.
+    ASSERT_EQ(listener.events.size(), 4u);
+    EXPECT_EQ((Lines{listener.events[0], listener.events[1]}),
+              (Lines{"began 0 (1 of 2): a.mp4", "began 1 (2 of 2): b c.mp4"}));
+    EXPECT_EQ(Sorted(listener.events), (Lines{"began 0 (1 of 2): a.mp4", "began 1 (2 of 2): b c.mp4", "ended 0 done",
+                                              "ended 1 done"}));
     // What is shown names the real output, never the temporary one ffmpeg writes.
     EXPECT_EQ(listener.commands[1], "ffmpeg -i \"" + in + "/b c.mp4\" -c copy -y \"" + out + "/b c_x.mkv\"");
     for (size_t step : {0u, 1u})
@@ -215,8 +228,9 @@ TEST_F(RunSessionTest, EachWayARunCanEndIsThatFilesOwn)
         if (reason.find("(Killed)") != std::string::npos)
             reason.replace(reason.find("Killed"), 6, strsignal(SIGKILL));
         const bool done = reason.empty();
-        EXPECT_EQ(listener.events, (Lines{"began 0 (1 of 2): a.txt", done ? "ended 0 done" : "ended 0 failed: " + reason,
-                                          "began 1 (2 of 2): b.txt", "ended 1 done"}));
+        EXPECT_EQ(Sorted(listener.events),
+                  Sorted({"began 0 (1 of 2): a.txt", done ? "ended 0 done" : "ended 0 failed: " + reason,
+                          "began 1 (2 of 2): b.txt", "ended 1 done"}));
         EXPECT_EQ(ending, JobEnding::RanToEnd);
         EXPECT_EQ(session.Processed(), done ? 2 : 1);
         EXPECT_EQ(session.Failed(), done ? 0 : 1);
