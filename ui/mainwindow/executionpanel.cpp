@@ -40,8 +40,10 @@ ExecutionPanel::ExecutionPanel(wxWindow* parent, int batchId, std::function<void
 void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
 {
     m_group = new wxStaticBox(this, wxID_ANY, _("Execution:"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(m_group, wxHORIZONTAL);
-    panelSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxStaticBoxSizer* groupSizer = new wxStaticBoxSizer(m_group, wxVERTICAL);
+    panelSizer->Add(groupSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    wxBoxSizer* executionSizer = new wxBoxSizer(wxHORIZONTAL);
+    groupSizer->Add(executionSizer, 0, wxEXPAND);
     m_hideConsoleCheck = new wxCheckBox(m_group, wxID_ANY, _("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
@@ -62,6 +64,23 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     m_parallelUnitLabel = new wxStaticText(m_group, wxID_ANY, _("files at once"));
     executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
     executionSizer->AddSpacer(20);
+    CreateCheckOptions(groupSizer);
+}
+
+void ExecutionPanel::CreateCheckOptions(wxSizer* groupSizer)
+{
+    // Every output is checked; these go further. Neither is remembered:
+    // the Trash option in particular is chosen afresh for each session.
+    wxBoxSizer* checkSizer = new wxBoxSizer(wxHORIZONTAL);
+    groupSizer->Add(checkSizer, 0, wxEXPAND);
+    m_checkFullyCheck = new wxCheckBox(m_group, wxID_ANY, _("Check outputs b&y decoding them fully"),
+                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_checkFullyCheck->SetValidator(wxGenericValidator(&m_checkFully));
+    checkSizer->Add(m_checkFullyCheck, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_trashInputsCheck = new wxCheckBox(m_group, wxID_ANY, _("Move inputs t&o the Trash after a checked output"),
+                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_trashInputsCheck->SetValidator(wxGenericValidator(&m_trashInputs));
+    checkSizer->Add(m_trashInputsCheck, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 }
 
 void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
@@ -107,6 +126,10 @@ void ExecutionPanel::FillSettings(JobSettings& settings) const
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
     settings.maxParallel = m_maxParallel;
+    settings.checkFully = m_checkFully;
+    // A join's inputs are never moved: the check of one output cannot
+    // vouch for each of them.
+    settings.trashInputs = m_trashInputs && m_trashInputsCheck->IsThisEnabled();
 }
 
 void ExecutionPanel::EnableSettings(bool enable)
@@ -119,6 +142,7 @@ void ExecutionPanel::EnableParallel(bool perFile)
     m_parallelLabel->Enable(perFile);
     m_parallelSpin->Enable(perFile);
     m_parallelUnitLabel->Enable(perFile);
+    m_trashInputsCheck->Enable(perFile);
 }
 
 void ExecutionPanel::EnableExecute(bool enable)

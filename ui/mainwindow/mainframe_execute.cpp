@@ -171,7 +171,7 @@ void MainFrame::OnJobEnded(const JobRun& run, JobEnding ending)
     {
         const wxString heading = OutcomeStatusText(outcome);
         wxString summary = JobSummary(heading, processed, failed, session.Cancelled(), skipped) +
-                           CleanupText(session.LeftoversRemoved(), session.Stranded());
+                           CheckText(session.Checks()) + CleanupText(session.LeftoversRemoved(), session.Stranded());
         if (!failures.empty())
         {
             // A long list goes to the details of the log's dialog, each
@@ -194,7 +194,8 @@ void MainFrame::OnJobEnded(const JobRun& run, JobEnding ending)
             wxLogMessage("%s", summary);
     }
     // A refused job has said why in the status bar already.
-    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), skipped),
+    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), skipped,
+                                     session.Checks()),
              wxICON_INFORMATION, 5);
     wxEndBusyCursor();
     // Called from inside the job: it goes once that call has returned.
