@@ -1,5 +1,6 @@
 #include "engine/ffmpeg/streamsreader.h"
 
+#include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/ffmpeg/readerprocess.h"
 
 #include <wx/app.h>
@@ -33,7 +34,9 @@ bool ReadStreamsOf(ReaderProcess& reader, const wxString& path, std::chrono::mil
                        std::chrono::steady_clock::now() + deadline, wake, answer))
     {
         case ReaderProcess::Outcome::Answered:
-            ReaderProtocol::ReadStreamsAnswer(answer, read.media);
+            // A header claiming ages says nothing about the length.
+            if (ReaderProtocol::ReadStreamsAnswer(answer, read.media))
+                read.media.seconds = BelievableSpan(read.media.seconds);
             return true;
         case ReaderProcess::Outcome::TimedOut:
             reader.Kill();

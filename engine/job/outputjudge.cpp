@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
@@ -122,7 +123,9 @@ double ExpectedSeconds(const LengthRule& rule, const std::vector<double>& inputS
 
 wxString SecondsText(double seconds)
 {
-    return wxString::FromCDouble(seconds, 1) + " s";
+    // A point whatever the locale, as every time the program shows.
+    const long long tenths = std::llround(std::max(0.0, seconds) * 10);
+    return wxString::Format("%lld.%lld s", tenths / 10, tenths % 10);
 }
 
 namespace
@@ -181,17 +184,14 @@ OutputVerdict JudgeOutput(const MediaStreams& output, const std::vector<MediaStr
         inputSeconds.push_back(input.seconds);
     if (!asked.changesLength && AllInputsRead(inputs))
         verdict.expected = ExpectedSeconds(rule, inputSeconds);
+    // Only shortness is judged: a stream copy's segment starts at the
+    // keyframe before its start and is longer than asked, and no damage
+    // makes an output longer.
     const double tolerance = LengthTolerance(output, inputs);
     if (verdict.expected >= 0 && verdict.actual >= 0 && verdict.actual < verdict.expected - tolerance)
     {
         verdict.kind = OutputVerdict::Short;
         verdict.text = wxString::Format(_("%s of %s"), SecondsText(verdict.actual), SecondsText(verdict.expected));
-    }
-    else if (verdict.expected >= 0 && verdict.actual >= 0 && verdict.actual > verdict.expected + tolerance)
-    {
-        verdict.kind = OutputVerdict::Warned;
-        verdict.text = wxString::Format(_("%s where %s was asked for"), SecondsText(verdict.actual),
-                                        SecondsText(verdict.expected));
     }
     else if (!signs.damage.empty())
     {

@@ -30,6 +30,12 @@ bool BlockedByNonFile(const wxString& outputPath)
     struct stat info;
     return stat(outputPath.fn_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
+
+bool HoldsData(const wxString& path)
+{
+    struct stat info;
+    return stat(path.fn_str(), &info) == 0 && info.st_size > 0;
+}
 }
 
 // One step's run: what it tells about itself reaches the executor.
@@ -262,6 +268,9 @@ void RunExecutor::Checked(size_t step, const OutputVerdict& verdict)
     // A short or warned output keeps its name: the user decides. One that
     // is not what was asked for is a failed file.
     StepOutcome outcome = verdict.kind == OutputVerdict::Failed ? StepOutcome::Failed : StepOutcome::Done;
+    // A temporary file gone or empty: the commit says so in its own words.
+    if (outcome == StepOutcome::Failed && !HoldsData(run.temp.Path()))
+        outcome = StepOutcome::Done;
     wxString reason = outcome == StepOutcome::Failed ? verdict.text : wxString();
     outcome = Settle(run, outcome, result, reason);
     if (outcome == StepOutcome::Done && verdict.kind == OutputVerdict::Good && m_job.Settings().trashInputs &&

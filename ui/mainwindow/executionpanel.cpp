@@ -40,20 +40,22 @@ ExecutionPanel::ExecutionPanel(wxWindow* parent, int batchId, std::function<void
 void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
 {
     m_group = new wxStaticBox(this, wxID_ANY, _("Execution:"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    wxStaticBoxSizer* groupSizer = new wxStaticBoxSizer(m_group, wxVERTICAL);
-    panelSizer->Add(groupSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
-    wxBoxSizer* executionSizer = new wxBoxSizer(wxHORIZONTAL);
-    groupSizer->Add(executionSizer, 0, wxEXPAND);
+    wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(m_group, wxHORIZONTAL);
+    panelSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // The check boxes two by two, in the height of the spin control: the
+    // group stays one line high and fits a scaled screen's width.
+    wxBoxSizer* runSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(runSizer, 0, wxALIGN_CENTER_VERTICAL);
     m_hideConsoleCheck = new wxCheckBox(m_group, wxID_ANY, _("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    runSizer->Add(m_hideConsoleCheck, 0, wxLEFT | wxRIGHT, 5);
     m_notifyEachCheck = new wxCheckBox(m_group, wxID_ANY,
                                        _("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    runSizer->Add(m_notifyEachCheck, 0, wxLEFT | wxRIGHT, 5);
     // Several per-file runs at once, up to one per processor; a join is one run.
     m_parallelLabel = new wxStaticText(m_group, wxID_ANY, _("Run up &to"));
     executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
@@ -63,24 +65,24 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(m_group, wxID_ANY, _("files at once"));
     executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    executionSizer->AddSpacer(20);
-    CreateCheckOptions(groupSizer);
+    CreateCheckOptions(executionSizer);
 }
 
-void ExecutionPanel::CreateCheckOptions(wxSizer* groupSizer)
+void ExecutionPanel::CreateCheckOptions(wxSizer* executionSizer)
 {
     // Every output is checked; these go further. Neither is remembered:
     // the Trash option in particular is chosen afresh for each session.
-    wxBoxSizer* checkSizer = new wxBoxSizer(wxHORIZONTAL);
-    groupSizer->Add(checkSizer, 0, wxEXPAND);
-    m_checkFullyCheck = new wxCheckBox(m_group, wxID_ANY, _("Check outputs b&y decoding them fully"),
+    // One above the other, in the height of the spin control beside them.
+    wxBoxSizer* checkSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(checkSizer, 0, wxALIGN_CENTER_VERTICAL);
+    m_checkFullyCheck = new wxCheckBox(m_group, wxID_ANY, _("Check outputs by decoding them fully"),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_checkFullyCheck->SetValidator(wxGenericValidator(&m_checkFully));
-    checkSizer->Add(m_checkFullyCheck, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_trashInputsCheck = new wxCheckBox(m_group, wxID_ANY, _("Move inputs t&o the Trash after a checked output"),
+    checkSizer->Add(m_checkFullyCheck, 0, wxLEFT | wxRIGHT, 5);
+    m_trashInputsCheck = new wxCheckBox(m_group, wxID_ANY, _("Move inputs to the Trash after a checked output"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_trashInputsCheck->SetValidator(wxGenericValidator(&m_trashInputs));
-    checkSizer->Add(m_trashInputsCheck, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    checkSizer->Add(m_trashInputsCheck, 0, wxLEFT | wxRIGHT, 5);
 }
 
 void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)

@@ -79,7 +79,7 @@ public:
 
 private:
     void CreateOptions(wxSizer* panelSizer);
-    void CreateCheckOptions(wxSizer* groupSizer);
+    void CreateCheckOptions(wxSizer* executionSizer);
     void CreateButtonRow(wxSizer* panelSizer, int batchId);
 
     std::function<void()> m_runFailedAgain;

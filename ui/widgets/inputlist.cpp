@@ -272,11 +272,14 @@ wxString InputFileList::ToolTipFor(size_t row) const
     if (m_rows)
     {
         const RowStatus& status = m_rows->StatusOf(path);
-        // A checked row also tells how long its output lasts, against its input.
+        // A row whose check found something also tells how long its output
+        // lasts, against its input.
         const wxString durations = status.detail.empty() ? wxString() : "\n" + status.detail;
+        if (status.state == RowState::Done && !status.output.empty() && status.verdict == OutputVerdict::Good)
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output));
         if (status.state == RowState::Done && !status.output.empty())
-            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output)) +
-                   (status.verdict == OutputVerdict::Good ? wxString() : "\n" + RowStatusText(status)) + durations;
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output)) + "\n" +
+                   RowStatusText(status) + durations;
         if (status.state == RowState::Failed)
             return path + "\n" + RowStatusText(status) + durations;
     }

@@ -111,8 +111,8 @@ TEST(JudgeOutput, EachVerdictAndItsWords)
         {"just past half a second", Media(9.4, "va"), Media(10, "va"), keepAll, {}, OutputVerdict::Short,
          "9.4 s of 10.0 s"},
         {"shorter on purpose", Media(5, "va"), Media(10, "va"), lengthChanged, {}, OutputVerdict::Good, ""},
-        {"longer", Media(12, "va"), Media(10, "va"), keepAll, {}, OutputVerdict::Warned,
-         "12.0 s where 10.0 s was asked for"},
+        // A stream copy's segment starts at a keyframe before its start.
+        {"longer", Media(12, "va"), Media(10, "va"), keepAll, {}, OutputVerdict::Good, ""},
         {"damage words", Media(10, "va"), Media(10, "va"), keepAll, damage, OutputVerdict::Warned,
          "ffmpeg reported 'File ended prematurely'"},
         {"short wins over words", Media(6, "va"), Media(10, "va"), keepAll, damage, OutputVerdict::Short,
