@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/readerprocess.h"
 
+#include "engine/ffmpeg/readerprotocol.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -108,17 +110,8 @@ bool ReaderProcess::Start(const std::string& program, std::string& why)
 
 bool ReaderProcess::Send(const std::string& request)
 {
-    for (size_t done = 0; done < request.size();)
-    {
-        // No SIGPIPE when the reader has gone: the answer's read sees it.
-        const ssize_t n = send(m_socket, request.data() + done, request.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    // No SIGPIPE when the reader has gone: the answer's read sees it.
+    return ReaderProtocol::WriteAll(m_socket, request, true);
 }
 
 ReaderProcess::Outcome ReaderProcess::Ask(const std::string& request, std::chrono::steady_clock::time_point deadline,

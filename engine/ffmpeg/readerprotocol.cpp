@@ -1,5 +1,9 @@
 #include "engine/ffmpeg/readerprotocol.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -187,6 +191,22 @@ bool ReadStreamsAnswer(const std::string& line, MediaStreams& media)
         media.streams.push_back(stream);
     }
     media.opened = true;
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes, bool socket)
+{
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const char* from = bytes.data() + done;
+        const size_t left = bytes.size() - done;
+        const ssize_t n = socket ? send(fd, from, left, MSG_NOSIGNAL) : write(fd, from, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
     return true;
 }
 } // namespace ReaderProtocol

@@ -59,6 +59,10 @@ bool ReadAnswer(const std::string& line, double& seconds, std::string& why);
 std::string StreamsAnswer(const MediaStreams& media);
 // False (with `media.why`) for "none" or a line that is not an answer.
 bool ReadStreamsAnswer(const std::string& line, MediaStreams& media);
+// Writes all of `bytes` to `fd`, going on after a signal; false when the
+// other end has gone. `socket`: sent without SIGPIPE (the reader's socket
+// seen from the window's process), otherwise written (the reader's output).
+bool WriteAll(int fd, const std::string& bytes, bool socket);
 } // namespace ReaderProtocol
 
 #endif

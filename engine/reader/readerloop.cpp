@@ -29,23 +29,6 @@ bool PrepareReaderProcess(long parent, unsigned long long memoryLimit)
 
 namespace
 {
-bool WriteAll(int fd, const std::string& text)
-{
-    for (size_t done = 0; done < text.size();)
-    {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-} // namespace
-
-namespace
-{
 std::string AnswerFor(const std::string& path, bool streams, const DurationRead& read, const StreamsRead& streamsRead)
 {
     if (streams)
@@ -68,7 +51,7 @@ int ServeRequests(const DurationRead& read, const StreamsRead& streamsRead)
             return 2;
         if (taken == ReaderProtocol::Taken::Request)
         {
-            if (!WriteAll(STDOUT_FILENO, AnswerFor(path, streams, read, streamsRead)))
+            if (!ReaderProtocol::WriteAll(STDOUT_FILENO, AnswerFor(path, streams, read, streamsRead), false))
                 return 1;
             continue;
         }

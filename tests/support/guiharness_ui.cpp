@@ -172,14 +172,15 @@ void FrameTest::TearDown()
 
 void FrameTest::SetInputs(const std::vector<std::string>& paths)
 {
-    frame->m_inputFiles.clear();
+    wxArrayString files;
     // File-system bytes, converted as the program converts every name, so
     // a name that is not UTF-8 comes in as a picker would give it.
     for (const std::string& path : paths)
-        frame->m_inputFiles.push_back(wxString(path.c_str(), *wxConvFileName));
-    NaturalSort(frame->m_inputFiles);
+        files.push_back(wxString(path.c_str(), *wxConvFileName));
+    NaturalSort(files);
+    frame->InputFiles().SetFiles(files);
     if (!paths.empty())
-        frame->m_inputFolder = wxFileName(frame->m_inputFiles[0]).GetPath();
+        frame->InputFiles().SetPickerFolder(wxFileName(files[0]).GetPath());
 }
 
 void FrameTest::SetOutputFolder(const std::string& folder)

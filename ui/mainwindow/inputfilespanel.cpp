@@ -1,6 +1,9 @@
 // The "Input Files:" group: its buttons, the list, and the count in its title.
 #include "ui/mainwindow/inputfilespanel.h"
 
+#include "engine/files/inputfiles.h"
+#include "engine/files/listorder.h"
+#include "engine/files/naturalorder.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/inputlist.h"
 
@@ -53,16 +56,66 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
     SetSizer(panelSizer);
 }
 
-void InputFilesPanel::ShowFiles(const wxArrayString& files)
+wxArrayString InputFilesPanel::AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates)
 {
-    m_inputFilesList->ShowPaths(files);
-    if (files.empty())
+    return MergeInputFiles(m_files, files, m_arrangedByHand, duplicates);
+}
+
+void InputFilesPanel::ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates)
+{
+    Clear();
+    MergeInputFiles(m_files, picked, false, duplicates);
+}
+
+void InputFilesPanel::RemoveAt(const wxArrayInt& indices)
+{
+    // From the end, so that the earlier indices stay valid.
+    for (size_t i = indices.size(); i-- > 0;)
+        m_files.RemoveAt(static_cast<size_t>(indices[i]));
+}
+
+void InputFilesPanel::Clear()
+{
+    m_files.Empty();
+    m_arrangedByHand = false;
+}
+
+std::vector<size_t> InputFilesPanel::MoveRows(const std::vector<size_t>& selected, int step)
+{
+    const std::vector<size_t> placed = MoveEntries(m_files, selected, step);
+    if (placed != selected)
+        m_arrangedByHand = true;
+    return placed;
+}
+
+bool InputFilesPanel::MoveRowsTo(const std::vector<size_t>& selected, size_t to, std::vector<size_t>& placed)
+{
+    const wxArrayString before = m_files;
+    placed = MoveEntriesTo(m_files, selected, to);
+    if (m_files == before)
+        return false;
+    m_arrangedByHand = true;
+    return true;
+}
+
+bool InputFilesPanel::SortByName()
+{
+    const wxArrayString before = m_files;
+    NaturalSort(m_files);
+    m_arrangedByHand = false;
+    return m_files != before;
+}
+
+void InputFilesPanel::ShowFiles()
+{
+    m_inputFilesList->ShowPaths(m_files);
+    if (m_files.empty())
     {
         m_box->SetLabel(_("Input Files:"));
         return;
     }
     // The same English for one and many; other languages may differ.
-    const int count = static_cast<int>(files.size());
+    const int count = static_cast<int>(m_files.size());
     m_box->SetLabel(
         wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
 }

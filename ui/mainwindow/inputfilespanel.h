@@ -7,14 +7,15 @@
 
 #include <vector>
 
+struct DuplicateName;
 class BatchRows;
 class InputFileList;
 class wxButton;
 class wxStaticBox;
 
 // The "Input Files:" group: the list of inputs, with Browse, Add... and the
-// buttons that move rows. It shows the files it is given; the window keeps
-// them. The buttons' commands (Browse under the id it is given, wxID_ADD,
+// buttons that move rows. It keeps the inputs in the job's order and shows
+// them when told to. The buttons' commands (Browse under the id it is given, wxID_ADD,
 // ID_MOVE_UP, ID_MOVE_DOWN) and the list's own commands go on to the window
 // that holds it, which also decides when Move up and Move down are enabled.
 class InputFilesPanel : public wxPanel
@@ -23,8 +24,28 @@ public:
     // The group's box takes `groupId`; Browse sends `browseId`.
     InputFilesPanel(wxWindow* parent, int groupId, int browseId);
 
-    // Shows `files` in this order, and their count in the group's title.
-    void ShowFiles(const wxArrayString& files);
+    // The inputs, in the job's order.
+    const wxArrayString& Files() const { return m_files; }
+    // Merges regular files into the inputs (in natural order, or at the end
+    // once the user has moved rows); returns those added. Each one listed
+    // already under another name goes to `duplicates`.
+    wxArrayString AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates);
+    // The picked files replace the inputs, in natural order.
+    void ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates);
+    // Removes the inputs at `indices` (ascending).
+    void RemoveAt(const wxArrayInt& indices);
+    void Clear();
+    // Moves the inputs at `selected` by `step` rows; returns where they are now.
+    std::vector<size_t> MoveRows(const std::vector<size_t>& selected, int step);
+    // Moves the inputs at `selected` to row `to`; false when nothing moved.
+    bool MoveRowsTo(const std::vector<size_t>& selected, size_t to, std::vector<size_t>& placed);
+    // The inputs in natural order again; false when that changed nothing.
+    bool SortByName();
+    // Where the input pickers open: where the last added files came from.
+    const wxString& PickerFolder() const { return m_pickerFolder; }
+    void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }
+    // Shows the inputs in their order, and their count in the group's title.
+    void ShowFiles();
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).
@@ -52,6 +73,8 @@ public:
     wxButton* MoveUpButton() const { return m_moveUpButton; }
     wxButton* MoveDownButton() const { return m_moveDownButton; }
     InputFileList* InputFilesList() const { return m_inputFilesList; }
+    // The inputs become `files` as they are, not yet shown, as if picked.
+    void SetFiles(const wxArrayString& files) { m_files = files; }
 
 private:
     wxStaticBox* m_box = nullptr;
@@ -60,6 +83,10 @@ private:
     wxButton* m_moveUpButton = nullptr;
     wxButton* m_moveDownButton = nullptr;
     InputFileList* m_inputFilesList = nullptr;
+    wxArrayString m_files;
+    wxString m_pickerFolder;
+    // The user has moved rows: additions go to the end, not into order.
+    bool m_arrangedByHand = false;
 
     void CreateControls(int groupId, int browseId);
 };

@@ -1,8 +1,9 @@
 #ifndef QUORVID_JOBRUN_H
 #define QUORVID_JOBRUN_H
 
-// The window's side of a job: the main frame as the job's host, and one
-// Execute from start to summary around the job's run session.
+// The window's side of one job's run: the window as the job's host, and one
+// Execute from start to end around the job's run session. The job
+// controller makes one for each job and words its end.
 
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"

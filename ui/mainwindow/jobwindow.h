@@ -7,7 +7,7 @@ class wxWindow;
 
 // What a running job needs of the window it runs in: a parent for its
 // questions, the desktop's notifications, and the settings to grey while it
-// runs. The main frame is one; a job needs to know no more of it.
+// runs. The job controller is one, for the frame; a job needs to know no more.
 class JobWindow
 {
 public:

@@ -4,10 +4,7 @@
 #include "engine/files/privatetempfolder.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
-#include "ui/mainwindow/jobrun.h"
 #include "ui/app/identity.h"
-#include "ui/desktop/notifier.h"
-#include "ui/desktop/sessionactions.h"
 #include "ui/app/resources.h"
 #include "ui/mainwindow/sampletry.h"
 #include "ui/widgets/statusbar.h"
@@ -43,16 +40,14 @@ int ReserveAboutId()
 const int ID_ABOUT = ReserveAboutId();
 
 MainFrame::MainFrame()
-    : m_panel(nullptr),
-      m_statusBar(nullptr)
 {
     if (!Create())
         return;
 
     SetIcon(LoadResourceIcon("programicon"));
     SetTitle(AppIdentity::Current().m_name);
-    m_notifier.reset(new Notifier(this, AppIdentity::Current().m_name));
-    SetUpWhenDone();
+    m_jobs->SetUpNotifications(AppIdentity::Current().m_name);
+    m_jobs->SetUpWhenDone();
 
     // The path at which ffmpeg was found only serves to find its manual;
     // jobs start ffmpeg through the system's own program search.
@@ -68,13 +63,9 @@ MainFrame::MainFrame()
 
 MainFrame::~MainFrame()
 {
-    // Nothing follows a job once the window has gone.
-    CancelWhenDone();
-    // A job still running ends with the window: no further step, and its
-    // ffmpeg and whatever that started are stopped.
-    if (m_job)
-        m_job->Cancel();
-    m_job.reset();
+    // Nothing follows a job once the window has gone, and a job still
+    // running ends with it, before Try's trial and folders go.
+    m_jobs.reset();
 }
 
 bool MainFrame::Create()
@@ -101,11 +92,4 @@ bool MainFrame::Create()
 
     CreateControls();
     return true;
-}
-
-// Every notification of the program goes through here.
-void MainFrame::DoNotify(wxString message, int flags, int timeout)
-{
-    if (m_notifier)
-        m_notifier->Show(message, flags, timeout);
 }

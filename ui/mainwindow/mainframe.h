@@ -2,12 +2,11 @@
 #define QUORVID_MAINFRAME_H
 
 #include "engine/settings/whendone.h"
-#include "engine/job/batchrows.h"
 #include "engine/job/job.h"
 #include "ui/mainwindow/jobkindpanel.h"
 #include "ui/mainwindow/executionpanel.h"
 #include "ui/mainwindow/inputfilespanel.h"
-#include "ui/mainwindow/jobwindow.h"
+#include "ui/mainwindow/jobcontroller.h"
 #include "ui/mainwindow/outputfolderpanel.h"
 #include "ui/mainwindow/switchespanel.h"
 #include "ui/widgets/steadyframe.h"
@@ -15,19 +14,15 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
-#include <wx/weakref.h>
 #include <wx/timer.h>
 
 #include <memory>
 #include <vector>
 
-class FocusKeeper;
 class FolderShower;
-class JobRun;
 class PrivateTempFolder;
 class SampleTry;
 class ProgressPanel;
-class SessionActions;
 class WhenDoneWindow;
 struct DuplicateName;
 struct JobSettings;
@@ -35,7 +30,6 @@ class wxBoxSizer;
 class wxSizer;
 class wxPanel;
 class wxStatusBar;
-class Notifier;
 
 // Command identifiers, allocated once at start-up in this order.
 extern const int ID_STATUSBAR;
@@ -47,8 +41,9 @@ extern const int ID_INPUT_GROUP;
 extern const int ID_LAST;
 extern const int ID_ABOUT;
 
-// The one main window: settings, controls and the jobs that run from it.
-class MainFrame : public SteadyFrame, public JobWindow
+// The one main window: its panels, menu and status bar; the jobs that run
+// from it belong to its job controller.
+class MainFrame : public SteadyFrame, private JobController::Window
 {
 public:
     MainFrame();
@@ -94,21 +89,26 @@ public:
 
     // Jobs: the settings are taken once when a job starts; an Execute then
     // runs from the event loop until it reports its end.
-    JobSettings CaptureJobSettings() const;
-    bool IsJobRunning() const;
+    JobSettings CaptureJobSettings() const override;
+    bool IsJobRunning() const { return m_jobs && m_jobs->IsRunning(); }
     // The settings controls (everything but a job's progress and Stop).
     void EnableSettings(bool enable) override;
     // The progress of a running Execute, with its Stop; null before the
     // first one.
     ProgressPanel* GetProgressPanel() const { return m_progressPanel; }
-    // Every notification of the program goes through here.
-    void DoNotify(wxString message, int flags, int timeout) override;
-    wxWindow* AsWindow() override { return this; }
+    // Every notification of the program goes through the job controller.
+    void DoNotify(wxString message, int flags, int timeout)
+    {
+        if (m_jobs)
+            m_jobs->DoNotify(message, flags, timeout);
+    }
 
     // The action chosen under "When done:".
-    WhenDoneAction ChosenWhenDone() const;
+    WhenDoneAction ChosenWhenDone() const { return m_jobs->ChosenWhenDone(); }
     // The countdown after a job, while it shows; null otherwise.
-    WhenDoneWindow* GetWhenDoneWindow() const;
+    WhenDoneWindow* GetWhenDoneWindow() const { return m_jobs->GetWhenDoneWindow(); }
+    // What starts, follows and ends the jobs.
+    JobController& Jobs() const { return *m_jobs; }
 
     // True when a job has everything it needs to run.
     bool CanRun() const;
@@ -143,27 +143,8 @@ public:
     // The "Specifications:" group: output name, switches, presets, command line, Try.
     SwitchesPanel& SwitchesGroup() const { return *m_switchesPanel; }
 
-    // Controls, in creation order.
-    wxPanel* m_panel;
     // The "Execution:" group with the buttons under it.
     ExecutionPanel& Execution() const { return *m_executionPanel; }
-
-    // Settings and state.
-    wxString m_inputFolder;
-    wxString m_batchFolder;
-    wxString m_batchFile;
-    wxArrayString m_inputFiles;
-    // The user has moved rows: additions go to the end, not into order.
-    bool m_arrangedByHand = false;
-    // What the last job did to each input; the list shows it.
-    BatchRows m_batchRows;
-    wxStatusBar* m_statusBar;
-    wxFileName m_helpFile;
-    // How long the countdown before the "When done:" action lasts, in
-    // seconds; tests shorten it.
-    int m_whenDoneSeconds = 60;
-    // Desktop notifications; released when the window closes.
-    std::unique_ptr<Notifier> m_notifier;
 
     // The command line shown follows the settings a moment after each change.
     void SchedulePreview();
@@ -179,40 +160,38 @@ public:
     // Lets go of the job, Try and their temporary folders.
     void ReleaseForExit();
 
+    // Test surface: what GUI tests read of the frame itself.
+    // The scrolling panel that holds every group.
+    wxPanel* SettingsArea() const { return m_panel; }
+    // ffmpeg's manual, as found beside ffmpeg on PATH.
+    const wxFileName& HelpFile() const { return m_helpFile; }
+
 private:
+    wxWindow* AsWindow() override { return this; }
+    ProgressPanel* ShowProgressPanel(bool show) override;
+
+    // Controls, in creation order.
+    wxPanel* m_panel = nullptr;
+    wxStatusBar* m_statusBar = nullptr;
+    wxFileName m_helpFile;
     InputFilesPanel* m_inputFilesPanel = nullptr;
     JobKindPanel* m_jobKindPanel = nullptr;
     OutputFolderPanel* m_outputFolderPanel = nullptr;
     SwitchesPanel* m_switchesPanel = nullptr;
-    // The Execute that is running, or has just ended.
-    std::unique_ptr<JobRun> m_job;
+    // Execute, Run failed again and Create Batch File, from start to summary.
+    std::unique_ptr<JobController> m_jobs;
     ProgressPanel* m_progressPanel = nullptr;
     // What EnableSettings(false) disabled, for putting back.
     std::vector<int> m_disabledMenus;
-    // Where the focus goes back to when the running job ends.
-    std::unique_ptr<FocusKeeper> m_jobFocus;
-    // Suspending and powering off through logind, and what it permits.
-    std::unique_ptr<SessionActions> m_sessionActions;
     // Show in folder's requests to the file manager; made at the first.
     std::unique_ptr<FolderShower> m_folderShower;
     ExecutionPanel* m_executionPanel = nullptr;
-    std::vector<WhenDoneAction> m_whenDoneOffered;
-    wxWeakRef<wxWindow> m_whenDoneWindow;
 
     void ShowInputFiles();
-    // Runs a job with `settings`; `retry`: over the failed rows of the last.
-    void StartJob(const JobSettings& settings, bool retry);
-    // The rows whose state changed are redrawn, and Run failed again follows.
-    void ShowRowChanges();
-    // The job's settings or the list changed: the last job's states go.
-    void ForgetRowStates();
-    void OnRowTimer(wxTimerEvent& event);
     void MoveSelected(int step);
     void BindRowCommands();
     // Process Type and Specifications.
     wxBoxSizer* m_middleRow = nullptr;
-    // Refreshes the running rows' percentages while a job runs.
-    wxTimer m_rowTimer;
     void CreateSwitchesGroup(wxSizer* row);
     // The command line follows the settings' changes.
     void BindPreview();
@@ -222,17 +201,10 @@ private:
     // declared before the trial, so that its ffmpeg has ended by then.
     std::vector<std::unique_ptr<PrivateTempFolder>> m_tryFolders;
     std::unique_ptr<SampleTry> m_try;
-    // The heading and summary of an Execute that has ended.
-    void OnJobEnded(const JobRun& run, JobEnding ending);
-    void ShowProgressPanel(bool show);
-    // Asks logind what the session may do, and offers that when it answers.
-    void SetUpWhenDone();
-    void OfferWhenDone(const std::vector<WhenDoneAction>& actions);
-    // The countdown to `action`, showing the job's summary.
-    void StartWhenDone(WhenDoneAction action, const wxString& summary);
-    void CancelWhenDone();
-    void DoWhenDone(WhenDoneAction action);
-    // Merges regular files into m_inputFiles and shows the list; with no
+    // The input picker, opening where the last inputs came from; true when
+    // files were picked.
+    bool PickInputFiles(const wxString& wildcard, const wxString& message, wxArrayString& picked);
+    // Merges regular files into the inputs and shows the list; with no
     // output folder yet, the output folder becomes the first input's.
     // Returns how many were added.
     size_t AddInputFiles(const wxArrayString& files);

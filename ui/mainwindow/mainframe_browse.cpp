@@ -4,7 +4,6 @@
 #include "ui/widgets/focuskeeper.h"
 #include "engine/files/inputfiles.h"
 #include "engine/files/pathtext.h"
-#include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
 
@@ -16,22 +15,15 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 {
     const FocusKeeper keepFocus(m_inputFilesPanel->BrowseInButton());
     TransferDataFromWindow();
-    if (m_inputFolder.empty())
-        m_inputFolder = wxFileName::GetCwd();
-    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
-
     // The chosen files replace the list; a cancelled choice leaves it alone.
     wxArrayString picked;
-    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*)|*"), picked,
-                                       _("Select Input Files..."), true) == wxID_OK)
+    if (PickInputFiles(_("All Files (*)|*"), _("Select Input Files..."), picked))
     {
-        m_inputFiles.Empty();
-        m_arrangedByHand = false;
         std::vector<DuplicateName> duplicates;
-        MergeInputFiles(m_inputFiles, picked, false, &duplicates);
+        m_inputFilesPanel->ReplaceFiles(picked, &duplicates);
         ReportDuplicateNames(duplicates);
         if (m_outputFolderPanel->Folder().empty())
-            m_outputFolderPanel->SetFolder(m_inputFolder);
+            m_outputFolderPanel->SetFolder(m_inputFilesPanel->PickerFolder());
     }
     ShowInputFiles();
     wxLogStatus(wxEmptyString);
@@ -40,25 +32,26 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
 void MainFrame::ShowInputFiles()
 {
     // A row's state belongs to the job that ran over this list.
-    ForgetRowStates();
+    m_jobs->ForgetRowStates();
     SchedulePreview();
-    m_inputFilesPanel->ShowFiles(m_inputFiles);
+    m_inputFilesPanel->ShowFiles();
 }
 
 void MainFrame::OnBrowseOut(wxCommandEvent&)
 {
     const FocusKeeper keepFocus(m_outputFolderPanel->BrowseOutButton());
     TransferDataFromWindow();
-    m_outputFolderPanel->ChooseFolder(m_inputFolder);
+    m_outputFolderPanel->ChooseFolder(m_inputFilesPanel->PickerFolder());
     wxLogStatus(wxEmptyString);
 }
 
 void MainFrame::OnInputFolder(wxCommandEvent&)
 {
-    if (!m_inputFiles.empty())
+    const wxArrayString& inputs = m_inputFilesPanel->Files();
+    if (!inputs.empty())
     {
         m_outputFolderPanel->SetFolder(
-            PathText::GetStartFolder(wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME)));
+            PathText::GetStartFolder(wxFileName(inputs[0]).GetPath(wxPATH_GET_VOLUME)));
     }
     wxLogStatus(wxEmptyString);
 }

@@ -29,7 +29,9 @@ void MainFrame::CreateControls()
     // The input list takes whatever height and width the window gains.
     panelSizer->Add(contentSizer, 1, wxEXPAND | wxALL, 6);
     CreateGroups(contentSizer);
-    OfferWhenDone(OfferedActions(false, false));
+    JobController::Window& window = *this;
+    m_jobs = std::make_unique<JobController>(window, *m_inputFilesPanel, *m_outputFolderPanel, *m_executionPanel);
+    m_jobs->OfferWhenDone(OfferedActions(false, false));
 
     m_panel->SetSizer(panelSizer);
     frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
@@ -129,7 +131,7 @@ void MainFrame::CreateSwitchesGroup(wxSizer* row)
         OnTry(event);
     };
     callbacks.tryRunning = [this] { return m_try && m_try->IsRunning(); };
-    callbacks.canStartTry = [this] { return !m_inputFiles.empty() && !IsJobRunning(); };
+    callbacks.canStartTry = [this] { return !m_inputFilesPanel->Files().empty() && !IsJobRunning(); };
     m_switchesPanel = new SwitchesPanel(m_panel, std::move(callbacks));
     row->Add(m_switchesPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     BindPreview();

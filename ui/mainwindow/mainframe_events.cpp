@@ -7,7 +7,6 @@
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/app/identity.h"
-#include "ui/desktop/notifier.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -51,7 +50,8 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    m_notifier.reset();
+    if (m_jobs)
+        m_jobs->ReleaseNotifications();
     event.Skip();
 }
 
@@ -79,10 +79,20 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     event.Skip();
 }
 
+void MainFrame::OnExecute(wxCommandEvent&)
+{
+    m_jobs->Execute();
+}
+
+void MainFrame::OnBatch(wxCommandEvent&)
+{
+    m_jobs->CreateBatchFile();
+}
+
 bool MainFrame::CanRun() const
 {
     return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFiles.empty();
+           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty();
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

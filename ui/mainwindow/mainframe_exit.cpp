@@ -3,29 +3,27 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/files/privatetempfolder.h"
-#include "ui/mainwindow/jobrun.h"
 #include "ui/mainwindow/sampletry.h"
 
 void MainFrame::StopForExit(bool force)
 {
-    CancelWhenDone();
-    if (m_job && m_job->IsRunning())
-        m_job->Cancel(force);
+    if (m_jobs)
+        m_jobs->StopForExit(force);
     if (m_try && m_try->IsRunning())
         m_try->Stop();
 }
 
 bool MainFrame::IsWindingDown() const
 {
-    // A job waiting at a question runs no ffmpeg: nothing to wait for.
-    return (m_job && m_job->IsRunning() && m_job->Session().RunsInFlight() > 0) || (m_try && m_try->IsRunning());
+    return (m_jobs && m_jobs->IsWindingDown()) || (m_try && m_try->IsRunning());
 }
 
 void MainFrame::ReleaseForExit()
 {
     // A job that still runs is ended with its runs; their temporary
     // outputs go, as do a join's list and Try's samples with their folders.
-    m_job.reset();
+    if (m_jobs)
+        m_jobs->ReleaseJob();
     m_try.reset();
     m_tryFolders.clear();
 }

@@ -17,14 +17,14 @@
 size_t MainFrame::AddInputFiles(const wxArrayString& files)
 {
     std::vector<DuplicateName> duplicates;
-    const wxArrayString added = MergeInputFiles(m_inputFiles, files, m_arrangedByHand, &duplicates);
+    const wxArrayString added = m_inputFilesPanel->AddFiles(files, &duplicates);
     if (!added.empty())
     {
         // The input picker opens where the added files came from next time.
-        m_inputFolder = PathText::GetFolderPart(added[0]);
+        m_inputFilesPanel->SetPickerFolder(PathText::GetFolderPart(added[0]));
         // The output folder follows the first input, as after Browse.
         if (m_outputFolderPanel->Folder().empty())
-            m_outputFolderPanel->SetFolder(PathText::GetFolderPart(m_inputFiles[0]));
+            m_outputFolderPanel->SetFolder(PathText::GetFolderPart(m_inputFilesPanel->Files()[0]));
     }
     ShowInputFiles();
     // Execute and Create Batch File follow at once, not only at the next idle time.
@@ -55,15 +55,23 @@ void MainFrame::ReportSkippedNames(const wxArrayString& skipped)
     wxLogWarning("%s", message);
 }
 
+bool MainFrame::PickInputFiles(const wxString& wildcard, const wxString& message, wxArrayString& picked)
+{
+    wxString folder = m_inputFilesPanel->PickerFolder();
+    if (folder.empty())
+        folder = wxFileName::GetCwd();
+    folder = PathText::GetStartFolder(folder);
+    const int answer = Pickers::SelectInputFiles(this, folder, wildcard, picked, message, true);
+    // The picker remembers where it was left; added files may say otherwise.
+    m_inputFilesPanel->SetPickerFolder(folder);
+    return answer == wxID_OK;
+}
+
 void MainFrame::OnAddIn(wxCommandEvent&)
 {
     TransferDataFromWindow();
-    if (m_inputFolder.empty())
-        m_inputFolder = wxFileName::GetCwd();
-    m_inputFolder = PathText::GetStartFolder(m_inputFolder);
     wxArrayString picked;
-    if (Pickers::SelectInputFiles(this, m_inputFolder, _("All Files (*.*)|*.*||"), picked,
-                                       _("Add Input Files..."), true) == wxID_OK)
+    if (PickInputFiles(_("All Files (*.*)|*.*||"), _("Add Input Files..."), picked))
         AddInputFiles(picked);
     wxLogStatus(wxEmptyString);
 }
@@ -73,15 +81,14 @@ void MainFrame::OnRemoveInputs(wxCommandEvent&)
     const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
     if (selected.empty())
         return;
-    // Removed from the end so that the earlier indices stay valid.
-    for (size_t i = selected.size(); i-- > 0;)
-        m_inputFiles.RemoveAt(static_cast<size_t>(selected[i]));
+    m_inputFilesPanel->RemoveAt(selected);
     ShowInputFiles();
     // The entry now where the first removed one was gets the selection, so
     // that pressing Delete again goes on down the list.
-    if (!m_inputFiles.empty())
+    const wxArrayString& inputs = m_inputFilesPanel->Files();
+    if (!inputs.empty())
     {
-        const int next = std::min(selected[0], static_cast<int>(m_inputFiles.size()) - 1);
+        const int next = std::min(selected[0], static_cast<int>(inputs.size()) - 1);
         m_inputFilesPanel->AddToSelection(next);
     }
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -90,8 +97,7 @@ void MainFrame::OnRemoveInputs(wxCommandEvent&)
 
 void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 {
-    m_inputFiles.Empty();
-    m_arrangedByHand = false;
+    m_inputFilesPanel->Clear();
     ShowInputFiles();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     wxLogStatus(wxEmptyString);

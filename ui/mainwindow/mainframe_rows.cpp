@@ -3,13 +3,9 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/job/job.h"
-#include "engine/files/listorder.h"
-#include "engine/files/naturalorder.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/widgets/inputlist.h"
-#include "ui/app/identity.h"
-#include "ui/mainwindow/jobrun.h"
 
 #include <wx/button.h>
 #include <wx/filefn.h>
@@ -43,20 +39,18 @@ void MainFrame::BindRowCommands()
     Bind(wxEVT_MENU, &MainFrame::OnOpenOutput, this, ID_OPEN_OUTPUT);
     Bind(wxEVT_MENU, &MainFrame::OnShowInFolder, this, ID_SHOW_IN_FOLDER);
     Bind(wxEVT_MENU, &MainFrame::OnRunFailedAgain, this, ID_RUN_FAILED_AGAIN);
-    m_rowTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, &MainFrame::OnRowTimer, this, m_rowTimer.GetId());
     // The buttons follow the selection.
     auto updateMove = [this](wxUpdateUIEvent& event) {
         const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
         const bool up = event.GetId() == ID_MOVE_UP;
         event.Enable(!selected.empty() && (up ? selected[0] > 0
-                                              : static_cast<size_t>(selected.back()) + 1 < m_inputFiles.size()));
+                                              : static_cast<size_t>(selected.back()) + 1 < m_inputFilesPanel->Files().size()));
     };
     Bind(wxEVT_UPDATE_UI, updateMove, ID_MOVE_UP);
     Bind(wxEVT_UPDATE_UI, updateMove, ID_MOVE_DOWN);
     // Any change of a job's setting makes the last job's states stale.
     auto forget = [this](wxCommandEvent& event) {
-        ForgetRowStates();
+        m_jobs->ForgetRowStates();
         event.Skip();
     };
     m_panel->Bind(wxEVT_TEXT, forget);
@@ -64,7 +58,6 @@ void MainFrame::BindRowCommands()
     m_panel->Bind(wxEVT_RADIOBUTTON, forget);
     m_panel->Bind(wxEVT_COMBOBOX, forget);
     m_panel->Bind(wxEVT_SPINCTRL, forget);
-    m_inputFilesPanel->SetBatchRows(&m_batchRows);
 }
 
 void MainFrame::MoveSelected(int step)
@@ -74,10 +67,9 @@ void MainFrame::MoveSelected(int step)
     const std::vector<size_t> selected = ToSizes(m_inputFilesPanel->SelectedIndices());
     if (selected.empty())
         return;
-    const std::vector<size_t> placed = MoveEntries(m_inputFiles, selected, step);
+    const std::vector<size_t> placed = m_inputFilesPanel->MoveRows(selected, step);
     if (placed == selected)
         return;
-    m_arrangedByHand = true;
     ShowInputFiles();
     m_inputFilesPanel->SelectIndices(placed);
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -100,11 +92,9 @@ void MainFrame::OnMoveTo(wxCommandEvent& event)
     const std::vector<size_t> selected = ToSizes(m_inputFilesPanel->SelectedIndices());
     if (selected.empty() || event.GetInt() < 0)
         return;
-    const wxArrayString before = m_inputFiles;
-    const std::vector<size_t> placed = MoveEntriesTo(m_inputFiles, selected, static_cast<size_t>(event.GetInt()));
-    if (m_inputFiles == before)
+    std::vector<size_t> placed;
+    if (!m_inputFilesPanel->MoveRowsTo(selected, static_cast<size_t>(event.GetInt()), placed))
         return;
-    m_arrangedByHand = true;
     ShowInputFiles();
     m_inputFilesPanel->SelectIndices(placed);
 }
@@ -113,10 +103,7 @@ void MainFrame::OnSortByName(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
-    const wxArrayString before = m_inputFiles;
-    NaturalSort(m_inputFiles);
-    m_arrangedByHand = false;
-    if (m_inputFiles != before)
+    if (m_inputFilesPanel->SortByName())
         ShowInputFiles();
 }
 
@@ -124,7 +111,7 @@ void MainFrame::OnOpenOutput(wxCommandEvent&)
 {
     for (int index : m_inputFilesPanel->SelectedIndices())
     {
-        const RowStatus& status = m_batchRows.StatusOf(m_inputFiles[index]);
+        const RowStatus& status = m_jobs->Rows().StatusOf(m_inputFilesPanel->Files()[index]);
         if (status.state != RowState::Done || status.output.empty())
             continue;
         if (!wxLaunchDefaultApplication(status.output))
@@ -140,8 +127,8 @@ void MainFrame::OnShowInFolder(wxCommandEvent&)
     if (selected.empty())
         return;
     // A done row shows its output, any other row its input.
-    const wxString& input = m_inputFiles[selected[0]];
-    const RowStatus& status = m_batchRows.StatusOf(input);
+    const wxString& input = m_inputFilesPanel->Files()[selected[0]];
+    const RowStatus& status = m_jobs->Rows().StatusOf(input);
     const wxString shown = status.state == RowState::Done && wxFileExists(status.output) ? status.output : input;
     if (!m_folderShower)
         m_folderShower = std::make_unique<FolderShower>();
@@ -150,51 +137,5 @@ void MainFrame::OnShowInFolder(wxCommandEvent&)
 
 void MainFrame::OnRunFailedAgain(wxCommandEvent&)
 {
-    if (IsJobRunning())
-        return;
-    const wxArrayString failed = m_batchRows.FailedInputs();
-    if (failed.empty())
-        return;
-    TransferDataFromWindow();
-    if (!wxDirExists(m_outputFolderPanel->Folder()))
-    {
-        wxLogStatus(_("Output folder does not exist."));
-        wxLogError(_("Output folder does not exist:\n%s\n"), m_outputFolderPanel->Folder());
-        return;
-    }
-    JobSettings settings = CaptureJobSettings();
-    // A join's failure is the whole join's: it runs again over every row.
-    if (settings.kind != JobKind::Join)
-        settings.inputs = failed;
-    wxBeginBusyCursor(&AppIdentity::Current().m_busyCursor);
-    m_jobFocus = std::make_unique<FocusKeeper>(m_executionPanel->FocusAfterExecute());
-    StartJob(settings, settings.kind != JobKind::Join);
-}
-
-void MainFrame::ShowRowChanges()
-{
-    m_inputFilesPanel->RefreshRows(m_batchRows.TakeChanged());
-    const bool failures = !m_batchRows.IsActive() && !m_batchRows.FailedInputs().empty();
-    m_executionPanel->ShowRunFailed(failures);
-}
-
-void MainFrame::ForgetRowStates()
-{
-    if (IsJobRunning() || m_batchRows.Empty())
-        return;
-    m_batchRows.Clear();
-    ShowRowChanges();
-}
-
-void MainFrame::OnRowTimer(wxTimerEvent&)
-{
-    if (!m_job || !m_job->IsRunning())
-    {
-        m_rowTimer.Stop();
-        return;
-    }
-    const BatchEstimator& estimator = m_job->Session().Estimator();
-    for (size_t step : m_batchRows.RunningSteps())
-        m_batchRows.StepProgress(step, estimator.StepFraction(step));
-    ShowRowChanges();
+    m_jobs->RunFailedAgain();
 }

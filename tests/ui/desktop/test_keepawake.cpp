@@ -117,12 +117,14 @@ TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
 {
     Begin({"--session-manager"});
     Choose(WhenDoneAction::Quit);
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     for (const char* name : {"a.mp4", "b.mp4"})
         MakeClip(tmp / name, 0.5);
     WriteFile(out + "/b_copy.mkv", "older");
     SetInputs({tmp / "a.mp4", tmp / "b.mp4"});
-    Settings("_copy.mkv", "-c copy");
+    // Held to real time, as in the order test below: a copy can end before
+    // the session manager, second in the order, has been asked.
+    Settings("_copy.mkv", "-vf realtime -c:v mpeg4");
     // The first file runs; the second's output exists, and the user cancels.
     wxTEST_DIALOG(StartExecute(); ASSERT_TRUE(WaitForJobEnd()), wxExpectModal<OverwriteDialog>(wxID_CANCEL));
     EXPECT_TRUE(FileExists(out + "/a_copy.mkv"));

@@ -54,7 +54,7 @@ TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)
 {
     WindowManager wm;
     Begin(Logind());
-    frame->m_whenDoneSeconds = 3;
+    frame->Jobs().SetWhenDoneSeconds(3);
     Choose(WhenDoneAction::PowerOff);
     if (wm.Running())
     {
@@ -103,7 +103,7 @@ TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)
 TEST_F(WhenDone, FollowsAJobWithFailuresAndSuspends)
 {
     Begin(Logind());
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     Choose(WhenDoneAction::Suspend);
     const std::string good = tmp / "good.mp4";
     const std::string bad = tmp / "bad.mp4";
@@ -126,7 +126,7 @@ TEST_F(WhenDone, FollowsAJobWithFailuresAndSuspends)
 TEST_F(WhenDone, CancelLeavesTheComputerOn)
 {
     Begin(Logind());
-    frame->m_whenDoneSeconds = 2;
+    frame->Jobs().SetWhenDoneSeconds(2);
     Choose(WhenDoneAction::PowerOff);
     OneClip(0.5, "_copy.mkv", "-c copy");
     StartExecute();
@@ -146,7 +146,7 @@ TEST_F(WhenDone, CancelLeavesTheComputerOn)
 TEST_F(WhenDone, RefusalIsReported)
 {
     Begin(Logind({"--refuse"}));
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     Choose(WhenDoneAction::PowerOff);
     OneClip(0.5, "_copy.mkv", "-c copy");
     StartExecute();
@@ -163,7 +163,7 @@ TEST_F(WhenDone, RefusalIsReported)
 TEST_F(WhenDone, QuitQuorvidClosesTheWindowAsQuitDoes)
 {
     Begin({});
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     Choose(WhenDoneAction::Quit);
     OneClip(0.5, "_copy.mkv", "-c copy");
     StartExecute();
@@ -180,7 +180,7 @@ TEST_F(WhenDone, QuitQuorvidClosesTheWindowAsQuitDoes)
 TEST_F(WhenDone, NothingFollowsAJobThatRanNothing)
 {
     Begin(Logind());
-    frame->m_whenDoneSeconds = 1;
+    frame->Jobs().SetWhenDoneSeconds(1);
     Choose(WhenDoneAction::PowerOff);
     // Switches that cannot be split: the job is refused before any run.
     OneClip(0.5, "_copy.mkv", "-c copy -metadata title=\"unbalanced");

@@ -49,15 +49,15 @@ void Descendants(wxWindow* parent, std::vector<wxWindow*>& all)
 // it is made of, or a group box.
 bool HoldsControls(MainFrame* frame, const wxWindow* w)
 {
-    return w == frame->m_panel || dynamic_cast<const wxStaticBox*>(w) ||
-           (dynamic_cast<const wxPanel*>(w) && w->GetParent() == frame->m_panel);
+    return w == frame->SettingsArea() || dynamic_cast<const wxStaticBox*>(w) ||
+           (dynamic_cast<const wxPanel*>(w) && w->GetParent() == frame->SettingsArea());
 }
 
 // The controls a user works with (not group boxes or the panels).
 std::vector<wxWindow*> Controls(MainFrame* frame)
 {
     std::vector<wxWindow*> all, controls;
-    Descendants(frame->m_panel, all);
+    Descendants(frame->SettingsArea(), all);
     for (wxWindow* w : all)
         if (!HoldsControls(frame, w) && w->IsShown() && w->GetParent() && HoldsControls(frame, w->GetParent()))
             controls.push_back(w);
@@ -197,7 +197,7 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
     SCOPED_TRACE(wxString::Format("work area %dx%d, window %dx%d", area.width, area.height, window.width,
                                   window.height).utf8_string());
     EXPECT_TRUE(area.Contains(window));
-    auto* scroller = dynamic_cast<wxScrolledWindow*>(frame->m_panel);
+    auto* scroller = dynamic_cast<wxScrolledWindow*>(frame->SettingsArea());
     ASSERT_NE(scroller, nullptr);
     const bool resizable = frame->HasFlag(wxRESIZE_BORDER);
     EXPECT_EQ(IsWindowResizable(frame), resizable);
@@ -225,7 +225,7 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
     for (wxWindow* control : Controls(frame))
     {
         SCOPED_TRACE(control->GetName().utf8_string() + " " + control->GetLabel().utf8_string());
-        const wxRect inPanel(frame->m_panel->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+        const wxRect inPanel(frame->SettingsArea()->ScreenToClient(control->GetScreenPosition()), control->GetSize());
         int unitX = 0, unitY = 0;
         scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
         if (unitY > 0)
@@ -236,10 +236,10 @@ TEST_F(Access, FitsTheWorkAreaOrScrollsToEveryControl)
             scroller->Scroll(0, std::max(0, top - 10) / unitY);
             PumpEvents(20);
         }
-        const wxRect now(frame->m_panel->ScreenToClient(control->GetScreenPosition()), control->GetSize());
-        EXPECT_TRUE(wxRect(frame->m_panel->GetClientSize()).Contains(now))
+        const wxRect now(frame->SettingsArea()->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+        EXPECT_TRUE(wxRect(frame->SettingsArea()->GetClientSize()).Contains(now))
             << "at " << now.x << "," << now.y << " size " << now.width << "x" << now.height << " in "
-            << frame->m_panel->GetClientSize().x << "x" << frame->m_panel->GetClientSize().y;
+            << frame->SettingsArea()->GetClientSize().x << "x" << frame->SettingsArea()->GetClientSize().y;
         // Shown on the screen, not beyond its edge.
         EXPECT_TRUE(area.Contains(wxRect(control->GetScreenPosition(), control->GetSize())));
         // Its label is not cut: a control is at least as large as it asks to be

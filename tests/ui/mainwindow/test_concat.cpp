@@ -111,7 +111,7 @@ TEST_F(ConcatJob, JoinsEveryClipInNaturalOrder)
         picks.push_back(W(path));
     wxCommandEvent browse;
     wxTEST_DIALOG(frame->OnBrowseIn(browse), wxExpectModal<PickerFileDialog>(picks));
-    ASSERT_EQ(frame->m_inputFiles.size(), 4u);
+    ASSERT_EQ(frame->InputFiles().Files().size(), 4u);
     // The output takes the time of the first clip joined, not the newest.
     SetModificationTime(a, 1000000000);
     SetModificationTime(c, 1500000000);

@@ -57,8 +57,8 @@ protected:
     {
         ExecuteTest::SetUp();
         frame->OutputFolder().SetFolder(wxString());
-        frame->m_batchFolder.clear();
-        frame->m_batchFile.clear();
+        frame->Jobs().SetBatchFolder(wxString());
+        frame->Jobs().SetBatchFile(wxString());
     }
 
     // The input picker answered with `paths` (file-system bytes).
@@ -107,14 +107,14 @@ TEST_F(FileSafety, ShellLookingFolderNamesStayLiteral)
         MakeFolder(folder);
         MakeClip(folder + "/clip.mkv", 1.0);
         frame->OutputFolder().SetFolder(wxString());
-        frame->m_batchFolder.clear();
+        frame->Jobs().SetBatchFolder(wxString());
         const std::string cwd = U(wxGetCwd());
         const std::vector<std::string> cwdBefore = ListFolder(cwd);
 
         Pick({folder + "/clip.mkv"});
-        ASSERT_EQ(frame->m_inputFiles.size(), 1u);
-        EXPECT_EQ(U(frame->m_inputFiles[0]), folder + "/clip.mkv");
-        EXPECT_EQ(U(frame->m_inputFolder), folder);
+        ASSERT_EQ(frame->InputFiles().Files().size(), 1u);
+        EXPECT_EQ(U(frame->InputFiles().Files()[0]), folder + "/clip.mkv");
+        EXPECT_EQ(U(frame->InputFiles().PickerFolder()), folder);
         EXPECT_EQ(U(frame->OutputFolder().Folder()), folder) << "the output folder defaults to the input's, as it is";
 
         UseKind(Individual, "_x.mkv");
@@ -151,9 +151,9 @@ TEST_F(FileSafety, NamesThatAreNotUtf8RoundTrip)
     MakeClip(other, 1.5);
 
     Pick({cafe, other});
-    ASSERT_EQ(frame->m_inputFiles.size(), 2u);
+    ASSERT_EQ(frame->InputFiles().Files().size(), 2u);
     std::vector<std::string> picked;
-    for (const wxString& path : frame->m_inputFiles)
+    for (const wxString& path : frame->InputFiles().Files())
         picked.push_back(ToBytes(path));
     std::sort(picked.begin(), picked.end());
     EXPECT_EQ(picked, (std::vector<std::string>{other, cafe}));

@@ -78,7 +78,7 @@ protected:
     std::vector<std::string> Inputs() const
     {
         std::vector<std::string> paths;
-        for (const wxString& path : frame->m_inputFiles)
+        for (const wxString& path : frame->InputFiles().Files())
             paths.push_back(path.utf8_string());
         return paths;
     }
@@ -86,13 +86,13 @@ protected:
     void ExpectListShowsInputs()
     {
         InputFileList* list = frame->InputFiles().InputFilesList();
-        ASSERT_EQ(list->GetCount(), frame->m_inputFiles.size());
+        ASSERT_EQ(list->GetCount(), frame->InputFiles().Files().size());
         for (unsigned i = 0; i < list->GetCount(); ++i)
         {
-            EXPECT_EQ(list->PathAt(i), frame->m_inputFiles[i]);
-            const wxString name = frame->m_inputFiles[i].AfterLast('/');
+            EXPECT_EQ(list->PathAt(i), frame->InputFiles().Files()[i]);
+            const wxString name = frame->InputFiles().Files()[i].AfterLast('/');
             EXPECT_EQ(list->CellText(i, InputFileList::NameColumn), name);
-            EXPECT_EQ(list->CellText(i, InputFileList::FolderColumn), frame->m_inputFiles[i].BeforeLast('/'));
+            EXPECT_EQ(list->CellText(i, InputFileList::FolderColumn), frame->InputFiles().Files()[i].BeforeLast('/'));
         }
     }
     wxString GroupLabel() const { return frame->InputFiles().Group()->GetLabel(); }
@@ -256,14 +256,14 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     list->SetSelection(3);
     wxUIActionSimulator sim;
     sim.Char(WXK_DELETE);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files().size() == 2; }));
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c2}));
     ExpectListShowsInputs();
     EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");
     // The entry that took the first removed one's place is selected next.
     EXPECT_EQ(list->SelectedIndices(), wxArrayInt(1, 1));
     sim.Char(WXK_BACK);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files().size() == 1; }));
     EXPECT_EQ(Inputs(), std::vector<std::string>{a});
     EXPECT_TRUE(frame->Execution().ExecuteButton()->IsEnabled());
 
@@ -271,7 +271,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     wxCommandEvent removeAll(wxEVT_MENU, wxID_CLEAR);
     removeAll.SetEventObject(list);
     list->ProcessWindowEvent(removeAll);
-    EXPECT_TRUE(frame->m_inputFiles.empty());
+    EXPECT_TRUE(frame->InputFiles().Files().empty());
     EXPECT_EQ(list->GetCount(), 0u);
     EXPECT_EQ(GroupLabel(), "Input Files:");
     EXPECT_FALSE(frame->Execution().ExecuteButton()->IsEnabled());
@@ -367,7 +367,7 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
     sim.MouseMove(onB);
     PumpEvents(100);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles.size() == 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files().size() == 2; }, 10000));
 
     // Open output waits for a job that made one; b is in the middle, so
     // it can move either way.
@@ -466,6 +466,6 @@ TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
     // A name that is not UTF-8 arrives as the bytes it is on disk.
     const std::string latin1 = File("z caf\xE9.mp4");
     EXPECT_EQ(DragOnto({latin1}, Centre(frame->InputFiles().InputFilesList())), "copy");
-    ASSERT_EQ(frame->m_inputFiles.size(), expected.size() + 1);
-    EXPECT_EQ(std::string(frame->m_inputFiles.Last().fn_str()), latin1);
+    ASSERT_EQ(frame->InputFiles().Files().size(), expected.size() + 1);
+    EXPECT_EQ(std::string(frame->InputFiles().Files().Last().fn_str()), latin1);
 }

@@ -157,27 +157,27 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(picks));
 
     // Natural order: letters without regard to case.
-    ASSERT_EQ(frame->m_inputFiles.size(), 3u);
-    EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(a));
-    EXPECT_EQ(frame->m_inputFiles[1], wxString::FromUTF8(b));
-    EXPECT_EQ(frame->m_inputFiles[2], wxString::FromUTF8(c));
+    ASSERT_EQ(frame->InputFiles().Files().size(), 3u);
+    EXPECT_EQ(frame->InputFiles().Files()[0], wxString::FromUTF8(a));
+    EXPECT_EQ(frame->InputFiles().Files()[1], wxString::FromUTF8(b));
+    EXPECT_EQ(frame->InputFiles().Files()[2], wxString::FromUTF8(c));
     ASSERT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(frame->InputFiles().InputFilesList()->PathAt(i), frame->m_inputFiles[i]);
+        EXPECT_EQ(frame->InputFiles().InputFilesList()->PathAt(i), frame->InputFiles().Files()[i]);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
     EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
 
     // Cancelling the next pick leaves the list as it was: the user cancelled.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
-    EXPECT_EQ(frame->m_inputFiles.size(), 3u);
+    EXPECT_EQ(frame->InputFiles().Files().size(), 3u);
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
 
     // A new pick replaces the list.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(b)));
-    ASSERT_EQ(frame->m_inputFiles.size(), 1u);
-    EXPECT_EQ(frame->m_inputFiles[0], wxString::FromUTF8(b));
+    ASSERT_EQ(frame->InputFiles().Files().size(), 1u);
+    EXPECT_EQ(frame->InputFiles().Files()[0], wxString::FromUTF8(b));
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 1u);
     EXPECT_EQ(GroupLabel(), "Input Files: (1 selected)");
 }
@@ -193,7 +193,7 @@ TEST_F(MainWindow, BrowseInKeepsAnOutputFolderAlreadyChosen)
 
 TEST_F(MainWindow, BrowseOutChoosesTheFolderOrLeavesTheTextOnCancel)
 {
-    frame->m_inputFolder = wxString::FromUTF8(tmp.path());
+    frame->InputFiles().SetPickerFolder(wxString::FromUTF8(tmp.path()));
     wxTEST_DIALOG(frame->OnBrowseOut(event), wxExpectModal<PickerDirDialog>(wxID_CANCEL));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), "");
     EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
@@ -287,7 +287,7 @@ TEST_F(MainWindow, AboutCommandOpensTheAboutBox)
 TEST_F(MainWindow, QuitClosesTheWindowAndReleasesTheNotification)
 {
     Press(wxID_CANCEL);
-    EXPECT_EQ(frame->m_notifier, nullptr);
+    EXPECT_EQ(frame->Jobs().Notifications(), nullptr);
     PumpEvents(50);
     EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
     frame = nullptr;  // already gone
@@ -311,7 +311,7 @@ TEST(MainWindowHelp, ManualBesideFfmpegEnablesTheHelpButton)
     WriteFile(root / "doc/ffmpeg-all.html", "<html></html>");
     MainFrame* with = new MainFrame;
     EXPECT_TRUE(with->Execution().HelpButton()->IsEnabled());
-    EXPECT_EQ(with->m_helpFile.GetFullPath(), wxString::FromUTF8(root / "doc/ffmpeg-all.html"));
+    EXPECT_EQ(with->HelpFile().GetFullPath(), wxString::FromUTF8(root / "doc/ffmpeg-all.html"));
     with->Destroy();
 
     wxSetEnv("PATH", savedPath);

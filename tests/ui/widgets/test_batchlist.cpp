@@ -74,7 +74,7 @@ protected:
     std::vector<std::string> Inputs() const
     {
         std::vector<std::string> out;
-        for (const wxString& path : frame->m_inputFiles)
+        for (const wxString& path : frame->InputFiles().Files())
             out.push_back(U(path));
         return out;
     }
@@ -101,13 +101,13 @@ protected:
         EXPECT_TRUE(area.Contains(frame->GetScreenRect())) << "window " << frame->GetSize().x << " wide";
         const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
         std::vector<wxWindow*> all;
-        Descendants(frame->m_panel, all);
+        Descendants(frame->SettingsArea(), all);
         for (wxWindow* control : all)
         {
             // Group boxes and the panels that hold the window's groups only
             // hold controls; each control in them is checked itself.
             const bool holder = dynamic_cast<wxStaticBox*>(control) ||
-                                (dynamic_cast<wxPanel*>(control) && control->GetParent() == frame->m_panel);
+                                (dynamic_cast<wxPanel*>(control) && control->GetParent() == frame->SettingsArea());
             if (!control->IsShownOnScreen() || holder)
                 continue;
             SCOPED_TRACE(control->GetName().utf8_string() + " " + control->GetLabel().utf8_string());
@@ -270,15 +270,15 @@ TEST_F(BatchList, AJoinFollowsTheOrderSetWithTheKeys)
     PumpEvents(200);
     wxUIActionSimulator keys;
     keys.Char(WXK_DOWN, wxMOD_ALT);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[1] == W(in + "/a quiet.wav"); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files()[1] == W(in + "/a quiet.wav"); }));
     keys.Char(WXK_DOWN, wxMOD_ALT);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[2] == W(in + "/a quiet.wav"); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files()[2] == W(in + "/a quiet.wav"); }));
     EXPECT_EQ(Column(InputFileList::NameColumn), (std::vector<wxString>{"b tone.wav", "c tone.wav", "a quiet.wav"}));
     EXPECT_EQ(List()->SelectedIndices(), wxArrayInt(1, 2));
     EXPECT_FALSE(frame->InputFiles().MoveDownButton()->IsEnabled());
     // Alt+Up and the Move up button take it back one place each.
     keys.Char(WXK_UP, wxMOD_ALT);
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[1] == W(in + "/a quiet.wav"); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files()[1] == W(in + "/a quiet.wav"); }));
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     ASSERT_TRUE(frame->InputFiles().MoveDownButton()->IsEnabled());
     wxCommandEvent down(wxEVT_BUTTON, frame->InputFiles().MoveDownButton()->GetId());
@@ -637,7 +637,7 @@ TEST_F(BatchList, DraggingARowMovesItWithinTheList)
         PumpEvents(50);
     }
     mouse.MouseUp();
-    ASSERT_TRUE(WaitFor([&] { return frame->m_inputFiles[0] == W(in + "/b.mp4"); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files()[0] == W(in + "/b.mp4"); }));
     EXPECT_EQ(Inputs(), (std::vector<std::string>{in + "/b.mp4", in + "/c.mp4", in + "/a.mp4", in + "/d.mp4"}));
     EXPECT_EQ(List()->SelectedIndices(), wxArrayInt(1, 2));
     // A plain click moves nothing.

@@ -175,7 +175,7 @@ TEST_F(BatchTest, TheBarRisesToTheEndAndTheTimeLeftFallsOverARealThreeFileJob)
     // The panel goes once the job is over, and the settings come back.
     PumpEvents(50);
     EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
-    EXPECT_TRUE(frame->m_panel->IsEnabled());
+    EXPECT_TRUE(frame->SettingsArea()->IsEnabled());
 }
 
 // A header claiming ages (broken or wrapped timestamps) tells no length: the

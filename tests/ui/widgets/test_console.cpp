@@ -118,7 +118,7 @@ TEST_F(ConsoleTest, OneWindowForAThreeFileJobShowsEachRunLiveAndClosesAtTheEnd)
             return;
         ++ticks;
         consoles.insert(console);
-        settingsEverEnabled = settingsEverEnabled || frame->m_panel->IsEnabled();
+        settingsEverEnabled = settingsEverEnabled || frame->SettingsArea()->IsEnabled();
         frameEverDisabled = frameEverDisabled || !frame->IsEnabled();
         ProgressPanel* panel = frame->GetProgressPanel();
         stopEverDisabled = stopEverDisabled || !panel || !panel->GetStopButton()->IsThisEnabled() ||
@@ -162,7 +162,7 @@ TEST_F(ConsoleTest, OneWindowForAThreeFileJobShowsEachRunLiveAndClosesAtTheEnd)
     EXPECT_GE(progress.size(), 4u);
     EXPECT_LE(mostProgressLines, 3);
     EXPECT_EQ(FindConsole(), nullptr);
-    EXPECT_TRUE(frame->m_panel->IsEnabled());
+    EXPECT_TRUE(frame->SettingsArea()->IsEnabled());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 3 files.\n"});
     for (const char* name : {"a", "b", "c"})
         EXPECT_GT(ProbeDuration(tmp / name + "_out.mp4"), 1.5) << name;
@@ -342,7 +342,7 @@ TEST_F(ConsoleTest, WithConsolesHiddenNoWindowAppears)
     Every watch([&] {
         sawConsole = sawConsole || FindConsole() != nullptr;
         mostWindows = std::max(mostWindows, wxTopLevelWindows.size());
-        settingsDisabled = settingsDisabled || !frame->m_panel->IsEnabled();
+        settingsDisabled = settingsDisabled || !frame->SettingsArea()->IsEnabled();
         frameDisabled = frameDisabled || !frame->IsEnabled();
         ProgressPanel* panel = frame->GetProgressPanel();
         stopUsable = stopUsable || (panel && panel->IsShown() && panel->GetStopButton()->IsEnabled());

@@ -1,13 +1,16 @@
 // The "When done:" choice: what logind permits, the countdown after a job
 // that ran to its end, and the action itself.
-#include "ui/mainwindow/mainframe.h"
+#include "ui/mainwindow/jobcontroller.h"
 
 #include "ui/desktop/sessionactions.h"
+#include "ui/mainwindow/executionpanel.h"
 #include "ui/widgets/whendonewindow.h"
 
 #include <wx/log.h>
+#include <wx/translation.h>
+#include <wx/window.h>
 
-void MainFrame::SetUpWhenDone()
+void JobController::SetUpWhenDone()
 {
     m_sessionActions.reset(new SessionActions);
     // Asked at once, answered whenever logind gets to it; until then only
@@ -17,7 +20,7 @@ void MainFrame::SetUpWhenDone()
     });
 }
 
-void MainFrame::OfferWhenDone(const std::vector<WhenDoneAction>& actions)
+void JobController::OfferWhenDone(const std::vector<WhenDoneAction>& actions)
 {
     const WhenDoneAction chosen = m_whenDoneOffered.empty() ? WhenDoneAction::Nothing : ChosenWhenDone();
     m_whenDoneOffered = actions;
@@ -29,44 +32,44 @@ void MainFrame::OfferWhenDone(const std::vector<WhenDoneAction>& actions)
         if (actions[i] == chosen)
             selection = static_cast<int>(i);
     }
-    m_executionPanel->SetWhenDoneChoices(labels, selection);
+    m_execution.SetWhenDoneChoices(labels, selection);
 }
 
-WhenDoneAction MainFrame::ChosenWhenDone() const
+WhenDoneAction JobController::ChosenWhenDone() const
 {
-    const int selection = m_executionPanel ? m_executionPanel->WhenDoneSelection() : wxNOT_FOUND;
+    const int selection = m_execution.WhenDoneSelection();
     if (selection < 0 || size_t(selection) >= m_whenDoneOffered.size())
         return WhenDoneAction::Nothing;
     return m_whenDoneOffered[size_t(selection)];
 }
 
-WhenDoneWindow* MainFrame::GetWhenDoneWindow() const
+WhenDoneWindow* JobController::GetWhenDoneWindow() const
 {
     return static_cast<WhenDoneWindow*>(m_whenDoneWindow.get());
 }
 
-void MainFrame::StartWhenDone(WhenDoneAction action, const wxString& summary)
+void JobController::StartWhenDone(WhenDoneAction action, const wxString& summary)
 {
     CancelWhenDone();
     WhenDoneWindow* window =
-        new WhenDoneWindow(this, action, summary, m_whenDoneSeconds, [this, action] { DoWhenDone(action); });
+        new WhenDoneWindow(m_window.AsWindow(), action, summary, m_whenDoneSeconds, [this, action] { DoWhenDone(action); });
     m_whenDoneWindow = window;
     window->Start();
 }
 
-void MainFrame::CancelWhenDone()
+void JobController::CancelWhenDone()
 {
     if (WhenDoneWindow* window = GetWhenDoneWindow())
         window->Cancel();
     m_whenDoneWindow = nullptr;
 }
 
-void MainFrame::DoWhenDone(WhenDoneAction action)
+void JobController::DoWhenDone(WhenDoneAction action)
 {
     if (action == WhenDoneAction::Quit)
     {
         // As the Quit button does.
-        Close(false);
+        m_window.AsWindow()->Close(false);
         return;
     }
     const wxString failure = action == WhenDoneAction::Suspend ? _("The computer could not be suspended:\n%s")
