@@ -76,7 +76,7 @@ struct Row
 const Row kRows[] = {
     {"good.mkv", Damage::None, "done", "done"},
     {"truncated.mkv", Damage::TruncatedMkv, "short: ", "short: "},
-    {"truncated.ts", Damage::TruncatedTs, "done", "check: "},
+    {"cut.ts", Damage::TruncatedTs, "done", "check: "},
     {"moovless.mp4", Damage::MoovlessMp4, "failed: ", "failed: "},
     {"overwritten.mkv", Damage::Overwritten, "done", "check: 2 decoding errors"},
 };
@@ -233,7 +233,7 @@ TEST_P(OutputCheckTest, OnlyInputsOfPlainlyCheckedOutputsGoToTheTrash)
     const std::string info = ReadFile(data + "/Trash/info/good.mkv.trashinfo");
     EXPECT_NE(info.find("Path=" + in + "/good.mkv"), std::string::npos) << info;
     EXPECT_EQ(ends.byStep[4], "done, trashed");
-    EXPECT_EQ(session.Checks().trashed, 3);  // good, truncated.ts, overwritten (default check)
+    EXPECT_EQ(session.Checks().trashed, 3);  // good, cut.ts, overwritten (default check)
     EXPECT_NE(U(CheckText(session.Checks())).find("Moved 3 inputs to the Trash."), std::string::npos);
 }
 
