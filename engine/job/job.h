@@ -51,6 +51,9 @@ struct JobSettings
     // and run before the next is looked at. More: every question is asked
     // first, in list order, then the runs overlap.
     int maxParallel = 1;
+    // After each run that exits 0 its output is read back before it takes
+    // its name; off only where that cost itself is measured.
+    bool checkOutputs = true;
     // After each run: decode the output to its end and count the errors,
     // beyond reading its streams and duration.
     bool checkFully = false;

@@ -115,7 +115,7 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     run.check = m_job.MakeOutputCheck();
     // Only a file of its own can be read back: not an image sequence or a
     // playlist ffmpeg names itself.
-    if (run.temp.IsPending())
+    if (run.temp.IsPending() && m_job.Settings().checkOutputs)
     {
         if (!m_reader)
             m_reader.reset(new StreamsReader);
