@@ -72,16 +72,17 @@ bool Job::RefuseReplacedInput(const wxString& outputPath)
 
 bool Job::OutputExists(const wxFileName& output) const
 {
-    return output.FileExists() || (m_planAhead && m_reserved.count(output.GetFullPath())) ||
-           m_writing.count(output.GetFullPath());
+    return output.FileExists() || m_settling.count(output.GetFullPath()) ||
+           (m_planAhead && m_reserved.count(output.GetFullPath()));
 }
 
-void Job::MarkWriting(const wxFileName& output, bool writing)
+void Job::SetSettling(const wxFileName& output, bool settling)
 {
-    if (writing)
-        m_writing.insert(output.GetFullPath());
-    else if (m_writing.count(output.GetFullPath()))
-        m_writing.erase(m_writing.find(output.GetFullPath()));
+    const wxString path = output.GetFullPath();
+    if (settling)
+        m_settling.insert(path);
+    else if (m_settling.count(path))
+        m_settling.erase(m_settling.find(path));
 }
 
 CheckPlan Job::PlanCheck(const JobStep& step) const
@@ -105,7 +106,7 @@ bool Job::NumberedName(wxFileName& output) const
     // disk, whether that step has run yet or not.
     return OutputFiles::MakeNumberedVersion(
         output, [this](const wxFileName& candidate) {
-            return m_reserved.count(candidate.GetFullPath()) > 0 || m_writing.count(candidate.GetFullPath()) > 0;
+            return m_reserved.count(candidate.GetFullPath()) > 0 || m_settling.count(candidate.GetFullPath()) > 0;
         });
 }
 
@@ -248,13 +249,18 @@ void JobDriver::Start()
 
 void JobDriver::StepDone(const JobStep& step, StepOutcome outcome)
 {
-    const auto found = m_inFlight.find(step.index);
+    auto found = m_inFlight.find(step.index);
+    std::map<size_t, JobStep>* holder = &m_inFlight;
     if (found == m_inFlight.end())
-        return;  // answered twice, or after the job has ended
+    {
+        found = m_settling.find(step.index);
+        holder = &m_settling;
+        if (found == m_settling.end())
+            return;  // answered twice, or after the job has ended
+        m_job.SetSettling(found->second.output, false);
+    }
     const JobStep done = found->second;
-    m_inFlight.erase(found);
-    m_runOver.erase(done.index);
-    m_job.MarkWriting(done.output, false);
+    holder->erase(found);
     m_job.StepFinished(done, outcome);
     // Answered inside Take: the loop in Continue goes on.
     if (!m_inContinue)
@@ -263,44 +269,52 @@ void JobDriver::StepDone(const JobStep& step, StepOutcome outcome)
 
 void JobDriver::RunOver(const JobStep& step)
 {
-    if (!m_inFlight.count(step.index) || !m_runOver.insert(step.index).second)
+    const auto found = m_inFlight.find(step.index);
+    if (found == m_inFlight.end())
         return;
+    m_job.SetSettling(found->second.output, true);
+    m_settling[step.index] = found->second;
+    m_inFlight.erase(found);
     if (!m_inContinue)
         Continue();
 }
 
-bool JobDriver::WritesSameAsTaken(const JobStep& next) const
+bool JobDriver::WritesSettling(const wxFileName& output) const
 {
-    for (const auto& taken : m_inFlight)
-        if (taken.second.output == next.output)
+    for (const auto& settling : m_settling)
+        if (settling.second.output == output)
             return true;
     return false;
 }
 
 bool JobDriver::NextToTake(JobStep& step)
 {
-    if (m_inFlight.size() - m_runOver.size() >= m_maxInFlight || !m_job.MayStart())
+    if (m_inFlight.size() >= m_maxInFlight || !m_job.MayStart())
         return false;
-    // A step that writes what a taken one writes waits for it, so the
-    // later one replaces it, as one after the other would.
     if (m_maxInFlight == 1)
     {
-        if (m_held.empty())
-        {
-            JobStep named;
-            if (!m_job.NextStep(named))
-                return false;
-            m_held.push_back(named);
-        }
-        if (WritesSameAsTaken(m_held.front()))
+        if (!m_hasWaiting && !m_job.NextStep(m_waiting))
             return false;
-        step = m_held.front();
-        m_held.clear();
+        m_hasWaiting = true;
+        // It replaces what the earlier step writes, so it comes after.
+        if (WritesSettling(m_waiting.output))
+            return false;
+        step = m_waiting;
+        m_waiting = JobStep();
+        m_hasWaiting = false;
         return true;
     }
-    if (m_nextPlanned >= m_planned.size() || WritesSameAsTaken(m_planned[m_nextPlanned]))
+    if (m_nextPlanned >= m_planned.size())
         return false;
-    step = m_planned[m_nextPlanned];
+    // A step that writes what a running one writes waits for it, so the
+    // later one replaces it, as one after the other would.
+    const JobStep& next = m_planned[m_nextPlanned];
+    for (const auto& running : m_inFlight)
+        if (running.second.output == next.output)
+            return false;
+    if (WritesSettling(next.output))
+        return false;
+    step = next;
     ++m_nextPlanned;
     return true;
 }
@@ -312,12 +326,11 @@ void JobDriver::Continue()
     while (NextToTake(step))
     {
         m_inFlight[step.index] = step;
-        m_job.MarkWriting(step.output, true);
         m_sink.Take(step, *this);
         step = JobStep();
     }
     m_inContinue = false;
-    if (!m_inFlight.empty())
+    if (!m_inFlight.empty() || !m_settling.empty())
         return;  // the sink answers later
     m_job.SetLastStepResult(m_sink.Close(m_job.LastStepResult()));
     End(m_job.Result());
@@ -327,7 +340,6 @@ void JobDriver::End(int result)
 {
     m_running = false;
     m_planned.clear();
-    m_held.clear();
     m_job.Ended(result);
     if (m_ended)
         m_ended(result);

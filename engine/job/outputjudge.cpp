@@ -130,6 +130,11 @@ wxString SecondsText(double seconds)
 
 namespace
 {
+bool IsMedia(const MediaStreams& input)
+{
+    return input.opened && (input.Has('v') || input.Has('a'));
+}
+
 bool AnyInputHas(const std::vector<MediaStreams>& inputs, char kind)
 {
     return std::any_of(inputs.begin(), inputs.end(), [kind](const MediaStreams& input) { return input.Has(kind); });
@@ -170,8 +175,9 @@ OutputVerdict JudgeOutput(const MediaStreams& output, const std::vector<MediaStr
     OutputVerdict verdict;
     verdict.actual = output.opened ? output.seconds : -1;
     // Inputs that are no media the reader opens (a playlist it does not
-    // follow, say) leave nothing to judge against: ffmpeg's word stands.
-    if (!inputs.empty() && std::none_of(inputs.begin(), inputs.end(), [](const MediaStreams& input) { return input.opened; }))
+    // follow, a file it takes for text without sound or picture) leave
+    // nothing to judge against: ffmpeg's word stands.
+    if (!inputs.empty() && std::none_of(inputs.begin(), inputs.end(), IsMedia))
         return verdict;
     verdict.text = MissingStreams(output, inputs, asked);
     if (!verdict.text.empty())

@@ -61,7 +61,8 @@ struct RunSigns
 };
 
 // `inputs` as the reader found them (an input it could not read is not
-// judged against; when it could read none, the output is not judged).
+// judged against; when it found sound or picture in none, the output is
+// not judged).
 OutputVerdict JudgeOutput(const MediaStreams& output, const std::vector<MediaStreams>& inputs,
                           const AskedOutput& asked, const LengthRule& rule, const RunSigns& signs);
 

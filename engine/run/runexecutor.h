@@ -13,10 +13,18 @@
 //                             temporary output, start ffmpeg
 //   runner -> output          watch (banner, tail), kind's check, listeners
 //   runner -> progress        watch -> estimator
-//   runner -> ended           exit 0: the output is checked (StepCheck) while
-//                             the next step may run (driver.RunOver), then
-//                             commit or discard, the Trash option, failure
+//   runner -> ended           discard a failed run's output, failure
 //                             report, listeners, driver.StepDone(step, outcome)
+//                             or, for a run that succeeded:
+//                             driver.RunOver(step) (the next may start),
+//                             commit on a thread of its own (fsync, rename,
+//                             the folder's fsync shared with commits close by),
+//                             then, back in the event loop, the rest as above:
+//                             a step is told done only once its output is on disk.
+//                             Before the commit the output is checked
+//                             (StepCheck, read by the media reader) while
+//                             the next step runs; a failed check discards
+//                             it, a passed one may move the input to the Trash
 
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/job/job.h"
@@ -28,6 +36,7 @@
 #include "engine/run/runlistener.h"
 #include "engine/run/runwatch.h"
 #include "engine/run/stepcheck.h"
+#include "engine/run/tellingorder.h"
 #include "engine/run/temporaryoutput.h"
 
 #include <map>
@@ -58,7 +67,8 @@ public:
     // Asks every running command to stop; `force` ends them without
     // waiting for ffmpeg to finish its files.
     void Stop(bool force);
-    size_t Running() const { return m_runs.size(); }
+    // Runs going, and those over whose outputs are still being committed.
+    size_t Running() const { return m_runs.size() + m_committing.size(); }
 
     // Unfinished files of earlier runs removed before this job's runs.
     int LeftoversRemoved() const;
@@ -87,22 +97,29 @@ private:
     // Ends a step before its run, as that file's failure.
     void Refuse(Run& run, const wxString& reason);
     void Finish(Run& run, const RunResult& result);
+    // Puts a succeeded run's output in place away from the event loop;
+    // Committed follows in the loop.
+    void Commit(Run& run, const RunResult& result);
+    void Committed(size_t step, const TemporaryOutput::DiskCommit& done);
     // The step is over: its failure (if any) reported, the listeners told,
     // the driver answered.
     void End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
              const wxString& output, const StepCheckResult& check = StepCheckResult());
-    // What the run's end means, by its result and the kind's own check.
-    StepOutcome OutcomeOfEnd(Run& run, const RunResult& result, wxString& reason);
-    // The step's outcome and reason with the temporary output committed
-    // (`outcome` Done) or discarded.
-    StepOutcome Settle(Run& run, StepOutcome outcome, const RunResult& result, wxString& reason);
-    // ffmpeg exited 0: the output is read (and decoded) before it is put in place.
-    void BeginCheck(Run& run);
+    // ffmpeg exited 0: the output is read (and decoded) before its commit.
+    void BeginCheck(Run& run, const RunResult& result);
     void Checked(size_t step, const OutputVerdict& verdict);
+    // The step's place is held for the listeners and the next may start.
+    void LetNextStart(Run& run);
     // The Trash option, after an output that passed plainly.
     void TrashInputs(const Run& run, StepCheckResult& check);
     void Count(const StepCheckResult& check);
+    // The step's outcome and reason once its run has ended, with the
+    // temporary output committed or discarded.
+    StepOutcome Settle(Run& run, const RunResult& result, StepOutcome outcome, wxString& reason);
+    // The run's own verdict, before its output is committed or discarded.
+    StepOutcome Judge(const Run& run, const RunResult& result, wxString& reason) const;
     void Tell(const RunFinish& finish);
+    void TellOutput(size_t step, const char* data, size_t size);
     // Before a run into `outputPath`: the temporary files that runs which
     // died with their program left in its folder (swept once per folder and
     // job), and those left for this very output.
@@ -117,7 +134,9 @@ private:
     BatchEstimator& m_estimator;
     FailureReport& m_failures;
     std::vector<RunListener*> m_listeners;
+    TellingOrder m_order;
     std::map<size_t, std::unique_ptr<Run>> m_runs;
+    std::map<size_t, std::unique_ptr<Run>> m_committing;
     std::vector<std::unique_ptr<Run>> m_ended;
     std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
     std::vector<StrandedFile> m_stranded;

@@ -127,6 +127,7 @@ TEST(JudgeOutput, EachVerdictAndItsWords)
         {"cover art is no video", Media(10, "a"), Media(10, "pa"), keepAll, {}, OutputVerdict::Good, ""},
         {"no audio", Media(10, "v"), Media(10, "va"), keepAll, {}, OutputVerdict::Failed, "no audio stream"},
         {"an input the reader cannot read", unopened, unopened, keepAll, {}, OutputVerdict::Good, ""},
+        {"an input without sound or picture", unopened, Media(1, "d"), keepAll, {}, OutputVerdict::Good, ""},
     };
     for (const auto& c : cases)
     {
