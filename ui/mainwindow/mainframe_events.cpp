@@ -6,6 +6,7 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
 
 #include <wx/button.h>
@@ -92,7 +93,8 @@ void MainFrame::OnBatch(wxCommandEvent&)
 bool MainFrame::CanRun() const
 {
     return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty();
+           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty() &&
+           !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
