@@ -25,8 +25,19 @@ wxString RowStatusText(const RowStatus& status)
         case RowState::Running:
             return status.percent < 0 ? _("Running")
                                       : wxString::Format(_("Running %d %%"), status.percent);
+        case RowState::Checking:
+            return _("Checking");
         case RowState::Done:
-            return status.reason.empty() ? _("Done") : wxString::Format(_("Done (software: %s)"), status.reason);
+            if (status.verdict == OutputVerdict::Short)
+                return _("Short: ") + status.reason;
+            if (status.verdict == OutputVerdict::Warned)
+                return _("Check: ") + status.reason;
+            if (status.reason.empty())
+                return status.note.empty() ? _("Done") : _("Done; ") + status.note;
+            {
+                const wxString software = wxString::Format(_("Done (software: %s)"), status.reason);
+                return status.note.empty() ? software : software + "; " + status.note;
+            }
         case RowState::Failed:
             return _("Failed: ") + status.reason;
         case RowState::Skipped:
@@ -128,15 +139,52 @@ bool BatchRows::StepProgress(size_t step, double fraction)
     return changed;
 }
 
-void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output)
+void BatchRows::StepChecking(size_t step)
+{
+    RowStatus checking;
+    checking.state = RowState::Checking;
+    for (size_t row : RowsOf(step))
+        Set(row, checking);
+}
+
+namespace
+{
+// "Output: 2.6 s; asked for: 4.1 s", for a row's tooltip.
+wxString DurationsText(const OutputVerdict& verdict)
+{
+    if (verdict.actual < 0)
+        return wxString();
+    wxString text = wxString::Format(_("Output lasts %s"), SecondsText(verdict.actual));
+    if (verdict.expected >= 0)
+        text += wxString::Format(_("; its input %s"), SecondsText(verdict.expected));
+    return text;
+}
+
+wxString TrashNote(const StepCheckResult& check)
+{
+    if (check.trashed)
+        return _("input moved to the Trash");
+    if (!check.keptBecause.empty())
+        return wxString::Format(_("input kept: %s"), check.keptBecause);
+    return wxString();
+}
+} // namespace
+
+void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output,
+                          const StepCheckResult& check)
 {
     m_anyStarted = true;
     RowStatus ended;
+    if (check.checked)
+        ended.detail = DurationsText(check.verdict);
     if (outcome == StepOutcome::Done)
     {
         ended.state = RowState::Done;
         ended.output = output;
-        ended.reason = reason;
+        ended.verdict = check.checked ? check.verdict.kind : OutputVerdict::Good;
+        // A judged output's words, else why its hardware encoder failed.
+        ended.reason = ended.verdict != OutputVerdict::Good ? check.verdict.text : reason;
+        ended.note = TrashNote(check);
     }
     else if (outcome == StepOutcome::Interrupted)
         ended.state = RowState::Stopped;
@@ -163,12 +211,12 @@ void BatchRows::End(bool stopped)
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         const RowState state = m_rows[i].state;
-        if (state != RowState::Waiting && state != RowState::Running)
+        if (state != RowState::Waiting && state != RowState::Running && state != RowState::Checking)
             continue;
         RowStatus left;
         if (!m_anyStarted)
             left.state = RowState::None;
-        else if (state == RowState::Running)
+        else if (state == RowState::Running || state == RowState::Checking)
             left.state = RowState::Stopped;
         else
             left.state = stopped ? RowState::Cancelled : RowState::Skipped;

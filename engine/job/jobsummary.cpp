@@ -59,3 +59,30 @@ wxString SoftwareFallbackText(int fellBack)
                             fellBack) +
            "\n";
 }
+
+wxString CheckText(const CheckTally& tally)
+{
+    wxString text;
+    if (tally.shorter > 0)
+        text += wxString::Format(wxPLURAL("%i output is shorter than its input.",
+                                          "%i outputs are shorter than their input.", tally.shorter),
+                                 tally.shorter) +
+                "\n";
+    if (tally.warned > 0)
+        text += wxString::Format(wxPLURAL("%i output has a warning (see its row).",
+                                          "%i outputs have warnings (see their rows).", tally.warned),
+                                 tally.warned) +
+                "\n";
+    if (tally.trashed > 0)
+        text += wxString::Format(wxPLURAL("Moved %i input to the Trash.", "Moved %i inputs to the Trash.",
+                                          tally.trashed),
+                                 tally.trashed) +
+                "\n";
+    if (tally.trashKept > 0)
+        text += wxString::Format(wxPLURAL("%i input could not be moved to the Trash (see its row).",
+                                          "%i inputs could not be moved to the Trash (see their rows).",
+                                          tally.trashKept),
+                                 tally.trashKept) +
+                "\n";
+    return text;
+}

@@ -35,4 +35,18 @@ struct StrandedFile
 // nothing to tell.
 wxString CleanupText(int leftoversRemoved, const std::vector<StrandedFile>& stranded, size_t shownInline = 5);
 
+// What the checks of a job's outputs found, and what the Trash option did.
+struct CheckTally
+{
+    int shorter = 0;     // outputs kept that are shorter than asked
+    int warned = 0;      // outputs kept with a warning (damage words, decoding errors)
+    int trashed = 0;     // inputs moved to the Trash
+    int trashKept = 0;   // inputs that were to go and stayed (no Trash there)
+};
+
+// "2 outputs are shorter than their input.", "1 output has a warning
+// (see its row).", "Moved 3 inputs to the Trash.", "1 input could not be
+// moved to the Trash (see its row)."; one line each, those not zero.
+wxString CheckText(const CheckTally& tally);
+
 #endif

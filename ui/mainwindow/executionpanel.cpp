@@ -42,16 +42,20 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     m_group = new wxStaticBox(this, wxID_ANY, _("Execution:"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(m_group, wxHORIZONTAL);
     panelSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // The check boxes two by two, in the height of the spin control: the
+    // group stays one line high and fits a scaled screen's width.
+    wxBoxSizer* runSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(runSizer, 0, wxALIGN_CENTER_VERTICAL);
     m_hideConsoleCheck = new wxCheckBox(m_group, wxID_ANY, _("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    runSizer->Add(m_hideConsoleCheck, 0, wxLEFT | wxRIGHT, 5);
     m_notifyEachCheck = new wxCheckBox(m_group, wxID_ANY,
                                        _("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    runSizer->Add(m_notifyEachCheck, 0, wxLEFT | wxRIGHT, 5);
     // Several per-file runs at once, up to one per processor this program
     // may run on (taskset, a container's cpuset); a join is one run.
     m_parallelLabel = new wxStaticText(m_group, wxID_ANY, _("Run up &to"));
@@ -62,7 +66,24 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(m_group, wxID_ANY, _("files at once"));
     executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    executionSizer->AddSpacer(20);
+    CreateCheckOptions(executionSizer);
+}
+
+void ExecutionPanel::CreateCheckOptions(wxSizer* executionSizer)
+{
+    // Every output is checked; these go further. Neither is remembered:
+    // the Trash option in particular is chosen afresh for each session.
+    // One above the other, in the height of the spin control beside them.
+    wxBoxSizer* checkSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(checkSizer, 0, wxALIGN_CENTER_VERTICAL);
+    m_checkFullyCheck = new wxCheckBox(m_group, wxID_ANY, _("Check outputs by decoding them fully"),
+                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_checkFullyCheck->SetValidator(wxGenericValidator(&m_checkFully));
+    checkSizer->Add(m_checkFullyCheck, 0, wxLEFT | wxRIGHT, 5);
+    m_trashInputsCheck = new wxCheckBox(m_group, wxID_ANY, _("Move inputs to the Trash after a checked output"),
+                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_trashInputsCheck->SetValidator(wxGenericValidator(&m_trashInputs));
+    checkSizer->Add(m_trashInputsCheck, 0, wxLEFT | wxRIGHT, 5);
 }
 
 void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
@@ -108,6 +129,10 @@ void ExecutionPanel::FillSettings(JobSettings& settings) const
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
     settings.maxParallel = m_maxParallel;
+    settings.checkFully = m_checkFully;
+    // A join's inputs are never moved: the check of one output cannot
+    // vouch for each of them.
+    settings.trashInputs = m_trashInputs && m_trashInputsCheck->IsThisEnabled();
 }
 
 void ExecutionPanel::EnableSettings(bool enable)
@@ -120,6 +145,7 @@ void ExecutionPanel::EnableParallel(bool perFile)
     m_parallelLabel->Enable(perFile);
     m_parallelSpin->Enable(perFile);
     m_parallelUnitLabel->Enable(perFile);
+    m_trashInputsCheck->Enable(perFile);
 }
 
 void ExecutionPanel::EnableExecute(bool enable)

@@ -27,7 +27,8 @@ public:
 
     wxStaticBox* Group() const { return m_group; }
 
-    // The job's part that this panel shows: console, notifications, files at once.
+    // The job's part that this panel shows: console, notifications, files
+    // at once, how outputs are checked and whether inputs go to the Trash.
     void FillSettings(JobSettings& settings) const;
     // Set the values the controls show at the next TransferDataToWindow.
     void SetHideConsole(bool hide) { m_hideConsole = hide; }
@@ -68,6 +69,8 @@ public:
     wxSpinCtrl* ParallelSpin() const { return m_parallelSpin; }
     wxStaticText* ParallelUnitLabel() const { return m_parallelUnitLabel; }
     wxChoice* WhenDoneChoice() const { return m_whenDoneChoice; }
+    wxCheckBox* CheckFullyCheck() const { return m_checkFullyCheck; }
+    wxCheckBox* TrashInputsCheck() const { return m_trashInputsCheck; }
     wxButton* BatchButton() const { return m_batchButton; }
     wxButton* RunFailedButton() const { return m_runFailedButton; }
     wxButton* ExecuteButton() const { return m_executeButton; }
@@ -76,12 +79,15 @@ public:
 
 private:
     void CreateOptions(wxSizer* panelSizer);
+    void CreateCheckOptions(wxSizer* executionSizer);
     void CreateButtonRow(wxSizer* panelSizer, int batchId);
 
     std::function<void()> m_runFailedAgain;
     wxStaticBox* m_group = nullptr;
     wxCheckBox* m_hideConsoleCheck = nullptr;
     wxCheckBox* m_notifyEachCheck = nullptr;
+    wxCheckBox* m_checkFullyCheck = nullptr;
+    wxCheckBox* m_trashInputsCheck = nullptr;
     wxStaticText* m_parallelLabel = nullptr;
     wxSpinCtrl* m_parallelSpin = nullptr;
     wxStaticText* m_parallelUnitLabel = nullptr;
@@ -98,6 +104,8 @@ private:
     bool m_hideConsole = false;
     bool m_notifyEach = true;
     int m_maxParallel = 1;  // files run at once
+    bool m_checkFully = false;
+    bool m_trashInputs = false;
 };
 
 #endif

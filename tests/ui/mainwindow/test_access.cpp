@@ -207,10 +207,13 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
             continue;  // the end of "Run up to N files at once", whose key is on its start
         // The window has more buttons than the alphabet has letters to spare:
         // these few have other keys (Alt+Up and Alt+Down move rows; Run
-        // failed again is also in the list's menu) or sit one Tab after a
-        // button that has one (Delete this preset, after Save as preset).
+        // failed again is also in the list's menu) or sit one Tab from a
+        // control that has one (Delete this preset, after Save as preset).
+        // Every letter of the two check options' labels is another
+        // control's key.
         if (control == frame->InputFiles().MoveUpButton() || control == frame->InputFiles().MoveDownButton() ||
-            control == frame->Execution().RunFailedButton() || control == frame->SwitchesGroup().DeletePresetButton())
+            control == frame->Execution().RunFailedButton() || control == frame->SwitchesGroup().DeletePresetButton() ||
+            control == frame->Execution().CheckFullyCheck() || control == frame->Execution().TrashInputsCheck())
         {
             EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();
             continue;
