@@ -91,8 +91,9 @@ void MainFrame::OnBatch(wxCommandEvent&)
 
 bool MainFrame::CanRun() const
 {
-    return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty();
+    return !m_switchesPanel->OutputSpec().empty() && m_switchesPanel->OutputProblem().empty() &&
+           !m_switchesPanel->Switches().empty() && !m_outputFolderPanel->Folder().empty() &&
+           !m_inputFilesPanel->Files().empty();
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

@@ -126,24 +126,29 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
         int type;
         const char* label;
         bool timesEnabled;
+        // The field's text: a suffix for the per-file kinds, a join's name for a join.
+        const char* output;
     };
     const Step steps[] = {
-        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
-        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->KindGroup().IndividualRadio(), Individual, "Output Suffix & Extension:", false},
-        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true, "_cut.mp4"},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false, ""},
+        {frame->KindGroup().IndividualRadio(), Individual, "Output Suffix & Extension:", false, "_cut.mp4"},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false, "all.mp4"},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true, "_cut.mp4"},
     };
     for (const Step& step : steps)
     {
         SendRadio(step.radio);
+        EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), step.output);
+        // A join's name typed once stays the join's.
+        if (step.type == Concatenate && frame->SwitchesGroup().OutputSpecText()->IsEmpty())
+            frame->SwitchesGroup().OutputSpecText()->SetValue("all.mp4");
         EXPECT_EQ(frame->KindGroup().Kind(), step.type);
         EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabelText(), step.label);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().EndTimeLabel()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->GetValue(), "00:00:10");
         EXPECT_EQ(frame->KindGroup().EndTimeText()->GetValue(), "00:00:20");
-        EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), "_cut.mp4");
     }
 }
 
