@@ -88,6 +88,13 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
                                      wxDefaultValidator, "button");
     m_runFailedButton->Hide();
     batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
+    // What the job still needs. Beside the buttons rather than under them:
+    // a line more would take the window past a laptop's screen. Cut short
+    // with an ellipsis rather than widen the window; the tooltips hold it whole.
+    m_whyNotReadyText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                         wxST_ELLIPSIZE_END, "whyNotReady");
+    m_whyNotReadyText->SetMinSize(wxSize(m_whyNotReadyText->GetCharWidth() * 10, -1));
+    batchColumn->Add(m_whyNotReadyText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(this, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
@@ -124,6 +131,16 @@ void ExecutionPanel::EnableParallel(bool perFile)
 void ExecutionPanel::EnableExecute(bool enable)
 {
     m_executeButton->Enable(enable);
+}
+
+void ExecutionPanel::ShowWhyNotReady(const wxString& reason)
+{
+    if (m_whyNotReadyText->GetLabel() == reason)
+        return;
+    m_whyNotReadyText->SetLabel(reason);
+    m_whyNotReadyText->SetToolTip(reason);
+    m_executeButton->SetToolTip(reason);
+    m_batchButton->SetToolTip(reason);
 }
 
 void ExecutionPanel::UpdateRunButtons()

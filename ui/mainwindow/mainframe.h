@@ -112,6 +112,8 @@ public:
 
     // True when a job has everything it needs to run.
     bool CanRun() const;
+    // Why a job cannot start yet, in one sentence; empty when it can.
+    wxString WhyCannotRun() const;
 
     // Names for screen readers, label links, keyboard shortcuts.
     void SetUpAccessibility();

@@ -3,6 +3,8 @@
 #include "ui/mainwindow/mainframe.h"
 
 
+#include "engine/job/job.h"
+#include "engine/job/readiness.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
@@ -89,17 +91,29 @@ void MainFrame::OnBatch(wxCommandEvent&)
     m_jobs->CreateBatchFile();
 }
 
+wxString MainFrame::WhyCannotRun() const
+{
+    // Only what the check reads: the list may hold thousands of files.
+    JobSettings settings;
+    m_jobKindPanel->FillSettings(settings);
+    m_switchesPanel->FillSettings(settings);
+    settings.outputFolder = m_outputFolderPanel->Folder();
+    if (!m_inputFilesPanel->Files().empty())
+        settings.inputs.push_back(m_inputFilesPanel->Files()[0]);
+    return WhyNotReady(settings);
+}
+
 bool MainFrame::CanRun() const
 {
-    return !m_switchesPanel->OutputSpec().empty() && m_switchesPanel->OutputProblem().empty() &&
-           !m_switchesPanel->Switches().empty() && !m_outputFolderPanel->Folder().empty() &&
-           !m_inputFilesPanel->Files().empty();
+    return WhyCannotRun().empty();
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
 {
     TransferDataFromWindow();
-    m_executionPanel->EnableExecute(CanRun());
+    const wxString why = WhyCannotRun();
+    m_executionPanel->EnableExecute(why.empty());
+    m_executionPanel->ShowWhyNotReady(why);
     event.Skip();
 }
 

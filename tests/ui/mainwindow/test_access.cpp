@@ -318,6 +318,8 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
             continue;  // labelled by a text or a group instead
         if (control == frame->Execution().ParallelUnitLabel())
             continue;  // the end of "Run up to N files at once", whose key is on its start
+        if (control == frame->Execution().WhyNotReadyText())
+            continue;  // a sentence about Execute, no label of a control
         // The window has more buttons than the alphabet has letters to spare:
         // these few have other keys (Alt+Up and Alt+Down move rows; Run
         // failed again is also in the list's menu) or sit one Tab after a
