@@ -148,6 +148,13 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
         Set(row, ended);
 }
 
+wxString BatchRows::JoinedOutput() const
+{
+    if (!m_join || m_rows.empty() || m_rows[0].state != RowState::Done)
+        return wxString();
+    return m_rows[0].output;
+}
+
 void BatchRows::StepSkipped(size_t step)
 {
     RowStatus skipped;

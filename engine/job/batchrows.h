@@ -66,6 +66,8 @@ public:
     const RowStatus& StatusOf(const wxString& path) const;
     // The inputs whose run failed, in the job's order.
     wxArrayString FailedInputs() const;
+    // The file a join made, once it is done; empty otherwise.
+    wxString JoinedOutput() const;
     // Steps that are running now.
     std::vector<size_t> RunningSteps() const;
     // The inputs whose row changed since the last call, then forgets them.

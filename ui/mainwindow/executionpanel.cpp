@@ -105,6 +105,7 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
     m_buttonSizer->AddButton(m_quitButton);
     m_helpButton = new wxButton(this, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
+    m_helpButton->SetToolTip(_("Open ffmpeg's manual, which the ffmpeg-doc package installs"));
     m_buttonSizer->AddButton(m_helpButton);
     m_buttonSizer->Realize();
 }
@@ -161,6 +162,8 @@ bool ExecutionPanel::ShowRunFailed(bool show)
 void ExecutionPanel::DisableHelp()
 {
     m_helpButton->Disable();
+    // GTK shows a disabled button's tooltip: it says what would enable it.
+    m_helpButton->SetToolTip(_("ffmpeg's manual is not installed: install the ffmpeg-doc package to read it here"));
 }
 
 bool ExecutionPanel::IsHelpEnabled() const
@@ -183,6 +186,11 @@ void ExecutionPanel::SetWhenDoneChoices(const wxArrayString& labels, int selecti
     m_whenDoneChoice->Clear();
     m_whenDoneChoice->Append(labels);
     m_whenDoneChoice->SetSelection(selection);
+}
+
+void ExecutionPanel::SetWhenDoneTip(const wxString& tip)
+{
+    m_whenDoneChoice->SetToolTip(tip);
 }
 
 int ExecutionPanel::WhenDoneSelection() const

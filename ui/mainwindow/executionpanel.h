@@ -54,6 +54,8 @@ public:
 
     // The entries of "When done:", with the one chosen.
     void SetWhenDoneChoices(const wxArrayString& labels, int selection);
+    // What the choice does, and why an action is missing.
+    void SetWhenDoneTip(const wxString& tip);
     // The entry chosen, or wxNOT_FOUND.
     int WhenDoneSelection() const;
 

@@ -49,6 +49,11 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
     m_inputFilesList->SetMinSize(
         wxSize(m_inputFilesList->GetCharWidth() * 40, 4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
+    // The title counts the selected rows too.
+    m_inputFilesList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        ShowTitle();
+        event.Skip();
+    });
 
     wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
     // The group takes whatever height and width the window gives the panel.
@@ -109,15 +114,24 @@ bool InputFilesPanel::SortByName()
 void InputFilesPanel::ShowFiles()
 {
     m_inputFilesList->ShowPaths(m_files);
+    ShowTitle();
+}
+
+void InputFilesPanel::ShowTitle()
+{
     if (m_files.empty())
     {
         m_box->SetLabel(_("Input Files:"));
         return;
     }
-    // The same English for one and many; other languages may differ.
+    // How many the list holds, and how many rows are selected among them.
     const int count = static_cast<int>(m_files.size());
-    m_box->SetLabel(
-        wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
+    wxString title = wxString::Format(wxPLURAL("Input Files: %i file", "Input Files: %i files", count), count);
+    const int selected = m_inputFilesList->GetSelectedItemsCount();
+    if (selected > 0)
+        title += " " + wxString::Format(wxPLURAL("(%i selected)", "(%i selected)", selected), selected);
+    if (m_box->GetLabel() != title)
+        m_box->SetLabel(title);
 }
 
 void InputFilesPanel::SetBatchRows(const BatchRows* rows)
@@ -138,11 +152,13 @@ wxArrayInt InputFilesPanel::SelectedIndices() const
 void InputFilesPanel::SelectIndices(const std::vector<size_t>& indices)
 {
     m_inputFilesList->SelectIndices(indices);
+    ShowTitle();
 }
 
 void InputFilesPanel::AddToSelection(int index)
 {
     m_inputFilesList->SetSelection(index);
+    ShowTitle();
 }
 
 double InputFilesPanel::DurationOf(const wxString& path) const

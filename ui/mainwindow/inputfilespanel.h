@@ -46,6 +46,8 @@ public:
     void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }
     // Shows the inputs in their order, and their count in the group's title.
     void ShowFiles();
+    // The group's title: how many files the list holds, and how many rows are selected.
+    void ShowTitle();
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).

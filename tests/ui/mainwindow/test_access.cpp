@@ -24,6 +24,7 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/tokenzr.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -479,6 +480,11 @@ TEST_F(Access, F1OpensTheManualOnlyWhenThereIsOne)
             PumpEvents();
         }
         EXPECT_EQ(frame->Execution().HelpButton()->IsEnabled(), installed);
+        // The tooltip says which package gives the manual, also while there is none.
+        ASSERT_NE(frame->Execution().HelpButton()->GetToolTip(), nullptr);
+        EXPECT_EQ(U(frame->Execution().HelpButton()->GetToolTip()->GetTip()),
+                  installed ? "Open ffmpeg's manual, which the ffmpeg-doc package installs"
+                            : "ffmpeg's manual is not installed: install the ffmpeg-doc package to read it here");
         frame->Raise();
         frame->SwitchesGroup().OutputSpecText()->SetFocus();
         PumpEvents(100);

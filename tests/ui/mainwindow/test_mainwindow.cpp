@@ -169,7 +169,7 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     ASSERT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(frame->InputFiles().InputFilesList()->PathAt(i), frame->InputFiles().Files()[i]);
-    EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 3 files");
     EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
 
@@ -177,14 +177,14 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
     EXPECT_EQ(frame->InputFiles().Files().size(), 3u);
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
-    EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 3 files");
 
     // A new pick replaces the list.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(b)));
     ASSERT_EQ(frame->InputFiles().Files().size(), 1u);
     EXPECT_EQ(frame->InputFiles().Files()[0], wxString::FromUTF8(b));
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 1u);
-    EXPECT_EQ(GroupLabel(), "Input Files: (1 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 1 file");
 }
 
 TEST_F(MainWindow, BrowseInKeepsAnOutputFolderAlreadyChosen)

@@ -26,7 +26,6 @@ namespace
 {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-const char* const kSaved = "Batch File saved.";
 const char* const kScriptFailed = "Execution failed - could not create batch script file.\n";
 const char* const kListFailed = "Execution failed - could not create concatenation list file.\n";
 
@@ -69,13 +68,14 @@ protected:
     {
         wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(path)));
     }
-    // Whether "Batch File saved." was shown since `watch` began: a marker
-    // sent afterwards shows that every earlier notification has arrived.
-    bool AnnouncedSaved(const NotificationWatch& watch)
+    // Whether "Batch File saved as <script>." was shown since `watch`
+    // began: a marker sent afterwards shows that every earlier
+    // notification has arrived.
+    bool AnnouncedSaved(const NotificationWatch& watch, const std::string& script)
     {
         frame->DoNotify("end of test step", wxICON_INFORMATION, 5);
         EXPECT_TRUE(WaitFor([&] { return watch.Seen("end of test step"); }));
-        return watch.Seen(kSaved);
+        return watch.Seen("Batch File saved as " + script + ".");
     }
     // A two-second clip "<stem>.mp4" per stem, "plain" first.
     std::vector<std::string> ClipsNamed(const std::vector<std::string>& stems)
@@ -167,7 +167,7 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
             NotificationWatch watch;
             ASSERT_TRUE(watch.IsOk());
             SaveScript(script);
-            EXPECT_TRUE(AnnouncedSaved(watch));
+            EXPECT_TRUE(AnnouncedSaved(watch, script));
         }
         EXPECT_TRUE(log->Errors().empty());
         EXPECT_EQ(ListFolder(out.path()), std::vector<std::string>{}) << "a script runs nothing";
@@ -321,7 +321,7 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
             FileSizeLimit limit(c.sizeLimit);
             SaveScript(scripts / c.scriptName);
         }
-        EXPECT_FALSE(AnnouncedSaved(watch));
+        EXPECT_FALSE(AnnouncedSaved(watch, scripts / c.scriptName));
         EXPECT_EQ(StatusText(), c.status);
         const wxString path = W(scripts / c.errorName);
         EXPECT_EQ(log->Errors(),
@@ -379,7 +379,7 @@ TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
         ASSERT_TRUE(watch.IsOk());
         // Only the save picker may appear: the harness fails any other dialog.
         SaveScript(script);
-        EXPECT_EQ(AnnouncedSaved(watch), c.saved);
+        EXPECT_EQ(AnnouncedSaved(watch, script), c.saved);
         if (c.text.empty())
         {
             EXPECT_FALSE(FileExists(script));
