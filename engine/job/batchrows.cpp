@@ -28,7 +28,7 @@ wxString RowStatusText(const RowStatus& status)
         case RowState::Done:
             return _("Done");
         case RowState::Failed:
-            return _("Failed: ") + status.reason;
+            return _("Failed: ") + (status.brief.empty() ? status.reason : status.brief);
         case RowState::Skipped:
             return _("Skipped");
         case RowState::Cancelled:
@@ -37,6 +37,24 @@ wxString RowStatusText(const RowStatus& status)
             return _("Stopped");
     }
     return wxString();
+}
+
+wxString RowStatusDetail(const RowStatus& status)
+{
+    if (status.state == RowState::Failed)
+        return _("Failed: ") + status.reason;
+    return RowStatusText(status);
+}
+
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input)
+{
+    wxString brief = reason;
+    // A component's tag, as ffmpeg puts it before its message.
+    if (brief.StartsWith("[") && brief.Find(" @ ") != wxNOT_FOUND && brief.Find("] ") != wxNOT_FOUND)
+        brief = brief.Mid(brief.Find("] ") + 2);
+    if (!input.empty() && brief.StartsWith(input + ": "))
+        brief = brief.Mid(input.length() + 2);
+    return brief.empty() ? reason : brief;
 }
 
 void BatchRows::Begin(const wxArrayString& inputs, bool join)
@@ -145,7 +163,11 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
         ended.reason = reason;
     }
     for (size_t row : RowsOf(step))
+    {
+        if (ended.state == RowState::Failed && row < m_inputs.size())
+            ended.brief = ReasonWithoutInput(reason, m_inputs[row]);
         Set(row, ended);
+    }
 }
 
 wxString BatchRows::JoinedOutput() const

@@ -33,11 +33,19 @@ struct RowStatus
     RowState state = RowState::None;
     int percent = -1;   // while running; -1 unknown
     wxString reason;    // a failure's words, as in the job's summary
+    wxString brief;     // the same without the input's path, which the row shows already
     wxString output;    // a done row's output path
 };
 
-// "Waiting", "Running 41 %", "Done", "Failed: <reason>"...; "" for None.
+// "Waiting", "Running 41 %", "Done", "Failed: <reason>"...; "" for None. A
+// failure reads its reason first, without the input's path.
 wxString RowStatusText(const RowStatus& status);
+// The same with a failure's whole line, for the row's tooltip.
+wxString RowStatusDetail(const RowStatus& status);
+// ffmpeg's failure line without what the row already shows: the input's
+// path before its words ("/in/b.mp4: Invalid data...") and a component's
+// tag ("[mov,mp4 @ 0x5624d9eb4700] ").
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input);
 
 class BatchRows
 {

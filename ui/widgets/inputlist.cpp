@@ -275,7 +275,7 @@ wxString InputFileList::ToolTipFor(size_t row) const
         if (status.state == RowState::Done && !status.output.empty())
             return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output));
         if (status.state == RowState::Failed)
-            return path + "\n" + RowStatusText(status);
+            return path + "\n" + RowStatusDetail(status);
     }
     // Why the duration is blank, when its read failed.
     const auto duration = m_durations.find(path);
