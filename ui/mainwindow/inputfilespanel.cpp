@@ -119,6 +119,8 @@ void InputFilesPanel::ShowFiles()
 
 void InputFilesPanel::ShowTitle()
 {
+    if (m_selectionWatcher)
+        m_selectionWatcher();
     if (m_files.empty())
     {
         m_box->SetLabel(_("Input Files:"));

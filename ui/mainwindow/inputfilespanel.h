@@ -5,6 +5,8 @@
 #include <wx/dynarray.h>
 #include <wx/panel.h>
 
+#include <functional>
+
 #include <vector>
 
 struct DuplicateName;
@@ -48,6 +50,8 @@ public:
     void ShowFiles();
     // The group's title: how many files the list holds, and how many rows are selected.
     void ShowTitle();
+    // Called when the files or the selected rows may have changed.
+    void SetSelectionWatcher(std::function<void()> watcher) { m_selectionWatcher = std::move(watcher); }
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).
@@ -79,6 +83,7 @@ public:
     void SetFiles(const wxArrayString& files) { m_files = files; }
 
 private:
+    std::function<void()> m_selectionWatcher;
     wxStaticBox* m_box = nullptr;
     wxButton* m_browseInButton = nullptr;
     wxButton* m_addInButton = nullptr;

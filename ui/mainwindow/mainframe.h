@@ -198,6 +198,9 @@ private:
     // The command line follows the settings' changes.
     void BindPreview();
     void OnTryEnded(SampleTry& trial);
+    // The list's row a per-file Try samples, and the Try button's tooltip naming it.
+    size_t TryInputIndex() const;
+    void ShowTryInput();
     wxTimer m_previewTimer;
     // A folder per trial, each removed with its sample when the window goes;
     // declared before the trial, so that its ffmpeg has ended by then.

@@ -75,6 +75,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     // The group has taken the kind and enabled its times before this.
     const bool join = KindGroup().Kind() == Concatenate;
     m_switchesPanel->ShowOutputLabelFor(join);
+    ShowTryInput();
     // A join is one run: there is nothing to run at once.
     const bool perFile = KindGroup().Kind() != Concatenate;
     m_executionPanel->EnableParallel(perFile);

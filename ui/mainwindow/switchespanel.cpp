@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/valtext.h>
 
 // The output field's label in each job kind.
@@ -108,7 +109,7 @@ void SwitchesPanel::CreatePresetAndCommandControls(wxSizer* grid)
     commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
     m_tryButton = new wxButton(m_group, wxID_ANY, wxGetTranslation(kTryLabel), wxDefaultPosition, wxDefaultSize,
                                0, wxDefaultValidator, "button");
-    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
+    m_tryButton->SetToolTip(_("Make a 5-second sample from the selected file and play it"));
     commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
 }
 
@@ -244,6 +245,13 @@ bool SwitchesPanel::IsCommandLine(const wxObject* object) const
 void SwitchesPanel::ShowTrying(bool trying)
 {
     m_tryButton->SetLabel(wxGetTranslation(trying ? kStopTryLabel : kTryLabel));
+}
+
+void SwitchesPanel::SetTryTip(const wxString& tip)
+{
+    const wxToolTip* shown = m_tryButton->GetToolTip();
+    if (!shown || shown->GetTip() != tip)
+        m_tryButton->SetToolTip(tip);
 }
 
 void SwitchesPanel::SetUpAccessibility()

@@ -72,6 +72,8 @@ public:
     bool IsCommandLine(const wxObject* object) const;
     // Try's button says whether a press starts a trial or stops it.
     void ShowTrying(bool trying);
+    // Try's tooltip: what it samples.
+    void SetTryTip(const wxString& tip);
 
     // Fills the switches box again, keeping its text; the status bar says
     // when a presets file was not read as a whole.
