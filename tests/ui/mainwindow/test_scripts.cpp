@@ -174,9 +174,12 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
 
         Press(wxID_OK);
         EXPECT_TRUE(log->Errors().empty());
+        // A join names the one file it made.
+        const wxString joined =
+            kind.type == Concatenate ? W("Joined into " + (out / kind.outputSpec) + ".\n") : wxString();
         EXPECT_EQ(log->Messages(),
                   std::vector<wxString>{wxString::Format("Execution complete.\n\nSuccessfully processed %i files.\n",
-                                                         static_cast<int>(inputs.size()))});
+                                                         static_cast<int>(inputs.size())) + joined});
         const std::map<std::string, double> executed = Outputs(out.path());
         const size_t expectedOutputs = kind.type == Concatenate ? 1 : inputs.size();
         ASSERT_EQ(executed.size(), expectedOutputs);
