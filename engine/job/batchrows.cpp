@@ -26,7 +26,7 @@ wxString RowStatusText(const RowStatus& status)
             return status.percent < 0 ? _("Running")
                                       : wxString::Format(_("Running %d %%"), status.percent);
         case RowState::Done:
-            return _("Done");
+            return status.reason.empty() ? _("Done") : wxString::Format(_("Done (software: %s)"), status.reason);
         case RowState::Failed:
             return _("Failed: ") + (status.brief.empty() ? status.reason : status.brief);
         case RowState::Skipped:
@@ -154,6 +154,7 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
     {
         ended.state = RowState::Done;
         ended.output = output;
+        ended.reason = reason;
     }
     else if (outcome == StepOutcome::Interrupted)
         ended.state = RowState::Stopped;

@@ -16,6 +16,10 @@ wxString JobHeading(int result);
 wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0,
                     const wxString& joinedOutput = wxString());
 
+// "2 files were made in software: their hardware encoder failed." and a
+// line break, for the summary after its counts; empty for none.
+wxString SoftwareFallbackText(int fellBack);
+
 // "Skipped 2 files (their outputs exist)."
 wxString SkippedText(int skipped);
 

@@ -8,6 +8,7 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
 
 #include <wx/button.h>
@@ -106,14 +107,15 @@ wxString MainFrame::WhyCannotRun() const
 
 bool MainFrame::CanRun() const
 {
-    return WhyCannotRun().empty();
+    return WhyCannotRun().empty() && !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
 {
     TransferDataFromWindow();
     const wxString why = WhyCannotRun();
-    m_executionPanel->EnableExecute(why.empty());
+    // While added files are still being listed, the list is not the job yet.
+    m_executionPanel->EnableExecute(CanRun());
     m_executionPanel->ShowWhyNotReady(why);
     event.Skip();
 }

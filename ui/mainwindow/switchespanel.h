@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class EncoderProbe;
 struct JobSettings;
 class wxButton;
 class wxComboBox;
@@ -41,6 +42,7 @@ public:
     };
 
     SwitchesPanel(wxWindow* parent, Callbacks callbacks);
+    ~SwitchesPanel() override;
 
     // The group's box, whose title the window makes bold.
     wxStaticBox* Group() const { return m_group; }
@@ -108,6 +110,8 @@ private:
     {
         NamedPreset preset;
         PresetOrigin origin;
+        // Why it cannot be used here (a hardware encoder's); empty when it can.
+        wxString unavailable;
     };
     // The drop-down holds this many presets at most: GTK takes seconds to
     // fill it with thousands. With more, its last entry opens a search of
@@ -146,6 +150,9 @@ private:
     NamedPreset m_outputPreset;
     // The box's text before an entry of the drop-down replaced it.
     wxString m_typedSwitches;
+    // The program's probe this panel listens to, and its subscription.
+    EncoderProbe* m_probe = nullptr;
+    int m_probeListener = 0;
 
     void CreateFields(wxSizer* boxSizer);
     void CreatePresetAndCommandControls(wxSizer* grid);
@@ -153,6 +160,12 @@ private:
     void Status(const wxString& text) const;
 
     void OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin);
+    // The hardware encoders' presets, as far as the program's probe has found them.
+    void OfferHardwarePresets();
+    // Greys the entries that cannot be used and names them in the box's tooltip.
+    void ShowUnavailable();
+    // Refills the list once the program's probe has ended.
+    void FollowProbe();
     wxString MorePresetsLabel() const;
     bool IsMorePresetsEntry(int entry) const;
     // The saved preset whose switches the box shows, or null.
