@@ -39,7 +39,7 @@ wxString RowStatusText(const RowStatus& status)
                 return status.note.empty() ? software : software + "; " + status.note;
             }
         case RowState::Failed:
-            return _("Failed: ") + status.reason;
+            return _("Failed: ") + (status.brief.empty() ? status.reason : status.brief);
         case RowState::Skipped:
             return _("Skipped");
         case RowState::Cancelled:
@@ -48,6 +48,24 @@ wxString RowStatusText(const RowStatus& status)
             return _("Stopped");
     }
     return wxString();
+}
+
+wxString RowStatusDetail(const RowStatus& status)
+{
+    if (status.state == RowState::Failed)
+        return _("Failed: ") + status.reason;
+    return RowStatusText(status);
+}
+
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input)
+{
+    wxString brief = reason;
+    // A component's tag, as ffmpeg puts it before its message.
+    if (brief.StartsWith("[") && brief.Find(" @ ") != wxNOT_FOUND && brief.Find("] ") != wxNOT_FOUND)
+        brief = brief.Mid(brief.Find("] ") + 2);
+    if (!input.empty() && brief.StartsWith(input + ": "))
+        brief = brief.Mid(input.length() + 2);
+    return brief.empty() ? reason : brief;
 }
 
 void BatchRows::Begin(const wxArrayString& inputs, bool join)
@@ -194,7 +212,18 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
         ended.reason = reason;
     }
     for (size_t row : RowsOf(step))
+    {
+        if (ended.state == RowState::Failed && row < m_inputs.size())
+            ended.brief = ReasonWithoutInput(reason, m_inputs[row]);
         Set(row, ended);
+    }
+}
+
+wxString BatchRows::JoinedOutput() const
+{
+    if (!m_join || m_rows.empty() || m_rows[0].state != RowState::Done)
+        return wxString();
+    return m_rows[0].output;
 }
 
 void BatchRows::StepSkipped(size_t step)

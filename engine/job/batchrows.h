@@ -36,6 +36,7 @@ struct RowStatus
     int percent = -1;   // while running; -1 unknown
     wxString reason;    // a failure's words, as in the job's summary; for a done row
                         // whose hardware encoder failed, its words
+    wxString brief;     // a failure's words without the input's path, which the row shows already
     wxString output;    // a done row's output path
     // A done row's check: Good, Short ("Short: 6.0 s of 10.0 s") or Warned
     // ("Check: ffmpeg reported '...'"), with its words in `reason`.
@@ -46,7 +47,14 @@ struct RowStatus
 
 // "Waiting", "Running 41 %", "Checking", "Done", "Done (software: <reason>)",
 // "Short: 6.0 s of 10.0 s", "Check: ...", "Failed: <reason>"...; "" for None.
+// A failure reads its reason first, without the input's path.
 wxString RowStatusText(const RowStatus& status);
+// The same with a failure's whole line, for the row's tooltip.
+wxString RowStatusDetail(const RowStatus& status);
+// ffmpeg's failure line without what the row already shows: the input's
+// path before its words ("/in/b.mp4: Invalid data...") and a component's
+// tag ("[mov,mp4 @ 0x5624d9eb4700] ").
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input);
 
 class BatchRows
 {
@@ -79,6 +87,8 @@ public:
     const RowStatus& StatusOf(const wxString& path) const;
     // The inputs whose run failed, in the job's order.
     wxArrayString FailedInputs() const;
+    // The file a join made, once it is done; empty otherwise.
+    wxString JoinedOutput() const;
     // Steps that are running now.
     std::vector<size_t> RunningSteps() const;
     // The inputs whose row changed since the last call, then forgets them.

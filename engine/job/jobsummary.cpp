@@ -1,5 +1,7 @@
 #include "engine/job/jobsummary.h"
 
+#include "engine/files/pathtext.h"
+
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -16,12 +18,15 @@ wxString SkippedText(int skipped)
                             skipped);
 }
 
-wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped)
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped,
+                   const wxString& joinedOutput)
 {
     wxString summary = heading + "\n\n";
     summary += wxString::Format(wxPLURAL("Successfully processed %i file.", "Successfully processed %i files.", processed),
                                 processed) +
                "\n";
+    if (!joinedOutput.empty())
+        summary += wxString::Format(_("Joined into %s."), PathText::DisplayLine(joinedOutput)) + "\n";
     if (skipped > 0)
         summary += SkippedText(skipped) + "\n";
     if (failed > 0)

@@ -11,7 +11,10 @@ wxString JobHeading(int result);
 
 // The message shown after a job: the heading, then the processed count, then
 // the skipped (outputs kept), failed and cancelled counts when they are not zero.
-wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0);
+// `joinedOutput`: the file a join made, named after the count; empty for
+// other jobs and for a join that made none.
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0,
+                    const wxString& joinedOutput = wxString());
 
 // "2 files were made in software: their hardware encoder failed." and a
 // line break, for the summary after its counts; empty for none.

@@ -110,6 +110,13 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
                                      wxDefaultValidator, "button");
     m_runFailedButton->Hide();
     batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
+    // What the job still needs. Beside the buttons rather than under them:
+    // a line more would take the window past a laptop's screen. Cut short
+    // with an ellipsis rather than widen the window; the tooltips hold it whole.
+    m_whyNotReadyText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                         wxST_ELLIPSIZE_END, "whyNotReady");
+    m_whyNotReadyText->SetMinSize(wxSize(m_whyNotReadyText->GetCharWidth() * 10, -1));
+    batchColumn->Add(m_whyNotReadyText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(this, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
@@ -120,6 +127,7 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
     m_buttonSizer->AddButton(m_quitButton);
     m_helpButton = new wxButton(this, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
+    m_helpButton->SetToolTip(_("Open ffmpeg's manual, which the ffmpeg-doc package installs"));
     m_buttonSizer->AddButton(m_helpButton);
     m_buttonSizer->Realize();
 }
@@ -153,6 +161,16 @@ void ExecutionPanel::EnableExecute(bool enable)
     m_executeButton->Enable(enable);
 }
 
+void ExecutionPanel::ShowWhyNotReady(const wxString& reason)
+{
+    if (m_whyNotReadyText->GetLabel() == reason)
+        return;
+    m_whyNotReadyText->SetLabel(reason);
+    m_whyNotReadyText->SetToolTip(reason);
+    m_executeButton->SetToolTip(reason);
+    m_batchButton->SetToolTip(reason);
+}
+
 void ExecutionPanel::UpdateRunButtons()
 {
     m_executeButton->UpdateWindowUI();
@@ -171,6 +189,8 @@ bool ExecutionPanel::ShowRunFailed(bool show)
 void ExecutionPanel::DisableHelp()
 {
     m_helpButton->Disable();
+    // GTK shows a disabled button's tooltip: it says what would enable it.
+    m_helpButton->SetToolTip(_("ffmpeg's manual is not installed: install the ffmpeg-doc package to read it here"));
 }
 
 bool ExecutionPanel::IsHelpEnabled() const
@@ -193,6 +213,11 @@ void ExecutionPanel::SetWhenDoneChoices(const wxArrayString& labels, int selecti
     m_whenDoneChoice->Clear();
     m_whenDoneChoice->Append(labels);
     m_whenDoneChoice->SetSelection(selection);
+}
+
+void ExecutionPanel::SetWhenDoneTip(const wxString& tip)
+{
+    m_whenDoneChoice->SetToolTip(tip);
 }
 
 int ExecutionPanel::WhenDoneSelection() const

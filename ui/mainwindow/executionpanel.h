@@ -39,6 +39,9 @@ public:
     // A join is one run: "Run up to N files at once" only serves per-file jobs.
     void EnableParallel(bool perFile);
     void EnableExecute(bool enable);
+    // Why Execute and Create Batch File are disabled, beside them and in
+    // their tooltips; empty when they are enabled.
+    void ShowWhyNotReady(const wxString& reason);
     // Execute and Create Batch File follow the run condition at once.
     void UpdateRunButtons();
     // Shows or hides Run failed again; true when that changed anything.
@@ -52,6 +55,8 @@ public:
 
     // The entries of "When done:", with the one chosen.
     void SetWhenDoneChoices(const wxArrayString& labels, int selection);
+    // What the choice does, and why an action is missing.
+    void SetWhenDoneTip(const wxString& tip);
     // The entry chosen, or wxNOT_FOUND.
     int WhenDoneSelection() const;
 
@@ -76,6 +81,7 @@ public:
     wxButton* ExecuteButton() const { return m_executeButton; }
     wxButton* QuitButton() const { return m_quitButton; }
     wxButton* HelpButton() const { return m_helpButton; }
+    wxStaticText* WhyNotReadyText() const { return m_whyNotReadyText; }
 
 private:
     void CreateOptions(wxSizer* panelSizer);
@@ -95,6 +101,7 @@ private:
     wxStaticText* m_whenDoneLabel = nullptr;
     wxChoice* m_whenDoneChoice = nullptr;
     wxButton* m_runFailedButton = nullptr;
+    wxStaticText* m_whyNotReadyText = nullptr;
     wxStdDialogButtonSizer* m_buttonSizer = nullptr;
     wxButton* m_executeButton = nullptr;
     wxButton* m_quitButton = nullptr;

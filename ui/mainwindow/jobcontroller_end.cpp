@@ -50,7 +50,7 @@ void JobController::ReportEnd(const JobRun& run, JobEnding ending, WhenDoneActio
     const FailureReport& failures = session.Failures();
     const wxString heading = OutcomeStatusText(session.Outcome(ending));
     wxString summary = JobSummary(heading, session.Processed(), session.Failed(), session.Cancelled(),
-                                  session.Skipped()) +
+                                  session.Skipped(), m_batchRows.JoinedOutput()) +
                        SoftwareFallbackText(session.FellBack()) + CheckText(session.Checks()) +
                        CleanupText(session.LeftoversRemoved(), session.Stranded());
     if (!failures.empty())

@@ -335,7 +335,7 @@ wxString InputFileList::ToolTipFor(size_t row) const
             return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output)) + "\n" +
                    RowStatusText(status) + durations;
         if (status.state == RowState::Failed)
-            return path + "\n" + RowStatusText(status) + durations;
+            return path + "\n" + RowStatusDetail(status) + durations;
     }
     // Why the duration is blank, when its read failed.
     const auto duration = m_durations.find(path);
