@@ -37,19 +37,26 @@ NameFacts FactsOf(const JobSettings& settings, size_t index)
     return facts;
 }
 
-// Today's naming: the input's name without extension, then the suffix.
-PlannedOutput SuffixOutput(const JobSettings& settings, const wxString& folder, size_t index)
+// Today's naming, {name}<suffix>: the input's name without extension, made
+// safe as the pattern's token is, then the suffix as typed.
+PlannedOutput SuffixOutput(const JobSettings& settings, const wxString& folder, const NameRules& rules,
+                           size_t index)
 {
     PlannedOutput row;
-    const wxString outputName = PathText::StripExtension(wxFileName(settings.inputs[index]).GetFullName()) +
-                                settings.outputSpec;
+    const wxString stem = PathText::StripExtension(wxFileName(settings.inputs[index]).GetFullName());
+    const wxString& suffix = settings.outputSpec;
     // Outputs stay inside the output folder: a suffix with a folder part could lead anywhere.
-    if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
+    if (suffix.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
+    {
         row.error = wxString::Format(_("Invalid output file name:\n%s\n"),
                                      wxFileName::DirName(settings.outputFolder).GetPath(wxPATH_GET_SEPARATOR) +
-                                         outputName);
-    else
-        row.path = wxFileName(folder, outputName).GetFullPath();
+                                         stem + suffix);
+        return row;
+    }
+    const wxString name = SafeNamePart(stem, rules) + suffix;
+    const size_t dot = name.rfind('.');
+    const wxString fitted = FinishName(name, rules, dot != wxString::npos && dot > 0 ? dot : wxString::npos);
+    row.path = wxFileName(folder, fitted).GetFullPath();
     return row;
 }
 }
@@ -64,16 +71,16 @@ OutputPlan::OutputPlan(const JobSettings& settings, const wxString& outputFolder
 {
     const size_t count = settings.inputs.size();
     m_rows.resize(count);
+    const NameRules rules = NameRulesOf(outputFolder);
     if (!UsesPattern(settings))
     {
         for (size_t i = 0; i < count; ++i)
-            m_rows[i] = SuffixOutput(settings, outputFolder, i);
-        MarkClashes(settings);
+            m_rows[i] = SuffixOutput(settings, outputFolder, rules, i);
+        MarkClashes(settings, rules);
         return;
     }
     const NamePattern pattern(settings.namePattern);
     m_patternError = pattern.Error();
-    const NameRules rules = NameRulesOf(outputFolder);
     for (size_t i = 0; i < count && pattern.Ok(); ++i)
     {
         PlannedOutput& row = m_rows[i];
@@ -84,13 +91,12 @@ OutputPlan::OutputPlan(const JobSettings& settings, const wxString& outputFolder
     for (PlannedOutput& row : m_rows)
         if (!m_patternError.empty())
             row.error = m_patternError;
-    MarkClashes(settings);
+    MarkClashes(settings, rules);
 }
 
-void OutputPlan::MarkClashes(const JobSettings& settings)
+void OutputPlan::MarkClashes(const JobSettings& settings, const NameRules& rules)
 {
     const InputSet inputs(settings.inputs);
-    const NameRules rules = NameRulesOf(settings.outputFolder);
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> firstRow;
     for (size_t i = 0; i < m_rows.size(); ++i)
     {

@@ -6,6 +6,7 @@
 // Batch File and Try take their names from, with the clashes the user
 // should see first.
 
+#include "engine/files/namesafety.h"
 #include "engine/job/job.h"
 
 #include <vector>
@@ -42,7 +43,7 @@ public:
     static bool UsesPattern(const JobSettings& settings);
 
 private:
-    void MarkClashes(const JobSettings& settings);
+    void MarkClashes(const JobSettings& settings, const NameRules& rules);
 
     std::vector<PlannedOutput> m_rows;
     wxString m_patternError;

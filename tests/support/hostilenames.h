@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+// 83 characters of three bytes each: with ".mp4" about the longest name
+// a file can have, so that any pattern adding to it goes past 255 bytes.
 inline std::string LongJapaneseTitle()
 {
-    // 100 characters of three bytes each.
     std::string title;
-    for (int i = 0; i < 10; ++i)
-        title += "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x95\xb7\xe3\x81\x84\xe9\xa1\x8c" +
-                 std::to_string(i % 10) + "\xe5\x90\x8d" "\xe5\x89\x8d";
-    return title;
+    for (int i = 0; i < 8; ++i)
+        title += "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x95\xb7\xe3\x81\x84\xe9\xa1\x8c"
+                 "\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xa0";
+    return title + "\xe7\xac\xac\xe4\xb8\x80\xe8\xa9\xb1";
 }
 
 inline const std::vector<std::string>& HostileNames()

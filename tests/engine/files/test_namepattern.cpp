@@ -124,7 +124,7 @@ TEST(NamePattern, TokensYieldTheInputsFacts)
 
 TEST(NamePattern, LongNamesAreCutAtACharacterKeepingTheExtension)
 {
-    const std::string title = LongJapaneseTitle();
+    const std::string title = LongJapaneseTitle() + LongJapaneseTitle();
     ASSERT_GT(title.size(), 255u);
     for (const NameRules& rules : {kLinux, kWindows})
     {
