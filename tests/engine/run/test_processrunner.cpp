@@ -232,6 +232,8 @@ TEST_P(RunnerTest, NotStarted)
         EXPECT_FALSE(runner.IsRunning());
     }
     setenv("PATH", oldPath.c_str(), 1);
+    // A refused start's pipes are closed from the event loop, as a run's are.
+    WaitFor([&] { return OpenDescriptors() == before; }, 5000);
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
