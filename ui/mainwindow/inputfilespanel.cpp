@@ -109,6 +109,8 @@ bool InputFilesPanel::SortByName()
 void InputFilesPanel::ShowFiles()
 {
     m_inputFilesList->ShowPaths(m_files);
+    if (m_shown)
+        m_shown();
     if (m_files.empty())
     {
         m_box->SetLabel(_("Input Files:"));

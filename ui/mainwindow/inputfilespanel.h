@@ -5,6 +5,7 @@
 #include <wx/dynarray.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <vector>
 
 struct DuplicateName;
@@ -46,6 +47,8 @@ public:
     void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }
     // Shows the inputs in their order, and their count in the group's title.
     void ShowFiles();
+    // Called after each ShowFiles: what depends on the list follows it.
+    void OnShown(std::function<void()> shown) { m_shown = std::move(shown); }
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).
@@ -85,6 +88,7 @@ private:
     InputFileList* m_inputFilesList = nullptr;
     wxArrayString m_files;
     wxString m_pickerFolder;
+    std::function<void()> m_shown;
     // The user has moved rows: additions go to the end, not into order.
     bool m_arrangedByHand = false;
 

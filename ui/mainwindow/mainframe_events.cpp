@@ -91,7 +91,11 @@ void MainFrame::OnBatch(wxCommandEvent&)
 
 bool MainFrame::CanRun() const
 {
-    return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
+    // Outputs are named by the suffix or, per file, by a pattern that parses.
+    const bool perFile = KindGroup().Kind() != Concatenate;
+    const bool named = !m_switchesPanel->OutputSpec().empty() ||
+                       (perFile && !m_switchesPanel->NamePattern().empty());
+    return named && m_switchesPanel->PatternProblem().empty() && !m_switchesPanel->Switches().empty() &&
            !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty();
 }
 

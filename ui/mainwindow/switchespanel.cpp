@@ -51,7 +51,7 @@ void SwitchesPanel::CreateFields(wxSizer* boxSizer)
     specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_outputSpecText = new wxTextCtrl(m_group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
-    specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
+    CreatePatternRow(specGrid);
     m_switchesLabel = new wxStaticText(m_group, wxID_ANY, _("Command &Line Switches:"), wxDefaultPosition,
                                        wxDefaultSize, 0, "staticText");
     m_switchesLabel->Wrap(-1);
@@ -124,7 +124,8 @@ void SwitchesPanel::BindControls()
     m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_command.empty()); });
     m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         event.Enable(m_callbacks.tryRunning() ||
-                     (!m_outputSpecText->GetValue().empty() && m_callbacks.canStartTry()));
+                     ((!m_outputSpecText->GetValue().empty() || !m_patternText->GetValue().empty()) &&
+                      PatternProblem().empty() && m_callbacks.canStartTry()));
     });
 }
 
@@ -137,12 +138,15 @@ void SwitchesPanel::Status(const wxString& text) const
 void SwitchesPanel::FillSettings(JobSettings& settings) const
 {
     settings.outputSpec = m_outputSpec;
+    settings.namePattern = m_namePattern;
     settings.switches = m_switches;
 }
 
 void SwitchesPanel::ShowOutputLabelFor(bool join)
 {
     m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
+    m_join = join;
+    ShowPatternError();
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
 }
 
@@ -188,5 +192,6 @@ bool SwitchesPanel::RelinkLabels()
     namespace A = Accessibility;
     bool changed = A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
     changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
+    changed |= A::LinkLabel(m_patternLabel, m_patternText);
     return changed;
 }

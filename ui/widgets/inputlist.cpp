@@ -6,6 +6,7 @@
 #include "engine/files/pathtext.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -84,6 +85,10 @@ InputFileList::InputFileList(wxWindow* parent, wxWindowID id, const wxString& na
                          wxDATAVIEW_COL_RESIZABLE);
     // A failure's reason tells most at its end ("Invalid data found...").
     statusColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+    wxDataViewColumn* outputColumn =
+        AppendTextColumn(_("Output"), OutputColumn, wxDATAVIEW_CELL_INERT, charWidth * 24, wxALIGN_LEFT,
+                         wxDATAVIEW_COL_RESIZABLE);
+    outputColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
 
     Bind(wxEVT_KEY_DOWN, &InputFileList::OnKeyDown, this);
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &InputFileList::OnContextMenu, this);
@@ -197,10 +202,35 @@ wxString InputFileList::CellText(size_t row, Column column) const
             return DurationText(path);
         case StatusColumn:
             return m_rows ? RowStatusText(m_rows->StatusOf(path)) : wxString();
+        case OutputColumn:
+            return OutputText(row);
         case ColumnCount:
             break;
     }
     return wxString();
+}
+
+void InputFileList::ShowOutputs(const wxString& folder, const std::vector<PlannedOutput>& outputs)
+{
+    m_outputFolder = wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR);
+    m_outputs = outputs;
+    // GTK asks for the cells it draws again, only those in view.
+    Refresh();
+    m_tipRow = wxNOT_FOUND;
+}
+
+wxString InputFileList::OutputText(size_t row) const
+{
+    if (row >= m_outputs.size() || m_outputs.size() != m_paths.size())
+        return wxString();
+    // The name, then what would go wrong with it: "a.mkv — Exists".
+    const PlannedOutput& planned = m_outputs[row];
+    const wxString& path = planned.path;
+    const wxString shown = path.StartsWith(m_outputFolder) ? path.Mid(m_outputFolder.length()) : path;
+    const wxString mark = OutputPlan::ClashText(planned);
+    if (shown.empty())
+        return mark;
+    return PathText::DisplayLine(shown) + (mark.empty() ? wxString() : wxString::FromUTF8(" \u2014 ") + mark);
 }
 
 double InputFileList::DurationOf(const wxString& path) const
@@ -276,6 +306,16 @@ wxString InputFileList::ToolTipFor(size_t row) const
             return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output));
         if (status.state == RowState::Failed)
             return path + "\n" + RowStatusText(status);
+    }
+    if (row < m_outputs.size() && m_outputs.size() == m_paths.size())
+    {
+        const PlannedOutput& planned = m_outputs[row];
+        const wxString mark = OutputPlan::ClashText(planned);
+        if (!planned.path.empty())
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(planned.path)) +
+                   (mark.empty() ? wxString() : "\n" + mark);
+        if (!planned.error.empty())
+            return path + "\n" + planned.error.Strip(wxString::trailing);
     }
     // Why the duration is blank, when its read failed.
     const auto duration = m_durations.find(path);
@@ -433,10 +473,12 @@ void InputFileList::OnSize(wxSizeEvent& event)
     const int padding = 2 * GetCharWidth() + 12;
     const int duration = std::max(GetTextExtent(_("Duration")).x, GetTextExtent("00:00:00").x) + padding;
     const int rest = std::max(width - duration, 3 * padding);
-    const int status = rest * 28 / 100;
-    const int name = rest * 42 / 100;
+    const int status = rest * 20 / 100;
+    const int name = rest * 30 / 100;
+    const int output = rest * 30 / 100;
     GetColumn(NameColumn)->SetWidth(name);
-    GetColumn(FolderColumn)->SetWidth(rest - name - status);
+    GetColumn(FolderColumn)->SetWidth(rest - name - status - output);
     GetColumn(DurationColumn)->SetWidth(duration);
     GetColumn(StatusColumn)->SetWidth(status);
+    GetColumn(OutputColumn)->SetWidth(output);
 }
