@@ -3,6 +3,7 @@
 // file system and on a vfat image where one can be mounted.
 
 #include "engine/job/outputplan.h"
+#include "engine/files/inputfiles.h"
 #include "engine/files/scriptsink.h"
 #include "engine/run/runsession.h"
 
@@ -14,6 +15,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -276,4 +278,52 @@ TEST_F(OutputPlanTest, APatternThatCannotBeUsedOrThatClashesBlocksTheJob)
         EXPECT_FALSE(FileExists(tmp / "job.sh"));
         EXPECT_EQ(Tree(out), Lines());
     }
+}
+
+TEST_F(OutputPlanTest, AFolderTreeAddedWithItsSubfoldersIsRecreatedWithPath)
+{
+    const std::string show = tmp / "Show";
+    const std::string out = tmp / "out";
+    for (const std::string& folder : {show, show + "/Season 1", show + "/Season 1/Extras", show + "/Season 2",
+                                      show + "/Season 10", show + "/.cache", show + "/Season 2/.thumbs", out})
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    for (const std::string& file : {"/trailer.mp4", "/Season 1/e2.mp4", "/Season 1/e10.mp4", "/Season 1/Extras/x.mp4",
+                                    "/Season 2/e1.mp4", "/Season 10/e1.mp4", "/.hidden.mp4", "/.cache/c.mp4",
+                                    "/Season 2/.thumbs/t.mp4", "/Season 2/.e3.mp4"})
+        WriteFile(show + file, "clip");
+    // A link back up the tree is not followed.
+    ASSERT_EQ(symlink(show.c_str(), (show + "/Season 2/loop").c_str()), 0);
+
+    JobSettings settings = Settings({"{path}/{name}.mkv", JobKind::Convert}, out);
+    settings.inputs.clear();
+    wxArrayString skipped;
+    ExpandFolderTree(W(show), settings.inputs, settings.inputRoots, skipped);
+    EXPECT_EQ(CountSubfolders(W(show)), 4u);
+    EXPECT_TRUE(skipped.empty());
+    Lines inputs;
+    for (const wxString& input : settings.inputs)
+        inputs.push_back(U(input).substr(show.size()));
+    EXPECT_EQ(inputs, (Lines{"/trailer.mp4", "/Season 1/e2.mp4", "/Season 1/e10.mp4", "/Season 1/Extras/x.mp4",
+                             "/Season 2/e1.mp4", "/Season 10/e1.mp4"}));
+    ASSERT_EQ(settings.inputRoots.size(), settings.inputs.size());
+
+    const ScopedPath path(bin + ":/usr/bin:/bin");
+    QuietHost host;
+    bool ended = false;
+    RunSession session(settings, host, [&](JobEnding) { ended = true; });
+    session.Start();
+    ASSERT_TRUE(WaitFor([&] { return ended; }, 60000));
+    EXPECT_EQ(host.said, Lines());
+    // The tree as find lists it, without what is hidden, each clip an .mkv.
+    Lines expected;
+    for (std::string name : Tree(show))
+    {
+        if (name[0] == '.' || name.find("/.") != std::string::npos || name.find("loop") != std::string::npos)
+            continue;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mp4") == 0)
+            name.replace(name.size() - 4, 4, ".mkv");
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Tree(out), expected);
 }
