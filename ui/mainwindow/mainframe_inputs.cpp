@@ -106,7 +106,10 @@ void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 bool MainFrame::AddDroppedNames(const wxArrayString& names)
 {
     wxArrayString files, skipped;
-    ExpandDroppedNames(names, files, skipped);
+    if (AskForSubfolders(names))
+        ExpandFolderTrees(names, files, skipped);
+    else
+        ExpandDroppedNames(names, files, skipped);
     const size_t added = AddInputFiles(files);
     ReportSkippedNames(skipped);
     return added > 0;

@@ -287,7 +287,7 @@ TEST_F(OutputPlanTest, AFolderTreeAddedWithItsSubfoldersIsRecreatedWithPath)
     for (const std::string& folder : {show, show + "/Season 1", show + "/Season 1/Extras", show + "/Season 2",
                                       show + "/Season 10", show + "/.cache", show + "/Season 2/.thumbs", out})
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
-    for (const std::string& file : {"/trailer.mp4", "/Season 1/e2.mp4", "/Season 1/e10.mp4", "/Season 1/Extras/x.mp4",
+    for (const char* file : {"/trailer.mp4", "/Season 1/e2.mp4", "/Season 1/e10.mp4", "/Season 1/Extras/x.mp4",
                                     "/Season 2/e1.mp4", "/Season 10/e1.mp4", "/.hidden.mp4", "/.cache/c.mp4",
                                     "/Season 2/.thumbs/t.mp4", "/Season 2/.e3.mp4"})
         WriteFile(show + file, "clip");
