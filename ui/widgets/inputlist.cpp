@@ -113,6 +113,7 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
         selected.push_back(m_paths[index]);
 
     m_paths = paths;
+    m_outputs.clear();  // planned for the old rows: the next plan follows shortly
     m_rowOf.clear();
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_rowOf.emplace(m_paths[i], i);
@@ -224,8 +225,13 @@ void InputFileList::ShowOutputs(const wxString& folder, const std::vector<Planne
 {
     m_outputFolder = wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR);
     m_outputs = outputs;
-    // GTK asks for the cells it draws again, only those in view.
-    Refresh();
+    // GTK keeps what it drew: the rows in view are told, the others are
+    // asked for when they come into view.
+    const wxDataViewItem first = GetTopItem();
+    const unsigned top = first.IsOk() ? m_model->GetRow(first) : 0;
+    const unsigned end = std::min<unsigned>(GetCount(), top + static_cast<unsigned>(std::max(GetCountPerPage(), 0)) + 2);
+    for (unsigned row = top; row < end; ++row)
+        m_model->RowValueChanged(row, OutputColumn);
     m_tipRow = wxNOT_FOUND;
 }
 
