@@ -106,7 +106,16 @@ wxString NamePattern::Yield(const Piece& piece, const NameFacts& facts, const Na
 {
     switch (piece.token)
     {
-    case Token::Text: return piece.text;
+    case Token::Text:
+    {
+        // The pattern's own '/' makes folders; the rest is made as safe as
+        // a token's text, or a ':' typed in it would fail on a USB stick.
+        const wxArrayString parts = wxStringTokenize(piece.text, "/", wxTOKEN_RET_EMPTY_ALL);
+        wxString text;
+        for (size_t i = 0; i < parts.size(); ++i)
+            text << (i ? "/" : "") << SafeNamePart(parts[i], rules);
+        return text;
+    }
     case Token::Name: return SafeNamePart(facts.name, rules);
     case Token::Ext: return SafeNamePart(facts.ext, rules);
     case Token::Folder: return SafeNamePart(facts.folder, rules);

@@ -105,6 +105,9 @@ TEST(NamePattern, TokensYieldTheInputsFacts)
         {"{name}", "trailing. ", "", "", "", kWindows, "trailing__", ""},
         {"{name}", "trailing. ", "", "", "", kLinux, "trailing. ", ""},
         {"out/{name}.mkv", "a", "mp4", "", "", kLinux, "out/a.mkv", ""},
+        // The pattern's own text is made safe too; its '/' still makes a folder.
+        {"a: b/{name}?.mkv", "a", "mp4", "", "", kWindows, "a_ b/a_.mkv", ""},
+        {"a: b/{name}?.mkv", "a", "mp4", "", "", kLinux, "a: b/a?.mkv", ""},
         {"./{name}.mkv", "a", "mp4", "", "", kLinux, "a.mkv", ""},
         {"../{name}.mkv", "a", "mp4", "", "", kLinux, "", "The name pattern leads out of the output folder: ../a.mkv"},
         {"{name}/", "a", "mp4", "", "", kLinux, "", "The name pattern gives no file name for a.mp4"},
