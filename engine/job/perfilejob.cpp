@@ -39,15 +39,15 @@ bool PerFileJob::Prepare()
 
 bool PerFileJob::MakeOutputFolders(const wxFileName& output)
 {
-    if (output.DirExists())
-        return true;
     // Only a script's own run makes them: a preview writes nothing.
-    if (m_mode == JobMode::Preview)
+    if (output.DirExists() || m_mode == JobMode::Preview)
         return true;
-    wxFileName folder = wxFileName::DirName(output.GetPath());
-    while (folder.GetDirCount() > 0 && !wxFileName::DirName(folder.GetPath()).DirExists())
-        folder.RemoveLastDir();
-    // Made one level at a time, so that the summary names the one that failed.
+    // Only folders inside the output folder are made; one that has gone is
+    // the run's failure, said as such.
+    wxFileName folder = wxFileName::DirName(m_outputFolder);
+    if (!folder.DirExists())
+        return true;
+    // One level at a time, so that the summary names the one that failed.
     const wxArrayString dirs = wxFileName::DirName(output.GetPath()).GetDirs();
     for (size_t level = folder.GetDirCount(); level < dirs.size(); ++level)
     {
