@@ -1,4 +1,5 @@
-// Execute with "Run up to N files at once", N = the number of processors,
+// Execute with "Run up to N files at once", N = the processors this process
+// may run on (sched_getaffinity: `taskset -c 0,1` makes it two),
 // against the same ffmpeg commands run one after another by a shell loop
 // and N at a time by `xargs -P N`, on the same machine in the same run.
 //
@@ -9,22 +10,23 @@
 // own start and end, as on two: 40 files on fifteen would be over in half a
 // second. Each round times the three legs in a rotating order, so they
 // meet the same load; the verdict for each batch is the median of the
-// rounds' ratios. Goals for the MP3 batch: Execute within 3 % of xargs -P,
-// and at most 0.6 x the loop on two processors. On a shared machine one
-// round's ratio moves by 10 % either way, so the MP3 batch takes 9 rounds.
+// rounds' ratios. Goals: Execute within 3 % of xargs -P for the MP3 batch
+// (and at most 0.6 x the loop on two processors), within 5 % for the
+// copies. On a shared machine one round's ratio moves by 10 % either way,
+// so the MP3 batch takes 9 rounds.
 //
 // QUORVID_BENCH_ROUNDS (9, for the MP3 batch), QUORVID_BENCH_COPY_ROUNDS (3),
 // QUORVID_BENCH_MP3_FILES (20 a processor), QUORVID_BENCH_COPY_FILES (100 a processor),
-// QUORVID_BENCH_XARGS_LIMIT (1.03) and QUORVID_BENCH_LOOP_LIMIT (0.6) change
-// the run.
+// QUORVID_BENCH_XARGS_LIMIT (1.03), QUORVID_BENCH_COPY_LIMIT (1.05) and
+// QUORVID_BENCH_LOOP_LIMIT (0.6) change the run.
 
 #include "tests/ui/jobtest.h"
 
 #include "bench/benchsupport.h"
 #include "bench/ownloop.h"
+#include "engine/run/usableprocessors.h"
 
 #include <wx/spinctrl.h>
-#include <wx/thread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,14 +166,15 @@ TEST_F(Benchmark, SeveralAtOnceVersusXargsAndLoop)
 {
     const int rounds = static_cast<int>(EnvNumber("QUORVID_BENCH_ROUNDS", 9));
     const int copyRounds = static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_ROUNDS", 3));
-    const int cores = std::max(1, wxThread::GetCPUCount());
+    // As many as the window offers: the processors this process may use
+    // (run it under `taskset -c 0,1` for two).
+    const int cores = UsableProcessorCount();
     const Batch mp3 = {"MP3", static_cast<int>(EnvNumber("QUORVID_BENCH_MP3_FILES", 20.0 * cores)), "wav",
                        "_x.mp3", "-c:a libmp3lame"};
     const Batch copy = {"copy", static_cast<int>(EnvNumber("QUORVID_BENCH_COPY_FILES", 100.0 * cores)), "mp4",
                         "_x.mkv", "-c copy"};
-    // The goals are for the MP3 batch; the copy batch is reported.
     Run(mp3, rounds, cores, EnvNumber("QUORVID_BENCH_XARGS_LIMIT", 1.03),
         cores == 2 ? EnvNumber("QUORVID_BENCH_LOOP_LIMIT", 0.6) : 0);
-    Run(copy, copyRounds, cores, 0, 0);
+    Run(copy, copyRounds, cores, EnvNumber("QUORVID_BENCH_COPY_LIMIT", 1.05), 0);
 }
 }

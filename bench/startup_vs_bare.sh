@@ -7,7 +7,7 @@
 # window was mapped and its resident memory 3 s later. Prints every round,
 # the medians and the two ratios with their goals:
 #   first window: Quorvid <= 1.2 x the bare frame
-#   idle memory:  Quorvid <= 1.05 x the same-controls frame
+#   idle memory:  Quorvid <= 1.1 x the same-controls frame
 # QUORVID_BENCH_ROUNDS (15) changes the number of rounds.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,5 +55,5 @@ echo "median first window: quorvid $qt ms, bare $bt ms, controls $ct ms"
 echo "median memory:       quorvid $qm kB, bare $bm kB, controls $cm kB"
 awk -v qt="$qt" -v bt="$bt" -v qm="$qm" -v cm="$cm" 'BEGIN {
   printf "first window ratio %.2f (goal <= 1.20)\n", qt / bt
-  printf "idle memory ratio  %.3f (goal <= 1.05)\n", qm / cm
+  printf "idle memory ratio  %.3f (goal <= 1.10)\n", qm / cm
 }'

@@ -72,7 +72,17 @@ bool Job::RefuseReplacedInput(const wxString& outputPath)
 
 bool Job::OutputExists(const wxFileName& output) const
 {
-    return output.FileExists() || (m_planAhead && m_reserved.count(output.GetFullPath()));
+    return output.FileExists() || m_settling.count(output.GetFullPath()) ||
+           (m_planAhead && m_reserved.count(output.GetFullPath()));
+}
+
+void Job::SetSettling(const wxFileName& output, bool settling)
+{
+    const wxString path = output.GetFullPath();
+    if (settling)
+        m_settling.insert(path);
+    else if (m_settling.count(path))
+        m_settling.erase(m_settling.find(path));
 }
 
 void Job::Reserve(const wxFileName& output)
@@ -86,7 +96,9 @@ bool Job::NumberedName(wxFileName& output) const
     // A name an earlier step of this job will write is as taken as one on
     // disk, whether that step has run yet or not.
     return OutputFiles::MakeNumberedVersion(
-        output, [this](const wxFileName& candidate) { return m_reserved.count(candidate.GetFullPath()) > 0; });
+        output, [this](const wxFileName& candidate) {
+            return m_reserved.count(candidate.GetFullPath()) > 0 || m_settling.count(candidate.GetFullPath()) > 0;
+        });
 }
 
 Job::Existing Job::ResolveExisting(wxFileName& output, wxString& outputPath, bool offerAll)
@@ -228,15 +240,42 @@ void JobDriver::Start()
 
 void JobDriver::StepDone(const JobStep& step, StepOutcome outcome)
 {
-    const auto found = m_inFlight.find(step.index);
+    auto found = m_inFlight.find(step.index);
+    std::map<size_t, JobStep>* holder = &m_inFlight;
     if (found == m_inFlight.end())
-        return;  // answered twice, or after the job has ended
+    {
+        found = m_settling.find(step.index);
+        holder = &m_settling;
+        if (found == m_settling.end())
+            return;  // answered twice, or after the job has ended
+        m_job.SetSettling(found->second.output, false);
+    }
     const JobStep done = found->second;
-    m_inFlight.erase(found);
+    holder->erase(found);
     m_job.StepFinished(done, outcome);
     // Answered inside Take: the loop in Continue goes on.
     if (!m_inContinue)
         Continue();
+}
+
+void JobDriver::RunOver(const JobStep& step)
+{
+    const auto found = m_inFlight.find(step.index);
+    if (found == m_inFlight.end())
+        return;
+    m_job.SetSettling(found->second.output, true);
+    m_settling[step.index] = found->second;
+    m_inFlight.erase(found);
+    if (!m_inContinue)
+        Continue();
+}
+
+bool JobDriver::WritesSettling(const wxFileName& output) const
+{
+    for (const auto& settling : m_settling)
+        if (settling.second.output == output)
+            return true;
+    return false;
 }
 
 bool JobDriver::NextToTake(JobStep& step)
@@ -244,7 +283,18 @@ bool JobDriver::NextToTake(JobStep& step)
     if (m_inFlight.size() >= m_maxInFlight || !m_job.MayStart())
         return false;
     if (m_maxInFlight == 1)
-        return m_job.NextStep(step);
+    {
+        if (!m_hasWaiting && !m_job.NextStep(m_waiting))
+            return false;
+        m_hasWaiting = true;
+        // It replaces what the earlier step writes, so it comes after.
+        if (WritesSettling(m_waiting.output))
+            return false;
+        step = m_waiting;
+        m_waiting = JobStep();
+        m_hasWaiting = false;
+        return true;
+    }
     if (m_nextPlanned >= m_planned.size())
         return false;
     // A step that writes what a running one writes waits for it, so the
@@ -253,6 +303,8 @@ bool JobDriver::NextToTake(JobStep& step)
     for (const auto& running : m_inFlight)
         if (running.second.output == next.output)
             return false;
+    if (WritesSettling(next.output))
+        return false;
     step = next;
     ++m_nextPlanned;
     return true;
@@ -269,7 +321,7 @@ void JobDriver::Continue()
         step = JobStep();
     }
     m_inContinue = false;
-    if (!m_inFlight.empty())
+    if (!m_inFlight.empty() || !m_settling.empty())
         return;  // the sink answers later
     m_job.SetLastStepResult(m_sink.Close(m_job.LastStepResult()));
     End(m_job.Result());

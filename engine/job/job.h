@@ -149,7 +149,9 @@ public:
     // Takes one step and reports its outcome to driver.StepDone(step, ...)
     // exactly once, at once or later (from the event loop). Several steps
     // may have been taken and not answered yet when the job runs them at
-    // once.
+    // once. Before that, driver.RunOver(step) may say that the step's run
+    // has ended and only its outcome is still being settled (its output
+    // put on disk): the next step may start meanwhile.
     virtual void Take(const JobStep& step, JobDriver& driver) = 0;
     // After the last step, with the last step's result; returns it, or -1
     // when what the sink made is incomplete after all.
@@ -190,6 +192,10 @@ public:
     // Once, when the job has ended with `result`.
     virtual void Ended(int /*result*/) {}
 
+    // An earlier step's output that is being put in place (true) or is
+    // done with (false): it counts as existing meanwhile.
+    void SetSettling(const wxFileName& output, bool settling);
+
     int LastStepResult() const { return m_stepResult; }
     void SetLastStepResult(int result) { m_stepResult = result; }
     int Processed() const { return m_processed; }
@@ -229,7 +235,8 @@ protected:
         Stop    // the user ended the job
     };
 
-    // Whether `output` exists, or an earlier step of a planned job writes it.
+    // Whether `output` exists, or an earlier step of a planned job writes
+    // it, or one whose run is over is putting it in place.
     bool OutputExists(const wxFileName& output) const;
     // Marks `output` as written by a step of this job.
     void Reserve(const wxFileName& output);
@@ -272,6 +279,8 @@ private:
     std::unique_ptr<InputSet> m_inputSet;
     // Outputs the job's steps write (full paths), when planned ahead.
     std::set<wxString> m_reserved;
+    // Outputs of steps whose runs are over, still being put in place.
+    std::multiset<wxString> m_settling;
     size_t m_resultIndex = 0;
 };
 
@@ -293,9 +302,13 @@ public:
     void Start();
     // The sink's outcome for a step it was given.
     void StepDone(const JobStep& step, StepOutcome outcome);
+    // The step's run is over and its outcome follows (StepDone): another
+    // step may take its place, though none that writes the same output
+    // until this one is done.
+    void RunOver(const JobStep& step);
     bool IsRunning() const { return m_running; }
     // How many steps the sink has and has not answered yet.
-    size_t InFlight() const { return m_inFlight.size(); }
+    size_t InFlight() const { return m_inFlight.size() + m_settling.size(); }
 
 private:
     void Continue();
@@ -313,6 +326,14 @@ private:
     std::vector<JobStep> m_planned;
     size_t m_nextPlanned = 0;
     std::map<size_t, JobStep> m_inFlight;
+    // Runs over, outcomes not told yet.
+    std::map<size_t, JobStep> m_settling;
+    // Named one at a time: the next step, waiting for a settling one that
+    // writes the same output.
+    JobStep m_waiting;
+    bool m_hasWaiting = false;
+
+    bool WritesSettling(const wxFileName& output) const;
 };
 
 #endif

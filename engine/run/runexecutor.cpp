@@ -5,6 +5,9 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -40,7 +43,9 @@ struct RunExecutor::Run : RunObserver
     ProcessRunner runner;
     std::unique_ptr<RunWatch> watch;
     std::unique_ptr<RunOutputCheck> check;
-    TemporaryOutput temp;
+    // Shared with a commit's thread, which may outlive the executor.
+    std::shared_ptr<TemporaryOutput> temp = std::make_shared<TemporaryOutput>();
+    RunResult result;  // kept while its output is committed
     double started = 0;
 
     void OnRunOutput(const char* data, size_t size) override
@@ -48,8 +53,7 @@ struct RunExecutor::Run : RunObserver
         watch->OnOutput(data, size);
         if (check)
             check->Feed(data, size);
-        for (RunListener* listener : executor->m_listeners)
-            listener->RunOutput(step.index, data, size);
+        executor->TellOutput(step.index, data, size);
     }
     void OnRunProgress(const char* data, size_t size) override { watch->OnProgress(data, size); }
     void OnRunEnded(const RunResult& result) override { executor->Finish(*this, result); }
@@ -78,8 +82,10 @@ void RunExecutor::RemoveListener(RunListener* listener)
 
 void RunExecutor::TellKept(size_t step)
 {
-    for (RunListener* listener : m_listeners)
-        listener->StepKept(step);
+    m_order.Tell([this, step] {
+        for (RunListener* listener : m_listeners)
+            listener->StepKept(step);
+    });
 }
 
 void RunExecutor::Take(const JobStep& step, JobDriver& driver)
@@ -121,12 +127,12 @@ bool RunExecutor::PrepareOutput(Run& run, wxString& launchedOutput)
         return true;
     ClearLeftovers(outputPath);
     wxString error;
-    if (!run.temp.Create(outputPath, error))
+    if (!run.temp->Create(outputPath, error))
     {
-        Refuse(run, DescribeRun(RunResult::OutputNotPrepared(run.temp.LastError(), outputPath)));
+        Refuse(run, DescribeRun(RunResult::OutputNotPrepared(run.temp->LastError(), outputPath)));
         return false;
     }
-    launchedOutput = run.temp.Path();
+    launchedOutput = run.temp->Path();
     return true;
 }
 
@@ -139,8 +145,10 @@ void RunExecutor::TellBegan(const Run& run)
     begin.count = m_estimator.StepCount();
     begin.name = run.name;
     begin.commandLine = run.step.command.ShownLine();
-    for (RunListener* listener : m_listeners)
-        listener->RunBegan(begin);
+    m_order.Tell([this, begin] {
+        for (RunListener* listener : m_listeners)
+            listener->RunBegan(begin);
+    });
 }
 
 void RunExecutor::ClearLeftovers(const wxString& outputPath)
@@ -172,7 +180,7 @@ void RunExecutor::Refuse(Run& run, const wxString& reason)
     End(run, StepOutcome::Failed, reason, RunResult::OutputNotPrepared(0, run.step.command.output), wxString());
 }
 
-StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& reason)
+StepOutcome RunExecutor::Judge(const Run& run, const RunResult& result, wxString& reason) const
 {
     StepOutcome outcome = OutcomeOfRun(result);
     if (outcome == StepOutcome::Done && run.check)
@@ -181,18 +189,21 @@ StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& rea
         if (!reason.empty())
             outcome = StepOutcome::Failed;
     }
+    return outcome;
+}
+
+StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, StepOutcome outcome, wxString& reason)
+{
     // Held before it goes: ffmpeg's words name the temporary file.
-    const wxString temporary = run.temp.Path();
-    if (outcome == StepOutcome::Done && run.temp.IsPending() && !run.temp.Commit(reason))
-        outcome = StepOutcome::Failed;
+    const wxString temporary = run.temp->Path();
     if (outcome != StepOutcome::Done)
-        run.temp.Discard();
-    NoteStranded(run.temp);
+        run.temp->Discard();
+    NoteStranded(*run.temp);
     if (outcome == StepOutcome::Failed && reason.empty())
         reason = run.watch->ErrorLine();
     // The user knows the output, never its hidden temporary name.
     if (!temporary.empty())
-        reason.Replace(temporary, run.temp.OutputPath());
+        reason.Replace(temporary, run.temp->OutputPath());
     // A missing ffmpeg or a run nobody could wait for says so itself.
     if ((outcome == StepOutcome::Failed || outcome == StepOutcome::NoProgram) && reason.empty())
         reason = DescribeRun(result);
@@ -202,10 +213,61 @@ StepOutcome RunExecutor::Settle(Run& run, const RunResult& result, wxString& rea
 void RunExecutor::Finish(Run& run, const RunResult& result)
 {
     run.watch->Finished();
-    wxString reason;
-    const StepOutcome outcome = Settle(run, result, reason);
     m_host.ShowStatus(wxEmptyString);
+    wxString reason;
+    StepOutcome outcome = Judge(run, result, reason);
+    if (outcome == StepOutcome::Done && run.temp->IsPending())
+    {
+        Commit(run, result);
+        return;
+    }
+    outcome = Settle(run, result, outcome, reason);
     End(run, outcome, reason, result, run.step.output.GetFullPath());
+}
+
+void RunExecutor::Commit(Run& run, const RunResult& result)
+{
+    run.result = result;
+    const size_t step = run.step.index;
+    auto found = m_runs.find(step);
+    m_committing[step] = std::move(found->second);
+    m_runs.erase(found);
+    // The disk's waits (the file's fsync, the folder's) are no longer
+    // between one ffmpeg's end and the next one's start.
+    std::shared_ptr<TemporaryOutput> temp = run.temp;
+    std::weak_ptr<bool> alive = m_alive;
+    auto commit = [this, temp, alive, step] {
+        const TemporaryOutput::DiskCommit done = temp->CommitOnDisk();
+        // The console app's instance: this library knows no GUI application.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->CallAfter([this, temp, alive, step, done] {
+                if (alive.lock())
+                    Committed(step, done);
+            });
+    };
+    try
+    {
+        std::thread(commit).detach();
+    }
+    catch (const std::system_error&)
+    {
+        commit();  // no thread to be had: the commit waits here instead
+    }
+    // Listeners hear of the next run only after this one's end.
+    m_order.HoldPlace(step);
+    run.driver->RunOver(run.step);
+}
+
+void RunExecutor::Committed(size_t step, const TemporaryOutput::DiskCommit& done)
+{
+    const auto found = m_committing.find(step);
+    if (found == m_committing.end())
+        return;
+    Run& run = *found->second;
+    wxString reason;
+    const StepOutcome outcome = run.temp->FinishCommit(done, reason) ? StepOutcome::Done : StepOutcome::Failed;
+    NoteStranded(*run.temp);
+    End(run, outcome, reason, run.result, run.step.output.GetFullPath());
 }
 
 void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
@@ -222,17 +284,39 @@ void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, con
 
 void RunExecutor::Tell(const RunFinish& finish)
 {
-    for (RunListener* listener : m_listeners)
-        listener->RunEnded(finish);
+    m_order.Fill(finish.step, [this, finish] {
+        for (RunListener* listener : m_listeners)
+            listener->RunEnded(finish);
+    });
+}
+
+void RunExecutor::TellOutput(size_t step, const char* data, size_t size)
+{
+    if (!m_order.Holding())
+    {
+        for (RunListener* listener : m_listeners)
+            listener->RunOutput(step, data, size);
+        return;
+    }
+    m_order.Tell([this, step, bytes = std::string(data, size)] {
+        for (RunListener* listener : m_listeners)
+            listener->RunOutput(step, bytes.data(), bytes.size());
+    });
 }
 
 void RunExecutor::Bury(size_t step)
 {
     auto found = m_runs.find(step);
+    std::map<size_t, std::unique_ptr<Run>>* holder = &m_runs;
     if (found == m_runs.end())
-        return;
+    {
+        found = m_committing.find(step);
+        holder = &m_committing;
+        if (found == m_committing.end())
+            return;
+    }
     m_ended.push_back(std::move(found->second));
-    m_runs.erase(found);
+    holder->erase(found);
     std::weak_ptr<bool> alive = m_alive;
     // The console app's instance: this library knows no GUI application.
     wxAppConsole::GetInstance()->CallAfter([this, alive] {
@@ -255,7 +339,7 @@ void RunExecutor::Stop(bool force)
     for (auto& entry : m_runs)
     {
         Run& run = *entry.second;
-        const bool discarded = run.temp.IsPending();
+        const bool discarded = run.temp->IsPending();
         run.runner.m_interruptGraceMs = StopGraceMs(now - run.started, discarded);
         // Nothing to wait for once SIGINT's grace is over: its output goes.
         run.runner.m_killAfterInterrupt = discarded;

@@ -13,8 +13,14 @@
 //                             temporary output, start ffmpeg
 //   runner -> output          watch (banner, tail), kind's check, listeners
 //   runner -> progress        watch -> estimator
-//   runner -> ended           commit or discard, failure report, listeners,
-//                             driver.StepDone(step, outcome)
+//   runner -> ended           discard a failed run's output, failure
+//                             report, listeners, driver.StepDone(step, outcome)
+//                             or, for a run that succeeded:
+//                             driver.RunOver(step) (the next may start),
+//                             commit on a thread of its own (fsync, rename,
+//                             the folder's fsync shared with commits close by),
+//                             then, back in the event loop, the rest as above:
+//                             a step is told done only once its output is on disk
 
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/job/job.h"
@@ -25,6 +31,7 @@
 #include "engine/run/processrunner.h"
 #include "engine/run/runlistener.h"
 #include "engine/run/runwatch.h"
+#include "engine/run/tellingorder.h"
 #include "engine/run/temporaryoutput.h"
 
 #include <map>
@@ -55,7 +62,8 @@ public:
     // Asks every running command to stop; `force` ends them without
     // waiting for ffmpeg to finish its files.
     void Stop(bool force);
-    size_t Running() const { return m_runs.size(); }
+    // Runs going, and those over whose outputs are still being committed.
+    size_t Running() const { return m_runs.size() + m_committing.size(); }
 
     // Unfinished files of earlier runs removed before this job's runs.
     int LeftoversRemoved() const;
@@ -82,14 +90,21 @@ private:
     // Ends a step before its run, as that file's failure.
     void Refuse(Run& run, const wxString& reason);
     void Finish(Run& run, const RunResult& result);
+    // Puts a succeeded run's output in place away from the event loop;
+    // Committed follows in the loop.
+    void Commit(Run& run, const RunResult& result);
+    void Committed(size_t step, const TemporaryOutput::DiskCommit& done);
     // The step is over: its failure (if any) reported, the listeners told,
     // the driver answered.
     void End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
              const wxString& output);
     // The step's outcome and reason once its run has ended, with the
     // temporary output committed or discarded.
-    StepOutcome Settle(Run& run, const RunResult& result, wxString& reason);
+    StepOutcome Settle(Run& run, const RunResult& result, StepOutcome outcome, wxString& reason);
+    // The run's own verdict, before its output is committed or discarded.
+    StepOutcome Judge(const Run& run, const RunResult& result, wxString& reason) const;
     void Tell(const RunFinish& finish);
+    void TellOutput(size_t step, const char* data, size_t size);
     // Before a run into `outputPath`: the temporary files that runs which
     // died with their program left in its folder (swept once per folder and
     // job), and those left for this very output.
@@ -104,7 +119,9 @@ private:
     BatchEstimator& m_estimator;
     FailureReport& m_failures;
     std::vector<RunListener*> m_listeners;
+    TellingOrder m_order;
     std::map<size_t, std::unique_ptr<Run>> m_runs;
+    std::map<size_t, std::unique_ptr<Run>> m_committing;
     std::vector<std::unique_ptr<Run>> m_ended;
     std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
     std::vector<StrandedFile> m_stranded;

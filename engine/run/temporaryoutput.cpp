@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -83,18 +86,76 @@ bool Settle(const wxString& path, const struct stat* replaced, bool& empty)
     return ok;
 }
 
+// The folder fsyncs of commits under way, by folder: a commit's rename is
+// on disk once a sync that started after it has ended.
+class FolderSyncs
+{
+public:
+    void Sync(const std::string& folder)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Folder& state = m_folders[folder];
+        const unsigned long long mine = ++state.renamed;
+        while (state.synced < mine)
+        {
+            if (state.syncing)
+            {
+                m_changed.wait(lock);
+                continue;
+            }
+            state.syncing = true;
+            const unsigned long long covered = state.renamed;
+            lock.unlock();
+            if (TemporaryOutput::s_beforeFolderSync)
+                TemporaryOutput::s_beforeFolderSync(folder.c_str(), covered);
+            SyncNow(folder);
+            lock.lock();
+            state.synced = covered;
+            state.syncing = false;
+            m_changed.notify_all();
+        }
+    }
+
+private:
+    struct Folder
+    {
+        unsigned long long renamed = 0;  // renames told so far
+        unsigned long long synced = 0;   // of those, on disk
+        bool syncing = false;
+    };
+
+    static void SyncNow(const std::string& folder)
+    {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        fsync(fd);
+        close(fd);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, Folder> m_folders;
+};
+
+FolderSyncs& Syncs()
+{
+    // For the program's life: a commit's thread may outlive static objects.
+    static FolderSyncs* syncs = new FolderSyncs;
+    return *syncs;
+}
+
 // So that the rename itself survives a crash too.
 void SyncFolderOf(const wxString& path)
 {
     const size_t slash = path.rfind('/');
     const wxString folder = slash == wxString::npos ? wxString(".") : slash == 0 ? wxString("/") : path.substr(0, slash);
-    const int fd = open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+    const wxCharBuffer bytes = folder.fn_str();
+    Syncs().Sync(std::string(bytes.data(), bytes.length()));
 }
 }
+
+void (*TemporaryOutput::s_beforeFolderSync)(const char*, unsigned long long) = nullptr;
 
 const char* const TemporaryOutput::kMarkAttribute = "user.quorvid.temporary";
 
@@ -173,39 +234,58 @@ bool TemporaryOutput::Create(const wxString& outputPath, wxString& error)
 
 bool TemporaryOutput::Commit(wxString& error)
 {
+    return FinishCommit(CommitOnDisk(), error);
+}
+
+TemporaryOutput::DiskCommit TemporaryOutput::CommitOnDisk()
+{
+    DiskCommit done;
     if (m_path.empty())
     {
-        error = SystemError(ENOENT);
-        return false;
+        done.error = ENOENT;
+        return done;
     }
     struct stat replaced;
     const bool replacing = stat(m_outputPath.fn_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     bool empty = false;
-    // Errors name the output: the temporary name means nothing to the user.
     if (!Settle(m_path, replacing ? &replaced : nullptr, empty) || empty)
     {
-        if (empty)
-            error = _("ffmpeg wrote nothing");
-        else if (errno == ENOENT)
-            error = wxString::Format(_("Cannot write %s: its unfinished file was removed during the run"),
-                                     m_outputPath);
-        else
-            error = DescribeRun(RunResult::OutputNotPrepared(errno, m_outputPath));
-        Discard();
-        return false;
+        done.error = errno;
+        done.stage = empty ? DiskCommit::Empty : errno == ENOENT ? DiskCommit::Vanished : DiskCommit::Failed;
+        return done;
     }
     if (std::rename(m_path.fn_str(), m_outputPath.fn_str()) != 0)
     {
-        error = DescribeRun(RunResult::OutputNotPrepared(errno, m_outputPath));
-        Discard();
-        return false;
+        done.error = errno;
+        return done;
     }
     // The output is no temporary file any more.
     fremovexattr(m_lockFd, kMarkAttribute);
     SyncFolderOf(m_outputPath);
     m_path.clear();
     Unlock();
-    return true;
+    done.stage = DiskCommit::Committed;
+    return done;
+}
+
+bool TemporaryOutput::FinishCommit(const DiskCommit& done, wxString& error)
+{
+    if (done.stage == DiskCommit::Committed)
+        return true;
+    if (m_path.empty())
+    {
+        error = SystemError(done.error);  // nothing was pending
+        return false;
+    }
+    // Errors name the output: the temporary name means nothing to the user.
+    if (done.stage == DiskCommit::Empty)
+        error = _("ffmpeg wrote nothing");
+    else if (done.stage == DiskCommit::Vanished)
+        error = wxString::Format(_("Cannot write %s: its unfinished file was removed during the run"), m_outputPath);
+    else
+        error = DescribeRun(RunResult::OutputNotPrepared(done.error, m_outputPath));
+    Discard();
+    return false;
 }
 
 void TemporaryOutput::Unlock()

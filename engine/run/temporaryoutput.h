@@ -41,10 +41,38 @@ public:
     // The errno of the last failed Create.
     int LastError() const { return m_error; }
     // Puts the temporary file in place of the output: on disk first
-    // (fsync), with the replaced file's permissions, then renamed. False
-    // (the temporary file then removed) when that fails, or when the run
-    // left it empty: "ffmpeg wrote nothing".
+    // (fsync), with the replaced file's permissions, then renamed, then the
+    // rename on disk too (its folder's fsync). False (the temporary file
+    // then removed) when that fails, or when the run left it empty:
+    // "ffmpeg wrote nothing".
     bool Commit(wxString& error);
+
+    // Commit in two halves, for a commit that waits on the disk away from
+    // the event loop: the disk's half touches nothing but this object and
+    // the file system, so it may run on another thread (nothing else may
+    // use the object meanwhile); the second half, back on the owner's
+    // thread, words a failure and removes what is left.
+    struct DiskCommit
+    {
+        enum Stage
+        {
+            Committed,
+            Empty,     // ffmpeg wrote nothing
+            Vanished,  // the temporary file was removed during the run
+            Failed     // `error` says why
+        };
+        Stage stage = Failed;
+        int error = 0;
+    };
+    DiskCommit CommitOnDisk();
+    bool FinishCommit(const DiskCommit& done, wxString& error);
+
+    // Runs whose outputs land in one folder close together share its
+    // fsync: a commit waits for one that started after its rename, and
+    // starts it if none has. Called before each folder fsync, on the
+    // committing thread, with how many of the folder's renames so far the
+    // sync covers (tests hold or count syncs with it).
+    static void (*s_beforeFolderSync)(const char* folder, unsigned long long renamesCovered);
     // Removes the temporary file; nothing happens after a commit. When the
     // file cannot be removed (its folder turned read-only, say), it is
     // left where it is and StrandedPath() names it.

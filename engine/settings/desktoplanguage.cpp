@@ -7,6 +7,9 @@
 #include <wx/arrstr.h>
 #include <wx/utils.h>
 
+#include <utility>
+#include <vector>
+
 const char kCatalogDomain[] = "quorvid";
 
 namespace
@@ -38,24 +41,40 @@ public:
     wxArrayString GetAvailableTranslations(const wxString& domain) const override
     {
         wxArrayString languages;
-        for (const wxString& folder : m_folders)
-        {
-            wxDir dir;
-            if (!wxDir::Exists(folder) || !dir.Open(folder))
-                continue;
-            wxString language;
-            for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&language))
-            {
+        for (const auto& folder : Listing())
+            for (const wxString& language : folder.second)
                 if (languages.Index(language) == wxNOT_FOUND &&
-                    wxFileName::FileExists(CatalogPath(folder, language, domain)))
+                    wxFileName::FileExists(CatalogPath(folder.first, language, domain)))
                     languages.push_back(language);
-            }
-        }
         return languages;
     }
 
 private:
+    using FolderListing = std::vector<std::pair<wxString, wxArrayString>>;
+
+    // Each folder's language folders, read once: wx asks once per domain,
+    // and /usr/share/locale holds a couple of hundred of them.
+    const FolderListing& Listing() const
+    {
+        if (m_listing.empty())
+            for (const wxString& folder : m_folders)
+            {
+                wxArrayString languages;
+                wxDir dir;
+                if (wxDir::Exists(folder) && dir.Open(folder))
+                {
+                    wxString language;
+                    for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more;
+                         more = dir.GetNext(&language))
+                        languages.push_back(language);
+                }
+                m_listing.emplace_back(folder, languages);
+            }
+        return m_listing;
+    }
+
     wxArrayString m_folders;
+    mutable FolderListing m_listing;
 };
 
 const char kTextsLanguage[] = "en_US";  // the texts' own: no catalog needed
@@ -70,7 +89,7 @@ bool IsCLocale(const wxString& locale)
 // English, and the GNU "LANGUAGE" list (e.g. "fr_CA:fr:en") comes before
 // the locale, its first language with a catalog winning. Empty: the
 // locale's own language, as wx finds it.
-wxString LanguageAsGettextWould(const wxArrayString& available)
+wxString LanguageAsGettextWould(const wxTranslationsLoader& catalogs)
 {
     wxString messagesLocale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -81,6 +100,7 @@ wxString LanguageAsGettextWould(const wxArrayString& available)
     wxString list;
     if (!wxGetEnv("LANGUAGE", &list))
         return wxString();
+    const wxArrayString available = catalogs.GetAvailableTranslations(kCatalogDomain);
     for (const wxString& wanted : wxSplit(list, ':', '\0'))
     {
         if (wanted.StartsWith("en"))
@@ -118,11 +138,15 @@ void UseDesktopLanguage(const wxString& exePath)
     wxUILocale::UseDefault();
     auto* translations = new wxTranslations;
     auto* loader = new CatalogFolders(CatalogFoldersFor(exePath));
-    const wxString chosen = LanguageAsGettextWould(loader->GetAvailableTranslations(kCatalogDomain));
+    const wxString chosen = LanguageAsGettextWould(*loader);
     translations->SetLoader(loader);
     if (!chosen.empty())
         translations->SetLanguage(chosen);
     wxTranslations::Set(translations);
+    // The texts' own language has no catalog to look for, and looking
+    // lists every language folder of the system once per catalog.
+    if (chosen == kTextsLanguage)
+        return;
     translations->AddStdCatalog();
     translations->AddCatalog(kCatalogDomain);
 }

@@ -2,6 +2,7 @@
 #include "ui/mainwindow/executionpanel.h"
 
 #include "engine/job/job.h"
+#include "engine/run/usableprocessors.h"
 #include "ui/widgets/accessibility.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/thread.h>
 #include <wx/valgen.h>
 
 namespace
@@ -52,11 +52,12 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
     executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
-    // Several per-file runs at once, up to one per processor; a join is one run.
+    // Several per-file runs at once, up to one per processor this program
+    // may run on (taskset, a container's cpuset); a join is one run.
     m_parallelLabel = new wxStaticText(m_group, wxID_ANY, _("Run up &to"));
     executionSizer->Add(m_parallelLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
     m_parallelSpin = new wxSpinCtrl(m_group, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                    1, std::max(1, wxThread::GetCPUCount()), 1, "filesAtOnce");
+                                    1, UsableProcessorCount(), 1, "filesAtOnce");
     m_parallelSpin->SetValidator(wxGenericValidator(&m_maxParallel));
     executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(m_group, wxID_ANY, _("files at once"));

@@ -15,7 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <deque>
 #include <map>
@@ -379,5 +382,65 @@ TEST_F(RunSessionTest, WithoutFfmpegTheJobEndsAtItsFirstRun)
     EXPECT_EQ(host.said[0].rfind("error: Failed to start FFMPEG.", 0), 0u) << host.said[0];
     EXPECT_EQ(session.Processed(), 0);
     EXPECT_EQ(Outputs(), Lines{});
+}
+
+// Holds every folder sync of a commit while `hold` is set.
+std::atomic<bool> g_holdSyncs{false};
+std::atomic<int> g_syncs{0};
+void HoldSync(const char*, unsigned long long)
+{
+    ++g_syncs;
+    while (g_holdSyncs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A run that succeeded frees its place at once (the next ffmpeg starts)
+// but is told done only once its output's rename is on disk; whoever
+// shows the job hears of the next run after that, and the job ends only
+// once every output is. Two inputs with the same output: the second asks,
+// as the file counts as there already, and waits for the first to be put
+// in place before it runs, so that it is what stays.
+TEST_F(RunSessionTest, ARunIsToldDoneOnlyOnceItsOutputIsOnDiskWhileTheNextRuns)
+{
+    const std::string bin = tmp / "bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    WriteScriptedStandInFfmpeg(bin);
+    ScopedPath path(bin + ":/usr/bin:/bin");
+    const std::string started = tmp / "started-";
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(in + "/" + name + ".txt", std::string("touch '") + started + name + "'; printf " + name +
+                                                 " > \"$out\"");
+    WriteFile(in + "/c.dat", "touch '" + started + "c2'; printf c2 > \"$out\"");
+    host.answers = {JobHost::Replace};
+    RunSession session(Settings({"a.txt", "b.txt", "c.txt", "c.dat"}, "_x.mkv", ""), host, Ended());
+    Listener listener;
+    session.AddListener(&listener);
+    g_syncs = 0;
+    g_holdSyncs = true;
+    TemporaryOutput::s_beforeFolderSync = &HoldSync;
+    session.Start();
+    // a's sync is held: b has started, and even ended, but nobody has been
+    // told of either, and the job goes on.
+    EXPECT_TRUE(WaitFor([&] { return FileExists(out + "/b_x.mkv"); }, 10000));
+    EXPECT_TRUE(FileExists(started + "a"));
+    EXPECT_EQ(listener.events, Lines{"began 0 (1 of 4): a.txt"});
+    EXPECT_EQ(g_syncs, 1);
+    EXPECT_FALSE(ended);
+    EXPECT_GE(session.RunsInFlight(), 2u);  // a, b, and perhaps c already
+    // c's output is being put in place: the second c waits for it.
+    EXPECT_TRUE(WaitFor([&] { return FileExists(out + "/c_x.mkv"); }, 10000));
+    PumpEvents(200);
+    EXPECT_FALSE(FileExists(started + "c2"));
+    EXPECT_EQ(host.said, Lines{"ask: c_x.mkv"});
+    g_holdSyncs = false;
+    EXPECT_TRUE(WaitFor([&] { return ended; }, 10000));
+    TemporaryOutput::s_beforeFolderSync = nullptr;
+    EXPECT_EQ(listener.events,
+              (Lines{"began 0 (1 of 4): a.txt", "ended 0 done", "began 1 (2 of 4): b.txt", "ended 1 done",
+                     "began 2 (3 of 4): c.txt", "ended 2 done", "began 3 (4 of 4): c.dat", "ended 3 done"}));
+    EXPECT_EQ(ending, JobEnding::RanToEnd);
+    EXPECT_EQ(session.Processed(), 4);
+    EXPECT_EQ(Outputs(), (Lines{"a_x.mkv", "b_x.mkv", "c_x.mkv"}));
+    EXPECT_EQ(ReadFile(out + "/c_x.mkv"), "c2");
 }
 }

@@ -13,7 +13,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -354,4 +360,91 @@ TEST(TemporaryOutput, OnlyTheTemporaryFileIsMarked)
     WriteFile(U(temp.Path()), "data");
     ASSERT_TRUE(temp.Commit(error)) << error;
     EXPECT_EQ(MarkOf(output), "");
+}
+
+// Holds the folder syncs of commits while `held` is set, and notes what each
+// covered: one commit's thread stops inside its sync while others commit.
+namespace held
+{
+std::atomic<bool> hold{false};
+std::mutex mutex;
+std::vector<unsigned long long> covered;  // per sync, the renames it covers
+
+void BeforeSync(const char*, unsigned long long renames)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        covered.push_back(renames);
+    }
+    while (hold)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+size_t Syncs()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return covered.size();
+}
+}  // namespace held
+
+// Waits (without an event loop: commits run on their own threads) until
+// `done` holds; false when it did not within the time.
+static bool Eventually(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; !done(); waited += 2)
+    {
+        if (waited >= timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(TemporaryOutput, ACommitEndsOnlyOnceItsRenameIsSyncedAndCloseOnesShareTheSync)
+{
+    TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.path());
+    std::vector<std::unique_ptr<TemporaryOutput>> temps;
+    for (const char* name : {"a.mkv", "b.mkv", "c.mkv"})
+    {
+        temps.emplace_back(new TemporaryOutput);
+        wxString error;
+        ASSERT_TRUE(temps.back()->Create(folder + "/" + name, error)) << U(error);
+        WriteFile(U(temps.back()->Path()), name);
+    }
+    held::covered.clear();
+    held::hold = true;
+    TemporaryOutput::s_beforeFolderSync = &held::BeforeSync;
+    std::atomic<int> committed[3] = {{0}, {0}, {0}};  // 1: done, 2: failed
+    std::vector<std::thread> threads;
+    auto commit = [&](int i) {
+        threads.emplace_back([&, i] {
+            wxString error;
+            committed[i] = temps[i]->Commit(error) ? 1 : 2;
+        });
+    };
+    // The first commit's sync starts and is held; the other two rename
+    // their files while it is.
+    commit(0);
+    EXPECT_TRUE(Eventually([] { return held::Syncs() == 1; }, 5000));
+    for (int i : {1, 2})
+    {
+        commit(i);
+        EXPECT_TRUE(Eventually([&] { return FileExists(dir / (i == 1 ? "b.mkv" : "c.mkv")); }, 5000));
+    }
+    // Renamed, but not yet on disk: no commit may say it is done, not even
+    // the later ones, whose renames the held sync started before.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(committed[i], 0) << i;
+    EXPECT_EQ(held::Syncs(), 1u);
+    held::hold = false;
+    for (std::thread& thread : threads)
+        thread.join();
+    TemporaryOutput::s_beforeFolderSync = nullptr;
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(committed[i], 1) << i;
+    // The held sync covered the first rename; one more covered both others.
+    EXPECT_EQ(held::covered, (std::vector<unsigned long long>{1, 3}));
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv"}));
 }

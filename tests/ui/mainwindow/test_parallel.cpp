@@ -13,6 +13,7 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -224,12 +225,55 @@ TEST_F(ParallelRuns, StopEndsEveryRunAndCancelsTheRest)
     EXPECT_TRUE(frame->IsEnabled());
 }
 
+// The processors this thread may run on, as taskset set them.
+int AllowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    EXPECT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    return CPU_COUNT(&set);
+}
+
+// Under taskset -c 0 (here: the window's thread restricted to one of its
+// processors while the panel is made) one file at a time is all it offers,
+// whatever the machine has.
+TEST_F(ParallelRuns, TheMostAtOnceIsTheProcessorsThisProgramMayUse)
+{
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    for (int allowed : {1, 2})
+    {
+        cpu_set_t restricted;
+        CPU_ZERO(&restricted);
+        int given = 0;
+        for (int cpu = first; cpu < CPU_SETSIZE && given < allowed; ++cpu)
+            if (CPU_ISSET(cpu, &before))
+            {
+                CPU_SET(cpu, &restricted);
+                ++given;
+            }
+        if (given < allowed)
+            break;  // a one-processor machine has no second case
+        ASSERT_EQ(sched_setaffinity(0, sizeof restricted, &restricted), 0);
+        wxFrame* holder = new wxFrame(nullptr, wxID_ANY, "holder");
+        ExecutionPanel* panel = new ExecutionPanel(holder, wxID_ANY, [] {});
+        const int most = panel->ParallelSpin()->GetMax();
+        holder->Destroy();
+        ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+        EXPECT_EQ(most, allowed);
+    }
+}
+
 TEST_F(ParallelRuns, TheControlFollowsTheJobKind)
 {
     wxSpinCtrl* spin = frame->Execution().ParallelSpin();
     EXPECT_EQ(spin->GetValue(), 1);
     EXPECT_EQ(spin->GetMin(), 1);
-    EXPECT_EQ(spin->GetMax(), std::max(1, wxThread::GetCPUCount()));
+    EXPECT_EQ(spin->GetMax(), AllowedProcessors());
     const ExecutionPanel& execution = frame->Execution();
     EXPECT_EQ(U(execution.ParallelLabel()->GetLabel() + " " + wxString::Format("%d", spin->GetValue()) + " " +
                 execution.ParallelUnitLabel()->GetLabel()),
