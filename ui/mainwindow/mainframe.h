@@ -133,7 +133,8 @@ public:
     // Whether the dropped folders' subfolders are to be added too: asked
     // when they have any (mainframe_trees.cpp).
     bool AskForSubfolders(const wxArrayString& names);
-    // The files of dropped folders at every depth, and of the other names.
+    // The files of the folders among `names` at every depth, and the other
+    // names that are files; the rest goes to `skipped`.
     void ExpandFolderTrees(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
     // Makes the files named on the command line the inputs;
     // relative names are taken from `workingFolder`.

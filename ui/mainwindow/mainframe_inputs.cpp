@@ -120,8 +120,9 @@ void MainFrame::OpenCommandLineFiles(const wxArrayString& given, const wxString&
     wxArrayString names;
     for (const wxString& name : given)
         names.push_back(AbsoluteInputPath(name, workingFolder));
+    // A folder named there stands for its whole tree: the user named it.
     wxArrayString files, skipped;
-    SplitRegularFiles(names, files, skipped);
+    ExpandFolderTrees(names, files, skipped);
     if (!files.empty())
         AddInputFiles(files);
     // The names as the user wrote them.

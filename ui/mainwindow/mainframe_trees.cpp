@@ -37,5 +37,5 @@ void MainFrame::ExpandFolderTrees(const wxArrayString& names, wxArrayString& fil
     }
     // Known before the rows show, so that their Folder column reads from the tree.
     m_inputFilesPanel->SetRoots(files, roots);
-    ExpandDroppedNames(plain, files, skipped);
+    SplitRegularFiles(plain, files, skipped);
 }

@@ -202,3 +202,23 @@ TEST_F(OutputNames, ADroppedTreeIsAddedAfterAQuestionAndMirroredWithPath)
     EXPECT_EQ(ListTree(out), (std::vector<std::string>{"Season 1/", "Season 1/Extras/", "Season 1/Extras/x.mkv",
                                                        "Season 1/e1.mkv", "trailer.mkv"}));
 }
+
+TEST_F(OutputNames, AFolderOnTheCommandLineAddsItsTree)
+{
+    const std::string show = tmp / "Show";
+    for (const std::string& folder : {show, show + "/Season 1", show + "/.cache"})
+        MakeFolder(folder);
+    for (const char* file : {"/trailer.mp4", "/Season 1/e1.mp4", "/.cache/c.mp4", "/Season 1/.e2.mp4"})
+        WriteFile(show + file, "clip");
+    wxArrayString given;
+    given.push_back("Show");
+    given.push_back("missing.mp4");
+    frame->OpenCommandLineFiles(given, W(tmp.path()));
+    EXPECT_EQ(U(frame->InputFiles().Files()),
+              (std::vector<std::string>{show + "/Season 1/e1.mp4", show + "/trailer.mp4"}));
+    std::vector<std::string> folders;
+    for (size_t row = 0; row < List()->GetCount(); ++row)
+        folders.push_back(U(List()->CellText(row, InputFileList::FolderColumn)));
+    EXPECT_EQ(folders, (std::vector<std::string>{"Show/Season 1", "Show"}));
+    EXPECT_EQ(U(frame->InputFiles().Roots()), (std::vector<std::string>{show, show}));
+}
