@@ -214,11 +214,12 @@ TEST_F(OutputNames, AFolderOnTheCommandLineAddsItsTree)
     given.push_back("Show");
     given.push_back("missing.mp4");
     frame->OpenCommandLineFiles(given, W(tmp.path()));
-    EXPECT_EQ(U(frame->InputFiles().Files()),
+    const wxArrayString files = frame->InputFiles().Files(), roots = frame->InputFiles().Roots();
+    EXPECT_EQ(U(std::vector<wxString>(files.begin(), files.end())),
               (std::vector<std::string>{show + "/Season 1/e1.mp4", show + "/trailer.mp4"}));
     std::vector<std::string> folders;
     for (size_t row = 0; row < List()->GetCount(); ++row)
         folders.push_back(U(List()->CellText(row, InputFileList::FolderColumn)));
     EXPECT_EQ(folders, (std::vector<std::string>{"Show/Season 1", "Show"}));
-    EXPECT_EQ(U(frame->InputFiles().Roots()), (std::vector<std::string>{show, show}));
+    EXPECT_EQ(U(std::vector<wxString>(roots.begin(), roots.end())), (std::vector<std::string>{show, show}));
 }
