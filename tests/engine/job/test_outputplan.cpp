@@ -115,6 +115,10 @@ protected:
             WriteFile(in + "/" + name, "clip");
     }
 
+    // A run's pipes are closed from the event loop after its session has
+    // gone: closed here, not in the next test.
+    void TearDown() override { PumpEvents(200); }
+
     JobSettings Settings(const PatternCase& c, const std::string& out) const
     {
         JobSettings settings;
