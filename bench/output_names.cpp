@@ -1,7 +1,7 @@
 // Output names at scale: the list's Output column for 10,000 rows (from
 // the list's change to its last row's name, the refresh's short delay
-// included), and a folder tree of 10,000 files in 500 folders added with
-// its subfolders (from the drop to the rows shown).
+// included), and a folder tree of 10,000 files in 500 folders found and
+// listed (from the folder to the rows shown).
 //
 // QUORVID_BENCH_ROWS (10000), QUORVID_BENCH_FOLDERS (500),
 // QUORVID_BENCH_COLUMN_LIMIT (1 s) and QUORVID_BENCH_TREE_LIMIT (2 s)
@@ -14,9 +14,8 @@
 #include "ui/mainwindow/inputfilespanel.h"
 #include "ui/mainwindow/switchespanel.h"
 #include "ui/widgets/inputlist.h"
+#include "engine/files/inputfiles.h"
 
-#include <wx/msgdlg.h>
-#include <wx/testing.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,13 +63,12 @@ TEST_F(OutputNamesBench, TheOutputColumnFillsAndATreeIsAddedInTime)
     Settings("_x.mkv", "-c copy");
     frame->SwitchesGroup().NamePatternText()->SetValue("{path}/{n:05} {name}.mkv");
 
-    // The tree, added as a drop with its subfolders.
-    wxArrayString dropped;
-    dropped.push_back(W(root));
+    // The tree's files found and listed, as a folder added with its subfolders would be.
     auto start = std::chrono::steady_clock::now();
-    {
-        wxTEST_DIALOG(frame->AddDroppedNames(dropped), wxExpectModal<wxMessageDialog>(wxID_YES));
-    }
+    wxArrayString found, roots, skipped;
+    ExpandFolderTree(W(root), found, roots, skipped);
+    frame->InputFiles().AddFiles(found, nullptr);
+    frame->InputFiles().ShowFiles();
     const double tree = Seconds(start);
     ASSERT_EQ(List()->GetCount(), rows);
 

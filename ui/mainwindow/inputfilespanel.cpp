@@ -43,8 +43,6 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
                                     wxDefaultValidator, "button");
     inputButtons->Add(m_moveDownButton, 0, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     m_inputFilesList = new InputFileList(m_box, wxID_ANY, "listBox");
-    // A row added with its folder's tree shows its folder from there.
-    m_inputFilesList->SetRootOf([this](const wxString& path) { return RootOf(path); });
     // As tall as the buttons beside it, so that the window still fits a
     // laptop's screen; it grows with the window. Its width comes from the
     // rest of the window: no name, however long, widens it.
@@ -63,26 +61,6 @@ wxArrayString InputFilesPanel::AddFiles(const wxArrayString& files, std::vector<
     return MergeInputFiles(m_files, files, m_arrangedByHand, duplicates);
 }
 
-void InputFilesPanel::SetRoots(const wxArrayString& files, const wxArrayString& roots)
-{
-    for (size_t i = 0; i < files.size() && i < roots.size(); ++i)
-        m_roots[files[i]] = roots[i];
-}
-
-wxString InputFilesPanel::RootOf(const wxString& path) const
-{
-    const auto found = m_roots.find(path);
-    return found == m_roots.end() ? wxString() : found->second;
-}
-
-wxArrayString InputFilesPanel::Roots() const
-{
-    wxArrayString roots;
-    for (const wxString& file : m_files)
-        roots.push_back(RootOf(file));
-    return roots;
-}
-
 void InputFilesPanel::ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates)
 {
     Clear();
@@ -99,7 +77,6 @@ void InputFilesPanel::RemoveAt(const wxArrayInt& indices)
 void InputFilesPanel::Clear()
 {
     m_files.Empty();
-    m_roots.clear();
     m_arrangedByHand = false;
 }
 

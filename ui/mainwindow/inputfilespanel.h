@@ -5,10 +5,7 @@
 #include <wx/dynarray.h>
 #include <wx/panel.h>
 
-#include <wx/hashmap.h>
-
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 struct DuplicateName;
@@ -34,12 +31,6 @@ public:
     // once the user has moved rows); returns those added. Each one listed
     // already under another name goes to `duplicates`.
     wxArrayString AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates);
-    // The folders `files` were added from as trees (one root per file), for
-    // the Folder column and {path}; until Clear().
-    void SetRoots(const wxArrayString& files, const wxArrayString& roots);
-    // The root of each input, in the job's order ("" for none).
-    wxArrayString Roots() const;
-    wxString RootOf(const wxString& path) const;
     // The picked files replace the inputs, in natural order.
     void ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates);
     // Removes the inputs at `indices` (ascending).
@@ -98,7 +89,6 @@ private:
     wxArrayString m_files;
     wxString m_pickerFolder;
     std::function<void()> m_shown;
-    std::unordered_map<wxString, wxString, wxStringHash, wxStringEqual> m_roots;
     // The user has moved rows: additions go to the end, not into order.
     bool m_arrangedByHand = false;
 

@@ -130,12 +130,6 @@ public:
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
-    // Whether the dropped folders' subfolders are to be added too: asked
-    // when they have any (mainframe_trees.cpp).
-    bool AskForSubfolders(const wxArrayString& names);
-    // The files of the folders among `names` at every depth, and the other
-    // names that are files; the rest goes to `skipped`.
-    void ExpandFolderTrees(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
     // Makes the files named on the command line the inputs;
     // relative names are taken from `workingFolder`.
     void OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder);

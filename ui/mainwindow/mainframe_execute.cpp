@@ -13,7 +13,6 @@ JobSettings MainFrame::CaptureJobSettings() const
 {
     JobSettings settings;
     settings.inputs = m_inputFilesPanel->Files();
-    settings.inputRoots = m_inputFilesPanel->Roots();
     m_outputFolderPanel->FillSettings(settings);
     m_jobKindPanel->FillSettings(settings);
     m_switchesPanel->FillSettings(settings);

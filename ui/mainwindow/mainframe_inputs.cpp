@@ -106,10 +106,7 @@ void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 bool MainFrame::AddDroppedNames(const wxArrayString& names)
 {
     wxArrayString files, skipped;
-    if (AskForSubfolders(names))
-        ExpandFolderTrees(names, files, skipped);
-    else
-        ExpandDroppedNames(names, files, skipped);
+    ExpandDroppedNames(names, files, skipped);
     const size_t added = AddInputFiles(files);
     ReportSkippedNames(skipped);
     return added > 0;
@@ -120,9 +117,8 @@ void MainFrame::OpenCommandLineFiles(const wxArrayString& given, const wxString&
     wxArrayString names;
     for (const wxString& name : given)
         names.push_back(AbsoluteInputPath(name, workingFolder));
-    // A folder named there stands for its whole tree: the user named it.
     wxArrayString files, skipped;
-    ExpandFolderTrees(names, files, skipped);
+    SplitRegularFiles(names, files, skipped);
     if (!files.empty())
         AddInputFiles(files);
     // The names as the user wrote them.

@@ -198,7 +198,7 @@ wxString InputFileList::CellText(size_t row, Column column) const
             // Bytes of a name that are not UTF-8 show as \xNN rather than as boxes.
             return PathText::DisplayName(NamePart(path));
         case FolderColumn:
-            return FolderText(path);
+            return PathText::DisplayName(FolderPart(path));
         case DurationColumn:
             return DurationText(path);
         case StatusColumn:
@@ -209,16 +209,6 @@ wxString InputFileList::CellText(size_t row, Column column) const
             break;
     }
     return wxString();
-}
-
-wxString InputFileList::FolderText(const wxString& path) const
-{
-    const wxString folder = FolderPart(path);
-    const wxString root = m_rootOf ? m_rootOf(path) : wxString();
-    // "Show/Season 1" for a file of the tree "Show" was added with.
-    if (!root.empty() && (folder == root || folder.StartsWith(root + "/")))
-        return PathText::DisplayName(NamePart(root) + folder.Mid(root.length()));
-    return PathText::DisplayName(folder);
 }
 
 void InputFileList::ShowOutputs(const wxString& folder, const std::vector<PlannedOutput>& outputs)

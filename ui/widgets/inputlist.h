@@ -8,7 +8,6 @@
 #include "engine/ffmpeg/mediaduration.h"
 #include "engine/job/outputplan.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -61,9 +60,6 @@ public:
 
     // Shows `paths` in this order; rows that stay keep their selection.
     void ShowPaths(const wxArrayString& paths);
-    // The folder a row was added from with its subfolders ("" for none):
-    // its Folder column then shows the path from there.
-    void SetRootOf(std::function<wxString(const wxString&)> rootOf) { m_rootOf = std::move(rootOf); }
     // The states to show in the Status column (owned by the frame).
     void SetBatchRows(const BatchRows* rows) { m_rows = rows; }
     // Redraws the rows of `paths` (their status changed).
@@ -118,8 +114,6 @@ private:
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_rowOf;
     const BatchRows* m_rows = nullptr;
     wxString OutputText(size_t row) const;
-    wxString FolderText(const wxString& path) const;
-    std::function<wxString(const wxString&)> m_rootOf;
     wxString m_outputFolder;
     std::vector<PlannedOutput> m_outputs;
     int m_tipRow = wxNOT_FOUND;

@@ -12,8 +12,6 @@
 #include "engine/files/pathtext.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
-#include <wx/testing.h>
 
 #include <algorithm>
 
@@ -141,85 +139,4 @@ TEST_F(OutputNames, ClashesAreMarkedInTheRowsAndStopTheJobNamingThem)
     EXPECT_EQ(Errors(), std::vector<std::string>{"Rows 1 and 2 would make the same output:\n" + out + "/in.mkv\n"});
     EXPECT_EQ(ListTree(out), std::vector<std::string>{"c.mkv"});
     EXPECT_EQ(ReadFile(out + "/c.mkv"), "older");
-}
-
-TEST_F(OutputNames, ADroppedTreeIsAddedAfterAQuestionAndMirroredWithPath)
-{
-    const std::string show = tmp / "Show";
-    for (const std::string& folder : {show, show + "/Season 1", show + "/Season 1/Extras", show + "/.cache"})
-        MakeFolder(folder);
-    const std::string clip = tmp / "clip.mp4";
-    MakeClip(clip, 0.3);
-    for (const char* file : {"/trailer.mp4", "/Season 1/e1.mp4", "/Season 1/Extras/x.mp4", "/.cache/c.mp4"})
-        CopyFile(clip, show + file);
-    Settings("_x.mkv", "-c copy");
-
-    // Declined: the folder's own files only, as before.
-    wxString asked;
-    {
-        wxArrayString dropped;
-        dropped.push_back(W(show));
-        wxTEST_DIALOG(frame->AddDroppedNames(dropped), wxExpectModal<wxMessageDialog>(wxID_NO));
-    }
-    EXPECT_EQ(List()->GetCount(), 1u);
-    frame->InputFiles().Clear();
-    frame->InputFiles().ShowFiles();
-
-    class Answer : public wxExpectModal<wxMessageDialog>
-    {
-    public:
-        explicit Answer(wxString& asked) : wxExpectModal<wxMessageDialog>(wxID_YES), m_asked(asked) {}
-
-    protected:
-        int OnInvoked(wxMessageDialog* dialog) const override
-        {
-            m_asked = dialog->GetMessage();
-            return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-        }
-
-    private:
-        wxString& m_asked;
-    };
-    {
-        wxArrayString dropped;
-        dropped.push_back(W(show));
-        wxTEST_DIALOG(frame->AddDroppedNames(dropped), Answer(asked));
-    }
-    EXPECT_EQ(U(asked), "Add the files of its 2 subfolders too?");
-    ASSERT_EQ(List()->GetCount(), 3u);
-    std::vector<std::string> folders;
-    for (size_t row = 0; row < 3; ++row)
-        folders.push_back(U(List()->CellText(row, InputFileList::FolderColumn)));
-    std::sort(folders.begin(), folders.end());
-    EXPECT_EQ(folders, (std::vector<std::string>{"Show", "Show/Season 1", "Show/Season 1/Extras"}));
-
-    SetPattern("{path}/{name}.mkv");
-    std::vector<std::string> shown = OutputColumn(3);
-    std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Season 1/Extras/x.mkv", "Season 1/e1.mkv", "trailer.mkv"}));
-    Execute();
-    EXPECT_EQ(Errors(), std::vector<std::string>());
-    EXPECT_EQ(ListTree(out), (std::vector<std::string>{"Season 1/", "Season 1/Extras/", "Season 1/Extras/x.mkv",
-                                                       "Season 1/e1.mkv", "trailer.mkv"}));
-}
-
-TEST_F(OutputNames, AFolderOnTheCommandLineAddsItsTree)
-{
-    const std::string show = tmp / "Show";
-    for (const std::string& folder : {show, show + "/Season 1", show + "/.cache"})
-        MakeFolder(folder);
-    for (const char* file : {"/trailer.mp4", "/Season 1/e1.mp4", "/.cache/c.mp4", "/Season 1/.e2.mp4"})
-        WriteFile(show + file, "clip");
-    wxArrayString given;
-    given.push_back("Show");
-    given.push_back("missing.mp4");
-    frame->OpenCommandLineFiles(given, W(tmp.path()));
-    const wxArrayString files = frame->InputFiles().Files(), roots = frame->InputFiles().Roots();
-    EXPECT_EQ(U(std::vector<wxString>(files.begin(), files.end())),
-              (std::vector<std::string>{show + "/Season 1/e1.mp4", show + "/trailer.mp4"}));
-    std::vector<std::string> folders;
-    for (size_t row = 0; row < List()->GetCount(); ++row)
-        folders.push_back(U(List()->CellText(row, InputFileList::FolderColumn)));
-    EXPECT_EQ(folders, (std::vector<std::string>{"Show/Season 1", "Show"}));
-    EXPECT_EQ(U(std::vector<wxString>(roots.begin(), roots.end())), (std::vector<std::string>{show, show}));
 }
