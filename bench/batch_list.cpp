@@ -70,6 +70,8 @@ TEST_F(BatchListBench, FillDurationsAndJobUpdates)
     PumpEvents(200);
     auto start = std::chrono::steady_clock::now();
     frame->AddDroppedNames(many);
+    // Listed off the event loop: filled once the rows are there.
+    WaitFor([&] { return list->GetCount() == static_cast<unsigned>(fill); }, 60000);
     const double filled = Seconds(start);
     const double answered = filled + AnswerTime();
     std::printf("fill: %d inputs listed in %.3f s, window answering after %.3f s (goal 1 s)\n", fill, filled,
@@ -118,6 +120,7 @@ TEST_F(BatchListBench, FillDurationsAndJobUpdates)
     // 3. A job's row updates.
     const wxArrayString jobInputs = MakeFiles(tmp / "job", jobFiles, "");
     frame->AddDroppedNames(jobInputs);
+    WaitFor([&] { return list->GetCount() == static_cast<unsigned>(jobFiles); }, 60000);
     const std::string bin = tmp / "bin";
     MakeFolder(bin);
     WriteStandInFfmpeg(bin, 0);

@@ -67,7 +67,7 @@ TEST_F(OutputNamesBench, TheOutputColumnFillsAndATreeIsAddedInTime)
     auto start = std::chrono::steady_clock::now();
     wxArrayString found, roots, skipped;
     ExpandFolderTree(W(root), found, roots, skipped);
-    frame->InputFiles().AddFiles(found, nullptr);
+    frame->InputFiles().SetFiles(found);
     frame->InputFiles().ShowFiles();
     const double tree = Seconds(start);
     ASSERT_EQ(List()->GetCount(), rows);

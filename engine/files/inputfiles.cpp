@@ -72,6 +72,15 @@ Identity IdentityOf(const wxString& path)
     }
     return id;
 }
+
+// Counts one more name looked at; false once the listing is to stop.
+bool Look(ListingProgress* progress)
+{
+    if (!progress)
+        return true;
+    progress->looked.fetch_add(1, std::memory_order_relaxed);
+    return !progress->stop.load(std::memory_order_relaxed);
+}
 }
 
 wxString AbsoluteInputPath(const wxString& name, const wxString& folder)
@@ -90,10 +99,13 @@ wxString AbsoluteInputPath(const wxString& name, const wxString& folder)
     return JoinPath(folder, rest);
 }
 
-void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped)
+void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped,
+                       ListingProgress* progress)
 {
     for (const wxString& name : names)
     {
+        if (!Look(progress))
+            return;
         if (KindOf(name) == Kind::File)
             files.push_back(name);
         else
@@ -101,10 +113,13 @@ void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArray
     }
 }
 
-void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped)
+void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped,
+                        ListingProgress* progress)
 {
     for (const wxString& name : names)
     {
+        if (!Look(progress))
+            return;
         switch (KindOf(name))
         {
             case Kind::File:
@@ -125,6 +140,8 @@ void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArra
                 // Without wxDIR_HIDDEN wxDir leaves out names starting with '.'.
                 for (bool more = dir.GetFirst(&entry, wxString(), wxDIR_FILES); more; more = dir.GetNext(&entry))
                 {
+                    if (!Look(progress))
+                        return;
                     const wxString path = JoinPath(name, entry);
                     if (KindOf(path) == Kind::File)
                         inside.push_back(path);
@@ -151,17 +168,23 @@ bool IsSymbolicLink(const wxString& path)
 }
 
 wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append,
-                              std::vector<DuplicateName>* duplicates)
+                              std::vector<DuplicateName>* duplicates, ListingProgress* progress)
 {
     std::map<Identity, wxString> seen;
     for (const wxString& path : list)
+    {
+        if (!Look(progress))
+            return wxArrayString();
         seen.emplace(IdentityOf(path), path);
+    }
     // Where each file added now stands in `added`.
     std::map<Identity, size_t> addedAt;
     const size_t listed = list.size();
     wxArrayString added;
     for (const wxString& path : additions)
     {
+        if (!Look(progress))
+            return wxArrayString();
         const Identity id = IdentityOf(path);
         const auto inserted = seen.emplace(id, path);
         if (inserted.second)

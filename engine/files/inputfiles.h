@@ -4,7 +4,18 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <atomic>
+#include <cstddef>
 #include <vector>
+
+// Where a listing running on another thread has got to, and the word to
+// stop it: each function below that takes one counts every name it looks
+// at and returns early once `stop` is set.
+struct ListingProgress
+{
+    std::atomic<size_t> looked{0};
+    std::atomic<bool> stop{false};
+};
 
 // Turning names the user hands over (dropped, picked, given on the command
 // line) into entries of the input list. Names are converted to and from the
@@ -17,12 +28,14 @@ wxString AbsoluteInputPath(const wxString& name, const wxString& folder);
 
 // Splits `names` into the regular files (symbolic links followed) and the
 // rest (missing, folders, devices, sockets...), keeping their order.
-void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
+void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped,
+                       ListingProgress* progress = nullptr);
 
 // Like SplitRegularFiles, except that a folder stands for the regular files
 // directly inside it: not the hidden ones (name starting with '.'), nothing
 // from its subfolders, in natural order.
-void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped);
+void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped,
+                        ListingProgress* progress = nullptr);
 
 // A folder tree's files, for a folder added with its subfolders: every
 // regular file below `folder` (links followed to files, never into
@@ -50,8 +63,10 @@ struct DuplicateName
 // examined is compared by its text; of two names of one file given
 // together, a symbolic link gives way to the file's own name. Left-out names
 // that differ from the entry's go to `duplicates` when given. Returns the entries added, in the
-// order they were given.
+// order they were given. Stopped through `progress`, `list` is left half
+// merged: a listing that stops throws it away.
 wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& additions, bool append = false,
-                              std::vector<DuplicateName>* duplicates = nullptr);
+                              std::vector<DuplicateName>* duplicates = nullptr,
+                              ListingProgress* progress = nullptr);
 
 #endif

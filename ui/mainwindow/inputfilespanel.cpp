@@ -1,9 +1,7 @@
 // The "Input Files:" group: its buttons, the list, and the count in its title.
 #include "ui/mainwindow/inputfilespanel.h"
 
-#include "engine/files/inputfiles.h"
 #include "engine/files/listorder.h"
-#include "engine/files/naturalorder.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/inputlist.h"
 
@@ -13,7 +11,8 @@
 #include <wx/translation.h>
 
 InputFilesPanel::InputFilesPanel(wxWindow* parent, int groupId, int browseId)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "inputFilesPanel")
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "inputFilesPanel"),
+      m_countTitle(_("Input Files:"))
 {
     CreateControls(groupId, browseId);
 }
@@ -56,17 +55,6 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
     SetSizer(panelSizer);
 }
 
-wxArrayString InputFilesPanel::AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates)
-{
-    return MergeInputFiles(m_files, files, m_arrangedByHand, duplicates);
-}
-
-void InputFilesPanel::ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates)
-{
-    Clear();
-    MergeInputFiles(m_files, picked, false, duplicates);
-}
-
 void InputFilesPanel::RemoveAt(const wxArrayInt& indices)
 {
     // From the end, so that the earlier indices stay valid.
@@ -98,12 +86,10 @@ bool InputFilesPanel::MoveRowsTo(const std::vector<size_t>& selected, size_t to,
     return true;
 }
 
-bool InputFilesPanel::SortByName()
+void InputFilesPanel::SetListedFiles(const wxArrayString& files, bool arrangedByHand)
 {
-    const wxArrayString before = m_files;
-    NaturalSort(m_files);
-    m_arrangedByHand = false;
-    return m_files != before;
+    m_files = files;
+    m_arrangedByHand = arrangedByHand;
 }
 
 void InputFilesPanel::ShowFiles()
@@ -111,15 +97,22 @@ void InputFilesPanel::ShowFiles()
     m_inputFilesList->ShowPaths(m_files);
     if (m_shown)
         m_shown();
-    if (m_files.empty())
-    {
-        m_box->SetLabel(_("Input Files:"));
-        return;
-    }
     // The same English for one and many; other languages may differ.
     const int count = static_cast<int>(m_files.size());
-    m_box->SetLabel(
-        wxString::Format(wxPLURAL("Input Files: (%i selected)", "Input Files: (%i selected)", count), count));
+    m_countTitle = m_files.empty() ? _("Input Files:")
+                                   : wxString::Format(wxPLURAL("Input Files: (%i selected)",
+                                                               "Input Files: (%i selected)", count),
+                                                      count);
+    m_box->SetLabel(m_countTitle);
+}
+
+void InputFilesPanel::ShowListingProgress(size_t looked)
+{
+    const int count = static_cast<int>(looked);
+    m_box->SetLabel(looked == 0 ? m_countTitle
+                                : wxString::Format(wxPLURAL("Input Files: (listing, %i file checked...)",
+                                                            "Input Files: (listing, %i files checked...)", count),
+                                                   count));
 }
 
 void InputFilesPanel::SetBatchRows(const BatchRows* rows)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-struct DuplicateName;
 class BatchRows;
 class InputFileList;
 class wxButton;
@@ -27,12 +26,6 @@ public:
 
     // The inputs, in the job's order.
     const wxArrayString& Files() const { return m_files; }
-    // Merges regular files into the inputs (in natural order, or at the end
-    // once the user has moved rows); returns those added. Each one listed
-    // already under another name goes to `duplicates`.
-    wxArrayString AddFiles(const wxArrayString& files, std::vector<DuplicateName>* duplicates);
-    // The picked files replace the inputs, in natural order.
-    void ReplaceFiles(const wxArrayString& picked, std::vector<DuplicateName>* duplicates);
     // Removes the inputs at `indices` (ascending).
     void RemoveAt(const wxArrayInt& indices);
     void Clear();
@@ -40,8 +33,6 @@ public:
     std::vector<size_t> MoveRows(const std::vector<size_t>& selected, int step);
     // Moves the inputs at `selected` to row `to`; false when nothing moved.
     bool MoveRowsTo(const std::vector<size_t>& selected, size_t to, std::vector<size_t>& placed);
-    // The inputs in natural order again; false when that changed nothing.
-    bool SortByName();
     // Where the input pickers open: where the last added files came from.
     const wxString& PickerFolder() const { return m_pickerFolder; }
     void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }
@@ -49,6 +40,13 @@ public:
     void ShowFiles();
     // Called after each ShowFiles: what depends on the list follows it.
     void OnShown(std::function<void()> shown) { m_shown = std::move(shown); }
+    // A long listing of added files goes on: how many it has looked at,
+    // in the group's title; 0 puts the count of files back.
+    void ShowListingProgress(size_t looked);
+    // Whether the user has moved rows (additions go to the end).
+    bool ArrangedByHand() const { return m_arrangedByHand; }
+    // The inputs as a listing made them, not yet shown.
+    void SetListedFiles(const wxArrayString& files, bool arrangedByHand);
     // The states the list's Status column shows (owned by the window).
     void SetBatchRows(const BatchRows* rows);
     // Redraws the rows of `paths` (their status changed).
@@ -91,6 +89,8 @@ private:
     std::function<void()> m_shown;
     // The user has moved rows: additions go to the end, not into order.
     bool m_arrangedByHand = false;
+    // The title that tells the count of files.
+    wxString m_countTitle;
 
     void CreateControls(int groupId, int browseId);
 };

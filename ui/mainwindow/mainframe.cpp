@@ -3,6 +3,7 @@
 #include "engine/ffmpeg/ffmpeglocator.h"
 #include "engine/files/privatetempfolder.h"
 #include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/app/identity.h"
 #include "ui/app/resources.h"

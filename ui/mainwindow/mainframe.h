@@ -16,9 +16,13 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class ListingQueue;
+struct ListedInputs;
+enum class NameCheck;
 class FolderShower;
 class PrivateTempFolder;
 class SampleTry;
@@ -127,6 +131,14 @@ public:
     // Side by side or one above the other, as the window's width allows.
     void ArrangeForWidth();
     void BindArrangeForWidth();
+    // The first size: wide enough for Process Type and Specifications side
+    // by side and tall enough for kFirstRows rows of the list, as far as the
+    // work area allows.
+    void GrowToShowTheBatch();
+    static constexpr int kFirstRows = 8;
+    // The client width from which Process Type and Specifications stand
+    // side by side.
+    int SideBySideWidth() const;
     // Adds dropped files and folders to the input list (a folder stands for
     // the regular files directly inside it); false when nothing was added.
     bool AddDroppedNames(const wxArrayString& names);
@@ -206,10 +218,17 @@ private:
     // The input picker, opening where the last inputs came from; true when
     // files were picked.
     bool PickInputFiles(const wxString& wildcard, const wxString& message, wxArrayString& picked);
-    // Merges regular files into the inputs and shows the list; with no
-    // output folder yet, the output folder becomes the first input's.
-    // Returns how many were added.
-    size_t AddInputFiles(const wxArrayString& files);
+    // Lists the names handed over (at once, or off the event loop when
+    // that takes long), merges them into the inputs and shows the list;
+    // `then` follows with what was listed.
+    void AddInputNames(const wxArrayString& names, NameCheck check,
+                       std::function<void(const ListedInputs&)> then = nullptr);
+    // Shows a listing's result; with no output folder yet, the output
+    // folder becomes the first input's.
+    void ApplyAddedFiles(const ListedInputs& listed);
+    // Lists names into the input list, one request after another.
+    ListingQueue& Listing();
+    std::unique_ptr<ListingQueue> m_listing;
     // One warning naming everything that was not added.
     void ReportSkippedNames(const wxArrayString& skipped);
     // One warning naming each file not added because it is listed already

@@ -2,8 +2,9 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "ui/widgets/focuskeeper.h"
-#include "engine/files/inputfiles.h"
+#include "engine/files/inputlisting.h"
 #include "engine/files/pathtext.h"
+#include "ui/widgets/listingqueue.h"
 
 #include <wx/filename.h>
 
@@ -19,13 +20,18 @@ void MainFrame::OnBrowseIn(wxCommandEvent&)
     wxArrayString picked;
     if (PickInputFiles(_("All Files (*)|*"), _("Select Input Files..."), picked))
     {
-        std::vector<DuplicateName> duplicates;
-        m_inputFilesPanel->ReplaceFiles(picked, &duplicates);
-        ReportDuplicateNames(duplicates);
-        if (m_outputFolderPanel->Folder().empty())
-            m_outputFolderPanel->SetFolder(m_inputFilesPanel->PickerFolder());
+        Listing().Add(picked, NameCheck::Picked, true, [this](const ListedInputs& listed) {
+            m_inputFilesPanel->SetListedFiles(listed.list, false);
+            ReportDuplicateNames(listed.duplicates);
+            if (m_outputFolderPanel->Folder().empty())
+                m_outputFolderPanel->SetFolder(m_inputFilesPanel->PickerFolder());
+            ShowInputFiles();
+        });
     }
-    ShowInputFiles();
+    else
+    {
+        ShowInputFiles();
+    }
     wxLogStatus(wxEmptyString);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/app/identity.h"
 
 #include <wx/button.h>
@@ -96,7 +97,8 @@ bool MainFrame::CanRun() const
     const bool named = !m_switchesPanel->OutputSpec().empty() ||
                        (perFile && !m_switchesPanel->NamePattern().empty());
     return named && m_switchesPanel->PatternProblem().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty();
+           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty() &&
+           !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)

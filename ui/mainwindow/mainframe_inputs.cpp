@@ -3,7 +3,9 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/files/inputfiles.h"
+#include "engine/files/inputlisting.h"
 #include "engine/files/pathtext.h"
+#include "ui/widgets/listingqueue.h"
 #include "ui/widgets/pickers.h"
 
 #include <wx/filename.h>
@@ -13,15 +15,45 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <memory>
 
-size_t MainFrame::AddInputFiles(const wxArrayString& files)
+ListingQueue& MainFrame::Listing()
 {
-    std::vector<DuplicateName> duplicates;
-    const wxArrayString added = m_inputFilesPanel->AddFiles(files, &duplicates);
-    if (!added.empty())
+    if (!m_listing)
+    {
+        ListingQueue::Hooks hooks;
+        hooks.list = [this] { return m_inputFilesPanel->Files(); };
+        hooks.order = [this] {
+            return m_inputFilesPanel->ArrangedByHand() ? ListOrder::AddedAtTheEnd : ListOrder::Natural;
+        };
+        hooks.progress = [this](bool listing, size_t looked) {
+            if (!listing || looked > 0)
+                m_inputFilesPanel->ShowListingProgress(looked);
+            // Execute follows: it waits for the files being listed.
+            UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        };
+        m_listing = std::make_unique<ListingQueue>(std::move(hooks));
+    }
+    return *m_listing;
+}
+
+void MainFrame::AddInputNames(const wxArrayString& names, NameCheck check,
+                              std::function<void(const ListedInputs&)> then)
+{
+    Listing().Add(names, check, false, [this, then](const ListedInputs& listed) {
+        ApplyAddedFiles(listed);
+        if (then)
+            then(listed);
+    });
+}
+
+void MainFrame::ApplyAddedFiles(const ListedInputs& listed)
+{
+    m_inputFilesPanel->SetListedFiles(listed.list, m_inputFilesPanel->ArrangedByHand());
+    if (!listed.added.empty())
     {
         // The input picker opens where the added files came from next time.
-        m_inputFilesPanel->SetPickerFolder(PathText::GetFolderPart(added[0]));
+        m_inputFilesPanel->SetPickerFolder(PathText::GetFolderPart(listed.added[0]));
         // The output folder follows the first input, as after Browse.
         if (m_outputFolderPanel->Folder().empty())
             m_outputFolderPanel->SetFolder(PathText::GetFolderPart(m_inputFilesPanel->Files()[0]));
@@ -29,8 +61,7 @@ size_t MainFrame::AddInputFiles(const wxArrayString& files)
     ShowInputFiles();
     // Execute and Create Batch File follow at once, not only at the next idle time.
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    ReportDuplicateNames(duplicates);
-    return added.size();
+    ReportDuplicateNames(listed.duplicates);
 }
 
 void MainFrame::ReportDuplicateNames(const std::vector<DuplicateName>& duplicates)
@@ -61,7 +92,8 @@ bool MainFrame::PickInputFiles(const wxString& wildcard, const wxString& message
     if (folder.empty())
         folder = wxFileName::GetCwd();
     folder = PathText::GetStartFolder(folder);
-    const int answer = Pickers::SelectInputFiles(this, folder, wildcard, picked, message, true);
+    // The listing puts the picks in natural order, off the event loop.
+    const int answer = Pickers::SelectInputFiles(this, folder, wildcard, picked, message, false);
     // The picker remembers where it was left; added files may say otherwise.
     m_inputFilesPanel->SetPickerFolder(folder);
     return answer == wxID_OK;
@@ -72,7 +104,7 @@ void MainFrame::OnAddIn(wxCommandEvent&)
     TransferDataFromWindow();
     wxArrayString picked;
     if (PickInputFiles(_("All Files (*.*)|*.*||"), _("Add Input Files..."), picked))
-        AddInputFiles(picked);
+        AddInputNames(picked, NameCheck::Picked);
     wxLogStatus(wxEmptyString);
 }
 
@@ -97,6 +129,8 @@ void MainFrame::OnRemoveInputs(wxCommandEvent&)
 
 void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 {
+    // Files still being listed go too.
+    Listing().Forget();
     m_inputFilesPanel->Clear();
     ShowInputFiles();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -105,11 +139,14 @@ void MainFrame::OnRemoveAllInputs(wxCommandEvent&)
 
 bool MainFrame::AddDroppedNames(const wxArrayString& names)
 {
-    wxArrayString files, skipped;
-    ExpandDroppedNames(names, files, skipped);
-    const size_t added = AddInputFiles(files);
-    ReportSkippedNames(skipped);
-    return added > 0;
+    // Listed at once, it tells whether anything was added; a long listing
+    // has taken the drop.
+    auto added = std::make_shared<int>(-1);
+    AddInputNames(names, NameCheck::Dropped, [this, added](const ListedInputs& listed) {
+        *added = listed.added.empty() ? 0 : 1;
+        ReportSkippedNames(listed.skipped);
+    });
+    return *added != 0;
 }
 
 void MainFrame::OpenCommandLineFiles(const wxArrayString& given, const wxString& workingFolder)
@@ -117,14 +154,12 @@ void MainFrame::OpenCommandLineFiles(const wxArrayString& given, const wxString&
     wxArrayString names;
     for (const wxString& name : given)
         names.push_back(AbsoluteInputPath(name, workingFolder));
-    wxArrayString files, skipped;
-    SplitRegularFiles(names, files, skipped);
-    if (!files.empty())
-        AddInputFiles(files);
-    // The names as the user wrote them.
-    wxArrayString written;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (skipped.Index(names[i], true) != wxNOT_FOUND)
-            written.push_back(given[i]);
-    ReportSkippedNames(written);
+    AddInputNames(names, NameCheck::RegularFiles, [this, names, given](const ListedInputs& listed) {
+        // The names as the user wrote them.
+        wxArrayString written;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (listed.skipped.Index(names[i], true) != wxNOT_FOUND)
+                written.push_back(given[i]);
+        ReportSkippedNames(written);
+    });
 }

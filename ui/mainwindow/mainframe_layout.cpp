@@ -1,13 +1,16 @@
 // The main window's size: it opens at its natural size where the screen
 // has room for it (else as large as the screen, its content scrolling) and
 // can be resized and maximised from there; what it gains goes to the input
-// list.
+// list: the first size shows a batch's worth of its rows where the screen
+// has room for them.
 #include "ui/widgets/accessibility.h"
 #include "ui/mainwindow/mainframe.h"
 #include "ui/widgets/inputlist.h"
 
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/scrolwin.h>
@@ -43,7 +46,7 @@ void MainFrame::FitToScreen()
                     const wxSize content = GetSizer()->GetMinSize();
                     SetMinClientSize(content);
                     SetClientSize(content);
-                    Centre(wxBOTH);
+                    GrowToShowTheBatch();
                 });
             event.Skip();
         });
@@ -87,10 +90,43 @@ void MainFrame::BindArrangeForWidth()
     });
 }
 
-void MainFrame::ArrangeForWidth()
+namespace
 {
-    if (!m_middleRow)
-        return;
+// What a title bar may take above the window.
+const int kTitleBarRoom = 40;
+} // namespace
+
+void MainFrame::GrowToShowTheBatch()
+{
+    // The frame's decorations are known now that it is on screen; where no
+    // window manager has told its title bar yet, 40 pixels are kept for one.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxSize frameParts = GetSize() - GetClientSize();
+    const int bars = GetMenuBar()->GetSize().y + GetStatusBar()->GetSize().y;
+    const int titleSpare = std::max(0, kTitleBarRoom - (frameParts.y - bars));
+    const wxSize room = area.GetSize() - frameParts - wxSize(0, titleSpare);
+    wxSize client = GetClientSize();
+    // Process Type and Specifications side by side leave the list their
+    // height.
+    if (SideBySideWidth() <= room.x)
+        client.x = std::max(client.x, SideBySideWidth());
+    SetClientSize(client);
+    ArrangeForWidth();
+    Layout();
+    InputFileList* list = m_inputFilesPanel->InputFilesList();
+    const int missing = list->HeightForRows(kFirstRows) - list->GetSize().y;
+    if (missing > 0)
+        client.y = std::max(client.y, std::min(client.y + missing, room.y));
+    SetClientSize(client);
+    // Centred by the size it is going to have: with a window manager the
+    // frame's own size follows only later.
+    const wxSize outer = client + frameParts;
+    Move(area.x + (area.width - outer.x) / 2, area.y + std::max(0, (area.height - outer.y - titleSpare) / 2));
+}
+
+int MainFrame::SideBySideWidth() const
+{
     // Side by side, Process Type is only as wide as its longest label: the
     // segment's times go under its line.
     const bool timesUnder = m_jobKindPanel->SegmentTimesUnder();
@@ -99,9 +135,16 @@ void MainFrame::ArrangeForWidth()
     for (wxSizerItem* group : m_middleRow->GetChildren())
         sideBySide += group->CalcMin().x;
     m_jobKindPanel->ArrangeSegmentRow(timesUnder);
+    return sideBySide + 40;
+}
+
+void MainFrame::ArrangeForWidth()
+{
+    if (!m_middleRow)
+        return;
     // The frame's size is already the new one when its size event comes;
     // the panel's follows only with the layout after it.
-    const bool wide = GetClientSize().x >= sideBySide + 40;
+    const bool wide = GetClientSize().x >= SideBySideWidth();
     const int orientation = wide ? wxHORIZONTAL : wxVERTICAL;
     if (m_middleRow->GetOrientation() == orientation)
         return;

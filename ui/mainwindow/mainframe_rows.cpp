@@ -3,9 +3,11 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/job/job.h"
+#include "engine/files/inputlisting.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/desktop/foldershower.h"
 #include "ui/widgets/inputlist.h"
+#include "ui/widgets/listingqueue.h"
 
 #include <wx/button.h>
 #include <wx/filefn.h>
@@ -103,8 +105,13 @@ void MainFrame::OnSortByName(wxCommandEvent&)
 {
     if (IsJobRunning())
         return;
-    if (m_inputFilesPanel->SortByName())
-        ShowInputFiles();
+    // Thousands of rows are sorted off the event loop.
+    Listing().Sort([this](const ListedInputs& listed) {
+        const bool moved = listed.list != m_inputFilesPanel->Files();
+        m_inputFilesPanel->SetListedFiles(listed.list, false);
+        if (moved)
+            ShowInputFiles();
+    });
 }
 
 void MainFrame::OnOpenOutput(wxCommandEvent&)

@@ -16,6 +16,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <chrono>
 
 const int ID_OPEN_OUTPUT = wxNewId();
 const int ID_SHOW_IN_FOLDER = wxNewId();
@@ -40,6 +41,9 @@ wxString FolderPart(const wxString& path)
     return folder.empty() ? wxString("/") : folder;
 }
 }
+
+// The longest the list works on at one go in the event loop.
+constexpr std::chrono::milliseconds kSlice{8};
 
 // The rows as GTK asks for them: only those it draws.
 class InputRowsModel : public wxDataViewVirtualListModel
@@ -115,9 +119,12 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
     m_paths = paths;
     m_outputs.clear();  // planned for the old rows: the next plan follows shortly
     m_rowOf.clear();
+    m_rowOf.reserve(m_paths.size());
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_rowOf.emplace(m_paths[i], i);
     m_model->Reset(static_cast<unsigned>(m_paths.size()));
+    // Every row is read afresh after a reset.
+    m_changed.clear();
 
     wxDataViewItemArray items;
     for (const wxString& path : selected)
@@ -130,17 +137,46 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
         SetSelections(items);
     m_tipRow = wxNOT_FOUND;
     UnsetToolTip();
-    RequestDurations();
+    // The reader is asked from the event loop, a slice of rows at a time.
+    m_durationCursor = 0;
+    if (!m_requesting)
+    {
+        m_requesting = true;
+        CallAfter(&InputFileList::RequestDurations);
+    }
 }
 
 void InputFileList::RefreshPaths(const wxArrayString& paths)
 {
     for (const wxString& path : paths)
+        RowChanged(path);
+}
+
+void InputFileList::RowChanged(const wxString& path)
+{
+    m_changed.push_back(path);
+    if (m_changed.size() == 1)
+        CallAfter(&InputFileList::AnnounceChangedRows);
+}
+
+void InputFileList::AnnounceChangedRows()
+{
+    // A slice at a time: a thousand rows changing at once (a job's start,
+    // a batch of durations) never hold up the window.
+    const auto start = std::chrono::steady_clock::now();
+    while (!m_changed.empty() && std::chrono::steady_clock::now() - start < kSlice)
     {
-        const auto found = m_rowOf.find(path);
+        const auto found = m_rowOf.find(m_changed.front());
+        m_changed.pop_front();
+        // As the model's row-changed signal: GTK redraws the row where it
+        // shows and gives the cells a screen reader has looked at their new
+        // texts. (RowValueChanged only redraws the cell: the cell's
+        // accessible kept the text it had when it was first read.)
         if (found != m_rowOf.end())
-            m_model->RowValueChanged(static_cast<unsigned>(found->second), StatusColumn);
+            m_model->RowChanged(static_cast<unsigned>(found->second));
     }
+    if (!m_changed.empty())
+        CallAfter(&InputFileList::AnnounceChangedRows);
 }
 
 wxArrayInt InputFileList::SelectedIndices() const
@@ -253,9 +289,19 @@ wxString InputFileList::DurationText(const wxString& path) const
     return FormatSpan(DurationOf(path));
 }
 
+int InputFileList::HeightForRows(int rows) const
+{
+    // GTK's rows are a line of text and a few pixels; a row in the list
+    // tells exactly. The headers are a little taller than a row.
+    const wxDataViewItem top = m_paths.empty() ? wxDataViewItem() : GetTopItem();
+    const int row = top.IsOk() ? GetItemRect(top).height : GetCharHeight() + 6;
+    const int header = GetCharHeight() + 12;
+    return header + rows * std::max(row, GetCharHeight()) + 4;
+}
+
 bool InputFileList::DurationsSettled() const
 {
-    if (m_reader && m_reader->Outstanding() > 0)
+    if (m_requesting || (m_reader && m_reader->Outstanding() > 0))
         return false;
     std::lock_guard<std::mutex> lock(m_readMutex);
     return m_read.empty();
@@ -264,9 +310,18 @@ bool InputFileList::DurationsSettled() const
 void InputFileList::RequestDurations()
 {
     wxArrayString wanted;
-    for (const wxString& path : m_paths)
-        if (m_durations.emplace(path, DurationRead()).second)
-            wanted.push_back(path);
+    const auto start = std::chrono::steady_clock::now();
+    for (; m_durationCursor < m_paths.size(); ++m_durationCursor)
+    {
+        if (m_durationCursor % 256 == 0 && std::chrono::steady_clock::now() - start > kSlice)
+            break;
+        if (m_durations.try_emplace(m_paths[m_durationCursor]).second)
+            wanted.push_back(m_paths[m_durationCursor]);
+    }
+    if (m_durationCursor < m_paths.size())
+        CallAfter(&InputFileList::RequestDurations);
+    else
+        m_requesting = false;
     if (wanted.empty())
         return;
     if (!m_reader)
@@ -296,9 +351,8 @@ void InputFileList::OnDurationsRead()
     for (const auto& result : read)
     {
         m_durations[result.first] = result.second;
-        const auto found = m_rowOf.find(result.first);
-        if (found != m_rowOf.end() && (result.second.seconds >= 0 || result.second.unreadable))
-            m_model->RowValueChanged(static_cast<unsigned>(found->second), DurationColumn);
+        if (result.second.seconds >= 0 || result.second.unreadable)
+            RowChanged(result.first);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ffmpeg/mediaduration.h"
 #include "engine/job/outputplan.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -31,7 +32,7 @@ extern const int ID_MOVE_TO;
 
 // The list of input files in the main window: one row per file with its
 // Name, Folder, Duration and the last job's Status. It only shows the paths
-// it is given (the frame's m_inputFiles stays the one true list) and the
+// it is given (the input group's own list stays the one true list) and the
 // states the frame's BatchRows holds, and turns the user's requests into
 // commands for the frame.
 //
@@ -89,11 +90,17 @@ public:
     wxString CellText(size_t row, Column column) const;
     // Seconds read from the file's header; negative while unknown.
     double DurationOf(const wxString& path) const;
+    // The height that shows the column headers and `rows` whole rows.
+    int HeightForRows(int rows) const;
     // Every requested duration has been read.
     bool DurationsSettled() const;
 
 private:
     void SendCommand(int id, int value = 0);
+    // Tells GTK, and through it screen readers, that the row of `path` shows
+    // something new; soon, with the other rows that changed.
+    void RowChanged(const wxString& path);
+    void AnnounceChangedRows();
     int RowUnderMouse() const;
     void RequestDurations();
     void OnDurationsRead();
@@ -116,6 +123,8 @@ private:
     wxString OutputText(size_t row) const;
     wxString m_outputFolder;
     std::vector<PlannedOutput> m_outputs;
+    // Rows changed and not yet announced, oldest first.
+    std::deque<wxString> m_changed;
     int m_tipRow = wxNOT_FOUND;
 
     std::unordered_map<wxString, DurationRead, wxStringHash, wxStringEqual> m_durations;
@@ -123,6 +132,9 @@ private:
     mutable std::mutex m_readMutex;
     std::vector<std::pair<wxString, DurationRead>> m_read;
     std::unique_ptr<DurationReader> m_reader;
+    // The rows up to here have been asked for; more are to be.
+    size_t m_durationCursor = 0;
+    bool m_requesting = false;
 };
 
 #endif

@@ -62,9 +62,28 @@ wxArrayString Sh(const std::string& script)
     return args;
 }
 
+// What a run may open: pipes, pidfds and files. Event descriptors and
+// sockets are GLib's and GIO's own, made on their first use by any earlier
+// test of this binary, and never the runner's.
+std::vector<std::string> RunnersKindOfDescriptors()
+{
+    std::vector<std::string> found;
+    for (const std::string& name : ListFolder("/proc/self/fd"))
+    {
+        char target[256] = {};
+        const std::string link = "/proc/self/fd/" + name;
+        if (readlink(link.c_str(), target, sizeof target - 1) < 0)
+            continue;  // the folder's own descriptor, closed by now
+        const std::string what = target;
+        if (what.rfind("socket:", 0) != 0 && what != "anon_inode:[eventfd]")
+            found.push_back(name + " -> " + what);
+    }
+    return found;
+}
+
 size_t OpenDescriptors()
 {
-    return ListFolder("/proc/self/fd").size();
+    return RunnersKindOfDescriptors().size();
 }
 
 // Alive and not a zombie (where nobody reaps orphans, they stay zombies).
@@ -195,7 +214,7 @@ TEST_P(RunnerTest, AProgressDescriptorOfItsOwn)
     // A closed watch's descriptor goes from a timer after the event loop's
     // batch: on a busy machine that may come a little after the end.
     WaitFor([&] { return OpenDescriptors() == before; }, 5000);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before) << ::testing::PrintToString(RunnersKindOfDescriptors());
 }
 
 TEST_P(RunnerTest, NotStarted)
@@ -234,7 +253,7 @@ TEST_P(RunnerTest, NotStarted)
     setenv("PATH", oldPath.c_str(), 1);
     // A refused start's pipes are closed from the event loop, as a run's are.
     WaitFor([&] { return OpenDescriptors() == before; }, 5000);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before) << ::testing::PrintToString(RunnersKindOfDescriptors());
 }
 
 // A program killed outright (SIGKILL, or a crash) takes its ffmpeg with

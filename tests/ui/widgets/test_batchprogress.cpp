@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -57,8 +58,17 @@ pid_t RunningFfmpeg()
         const pid_t pid = std::atoi(entry->d_name);
         if (pid <= 0)
             continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // Read without streams: a process that ends mid-read makes the read
+        // fail with ESRCH, which a stream turns into an exception.
+        const int fd = open((std::string("/proc/") + entry->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[512];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        close(fd);
+        if (got <= 0)
+            continue;
+        const std::string text(buffer, static_cast<size_t>(got));
         const size_t close = text.rfind(')');
         if (close == std::string::npos || text.find("(ffmpeg)") == std::string::npos)
             continue;
