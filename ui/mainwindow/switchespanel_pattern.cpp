@@ -27,6 +27,10 @@ void SwitchesPanel::CreatePatternRow(wxFlexGridSizer* grid)
     m_patternText = new wxTextCtrl(m_group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_namePattern), "text");
     m_patternText->SetHint(_("{name}_{n:03}.mkv (empty: the suffix above)"));
+    // Any width would do for a short field: the row must not widen the
+    // group where it stands beside Process Type on a 1366-pixel screen.
+    m_patternText->SetMinSize(wxSize(m_patternText->GetCharWidth() * 12, -1));
+    m_outputSpecText->SetMinSize(wxSize(m_outputSpecText->GetCharWidth() * 8, -1));
     m_patternText->SetToolTip(_("Tokens: {name} {ext} {folder} {path} {n} {n:03} {start} {end} {date} "
                                 "{date:%Y-%m-%d}; {{ and }} are braces"));
     column->Add(m_patternText, 0, wxEXPAND | wxALL, 5);

@@ -257,7 +257,7 @@ void InputFileList::ShowOutputs(const wxString& folder, const std::vector<Planne
     const unsigned top = first.IsOk() ? m_model->GetRow(first) : 0;
     const unsigned end = std::min<unsigned>(GetCount(), top + static_cast<unsigned>(std::max(GetCountPerPage(), 0)) + 2);
     for (unsigned row = top; row < end; ++row)
-        m_model->RowValueChanged(row, OutputColumn);
+        RowChanged(m_paths[row]);
     m_tipRow = wxNOT_FOUND;
 }
 
