@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/ffmpegcommand.h"
 
+#include "engine/files/filenamefit.h"
+
 #include <wx/translation.h>
 
 namespace
@@ -45,9 +47,48 @@ wxArrayString FfmpegCommand::Arguments() const
 
 wxString FfmpegCommand::Line(ShellReader reader) const
 {
+    ShellLine line(reader);
+    AddCommand(line, output);
+    return line.Line();
+}
+
+wxString FfmpegCommand::PartialOutput() const
+{
+    const wxString folder = output.Contains("/") ? output.BeforeLast('/') + "/" : wxString();
+    const wxString name = output.AfterLast('/');
+    const bool hasExt = name.find('.', 1) != wxString::npos;
+    const wxString stem = hasExt ? name.BeforeLast('.') : name;
+    const wxString ext = hasExt ? "." + name.AfterLast('.') : wxString();
+    return folder + FitFileName(".", stem, ".partial" + ext);
+}
+
+wxString FfmpegCommand::ScriptFileLine(ScriptExisting existing) const
+{
+    const wxString partial = PartialOutput();
+    ShellLine line(ShellReader::Script);
+    if (existing == ScriptExisting::Skip)
+    {
+        line.AddText("[ -e ");
+        line.AddPath(output);
+        line.AddText(" ] || { ");
+    }
+    AddCommand(line, partial);
+    line.AddText(" && mv -f ");
+    line.AddPath(partial);
+    line.AddText(" ");
+    line.AddPath(output);
+    line.AddText(" || { rm -f ");
+    line.AddPath(partial);
+    line.AddText("; false; }");
+    if (existing == ScriptExisting::Skip)
+        line.AddText("; }");
+    return line.Line();
+}
+
+void FfmpegCommand::AddCommand(ShellLine& line, const wxString& outputPath) const
+{
     // Each template slot is joined with single blanks, so an empty slot
     // leaves two blanks, as the typed command would.
-    ShellLine line(reader);
     line.AddText("ffmpeg ");
     switch (kind)
     {
@@ -72,8 +113,7 @@ wxString FfmpegCommand::Line(ShellReader reader) const
     }
     line.AddWords(switches);
     line.AddText(" -y ");
-    line.AddPath(output);
-    return line.Line();
+    line.AddPath(outputPath);
 }
 
 FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& switches, const wxString& output)

@@ -6,6 +6,13 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+// How a script's line treats an output that exists when the line runs.
+enum class ScriptExisting
+{
+    Replace,  // write over it, as Execute does when told to
+    Skip      // leave it and do nothing: a script run again makes only what is missing
+};
+
 // One ffmpeg run, kept as its argument slots so that the same command can be
 // executed without a shell and written as one script line that reads like
 // the command the user would type.
@@ -31,11 +38,26 @@ struct FfmpegCommand
     // The command as one POSIX sh line: paths double-quoted where sh leaves
     // them alone, else single-quoted; other arguments bare when safe.
     wxString Line(ShellReader reader) const;
-    // The line for a script file.
+    // The command alone as a script would run it.
     wxString ScriptLine() const { return Line(ShellReader::Script); }
+    // The line for a script file, which stands alone and can be run again:
+    // ffmpeg writes PartialOutput(), renamed to the output only when it
+    // succeeded, and removed otherwise, when the line fails (status 1), so
+    // a line killed half-way leaves nothing under the real name. With
+    // Skip, a line whose output exists does nothing.
+    //   ffmpeg ... -y "/o/.a.partial.mkv" && mv -f "/o/.a.partial.mkv" "/o/a.mkv" || { rm -f "/o/.a.partial.mkv"; false; }
+    //   [ -e "/o/a.mkv" ] || { ffmpeg ... ; }
+    wxString ScriptFileLine(ScriptExisting existing) const;
+    // Where a script's line has ffmpeg write: a hidden name beside the
+    // output, with the output's extension, so ffmpeg picks the same format.
+    wxString PartialOutput() const;
     // The line shown and copied: text only, and when pasted into a shell it
     // runs what Arguments() runs.
     wxString ShownLine() const { return Line(ShellReader::Person); }
+
+private:
+    // The template's slots into `line`, writing to `outputPath`.
+    void AddCommand(ShellLine& line, const wxString& outputPath) const;
 };
 
 FfmpegCommand MakeConvertCommand(const wxString& input, const wxArrayString& switches, const wxString& output);

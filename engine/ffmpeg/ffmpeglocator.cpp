@@ -6,15 +6,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+bool IsExecutableFile(const wxString& candidate)
+{
+    const wxScopedCharBuffer path = candidate.fn_str();
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
+}
+}
+
 wxString FindExecutableOnPath(const wxString& name, const wxString& pathList)
 {
+    // A name with a slash is a path, as for the system's own search.
+    if (name.Find('/') != wxNOT_FOUND)
+        return IsExecutableFile(name) ? name : wxString();
     wxStringTokenizer folders(pathList, ":", wxTOKEN_STRTOK);
     while (folders.HasMoreTokens())
     {
         const wxString candidate = wxFileName(folders.GetNextToken(), name).GetFullPath();
-        const wxScopedCharBuffer path = candidate.fn_str();
-        struct stat info;
-        if (stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0)
+        if (IsExecutableFile(candidate))
             return candidate;
     }
     return wxString();

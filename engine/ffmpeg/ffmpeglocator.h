@@ -6,7 +6,7 @@
 
 // The first executable regular file called `name` in the ':'-separated
 // folders of pathList, the way the system's program search picks it;
-// empty when there is none.
+// empty when there is none. A name with a slash is that path itself.
 wxString FindExecutableOnPath(const wxString& name, const wxString& pathList);
 
 // FFmpeg's HTML manual for the first "ffmpeg" in pathList: "../doc/ffmpeg-all.html"

@@ -40,7 +40,7 @@ void ScriptSink::ReportWriteFailure()
 
 void ScriptSink::Take(const JobStep& step, JobDriver& driver)
 {
-    if (m_script.WriteLine(step.command.ScriptLine()))
+    if (m_script.WriteLine(step.command.ScriptFileLine(m_existing)))
     {
         ++m_lines;
         driver.StepDone(step, StepOutcome::Done);
@@ -84,7 +84,7 @@ int ScriptSink::Close(int /*lastResult*/)
 int WriteJobScript(const JobSettings& settings, JobHost& host)
 {
     std::unique_ptr<Job> job = MakeJob(settings, JobMode::Script, host);
-    ScriptSink sink(settings.scriptFile, host);
+    ScriptSink sink(settings.scriptFile, host, settings.scriptExisting);
     int result = -1;
     JobDriver driver(*job, sink, [&result](int r) { result = r; });
     driver.Start();

@@ -6,11 +6,15 @@
 
 // Writes each step of a job as one line of a sh script, at once; the
 // script is announced as saved only when every line reached it, and saved
-// at all only when it holds at least one command.
+// at all only when it holds at least one command. Each line stands alone
+// and can be run again (FfmpegCommand::ScriptFileLine).
 class ScriptSink : public StepSink
 {
 public:
-    ScriptSink(const wxString& path, JobHost& host) : m_path(path), m_host(host) {}
+    ScriptSink(const wxString& path, JobHost& host, ScriptExisting existing = ScriptExisting::Replace)
+        : m_path(path), m_host(host), m_existing(existing)
+    {
+    }
 
     JobMode Mode() const override { return JobMode::Script; }
     bool Open() override;
@@ -24,6 +28,7 @@ private:
 
     wxString m_path;
     JobHost& m_host;
+    ScriptExisting m_existing;
     ScriptWriter m_script;
     bool m_incomplete = false;
     int m_lines = 0;  // commands written

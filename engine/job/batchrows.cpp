@@ -26,7 +26,7 @@ wxString RowStatusText(const RowStatus& status)
             return status.percent < 0 ? _("Running")
                                       : wxString::Format(_("Running %d %%"), status.percent);
         case RowState::Done:
-            return _("Done");
+            return status.reason.empty() ? _("Done") : wxString::Format(_("Done (software: %s)"), status.reason);
         case RowState::Failed:
             return _("Failed: ") + status.reason;
         case RowState::Skipped:
@@ -136,6 +136,7 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
     {
         ended.state = RowState::Done;
         ended.output = output;
+        ended.reason = reason;
     }
     else if (outcome == StepOutcome::Interrupted)
         ended.state = RowState::Stopped;

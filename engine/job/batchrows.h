@@ -32,11 +32,13 @@ struct RowStatus
 {
     RowState state = RowState::None;
     int percent = -1;   // while running; -1 unknown
-    wxString reason;    // a failure's words, as in the job's summary
+    wxString reason;    // a failure's words, as in the job's summary; for a done row
+                        // whose hardware encoder failed, its words
     wxString output;    // a done row's output path
 };
 
-// "Waiting", "Running 41 %", "Done", "Failed: <reason>"...; "" for None.
+// "Waiting", "Running 41 %", "Done", "Done (software: <reason>)",
+// "Failed: <reason>"...; "" for None.
 wxString RowStatusText(const RowStatus& status);
 
 class BatchRows
@@ -50,7 +52,8 @@ public:
     void StepStarted(size_t step);
     // `fraction` 0..1, negative unknown; true when the row's text changed.
     bool StepProgress(size_t step, double fraction);
-    // `reason`: a failure's words; `output`: what a done step wrote.
+    // `reason`: a failure's words, or why a done step's hardware encoder
+    // failed; `output`: what a done step wrote.
     void StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output);
     // The step is not run: its output exists and the user kept it.
     void StepSkipped(size_t step);

@@ -272,8 +272,11 @@ void JobDriver::RunOver(const JobStep& step)
 
 bool JobDriver::WritesSettling(const wxFileName& output) const
 {
+    // By the paths as written: wxFileName's == normalises, and would expand
+    // "$HOME" in a name (and warn about "$(").
+    const wxString path = output.GetFullPath();
     for (const auto& settling : m_settling)
-        if (settling.second.output == output)
+        if (settling.second.output.GetFullPath() == path)
             return true;
     return false;
 }

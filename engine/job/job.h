@@ -52,6 +52,8 @@ struct JobSettings
     bool hideConsole = false;
     bool notifyEach = false;
     wxString scriptFile;   // where a script is written; empty for a run
+    // What a script's line does when its output exists as it runs.
+    ScriptExisting scriptExisting = ScriptExisting::Replace;
     // How many steps may run at once. 1: each output is named, asked about
     // and run before the next is looked at. More: every question is asked
     // first, in list order, then the runs overlap.

@@ -49,3 +49,13 @@ wxString CleanupText(int leftoversRemoved, const std::vector<StrandedFile>& stra
         text += wxString::Format(_("... and %zu more."), stranded.size() - shown) + "\n";
     return text;
 }
+
+wxString SoftwareFallbackText(int fellBack)
+{
+    if (fellBack <= 0)
+        return wxString();
+    return wxString::Format(wxPLURAL("%d file was made in software: its hardware encoder failed.",
+                                     "%d files were made in software: their hardware encoder failed.", fellBack),
+                            fellBack) +
+           "\n";
+}

@@ -13,6 +13,10 @@ wxString JobHeading(int result);
 // the skipped (outputs kept), failed and cancelled counts when they are not zero.
 wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0);
 
+// "2 files were made in software: their hardware encoder failed." and a
+// line break, for the summary after its counts; empty for none.
+wxString SoftwareFallbackText(int fellBack);
+
 // "Skipped 2 files (their outputs exist)."
 wxString SkippedText(int skipped);
 

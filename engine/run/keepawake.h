@@ -26,6 +26,8 @@ InhibitService NextInhibitService(InhibitService failed);
 
 // The portal's and the session manager's flags: suspend (4) and idle (8).
 constexpr unsigned kInhibitSuspendAndIdle = 4 | 8;
+// The same, with logging out (1): a job is not ended by the session's end.
+constexpr unsigned kInhibitLogoutSuspendAndIdle = 1 | kInhibitSuspendAndIdle;
 // What logind is asked to hold off: sleep and idle.
 constexpr const char* kLogindInhibitWhat = "sleep:idle";
 

@@ -1,5 +1,7 @@
 #include "engine/run/runexecutor.h"
 
+#include "engine/ffmpeg/hardwareencoders.h"
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -47,6 +49,8 @@ struct RunExecutor::Run : RunObserver
     std::shared_ptr<TemporaryOutput> temp = std::make_shared<TemporaryOutput>();
     RunResult result;  // kept while its output is committed
     double started = 0;
+    // Why its hardware encoder failed, once it runs again in software.
+    wxString softwareBecause;
 
     void OnRunOutput(const char* data, size_t size) override
     {
@@ -98,7 +102,12 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     run.name = m_job.StepName(step);
     run.started = SteadySeconds();
     m_runs[step.index] = std::move(owned);
+    Launch(run);
+}
 
+void RunExecutor::Launch(Run& run)
+{
+    const JobStep& step = run.step;
     // Only the launched command writes to the temporary name: the console
     // heading and any script show the real one.
     FfmpegCommand launched = step.command;
@@ -110,7 +119,8 @@ void RunExecutor::Take(const JobStep& step, JobDriver& driver)
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
     const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
-    TellBegan(run);
+    if (run.softwareBecause.empty())
+        TellBegan(run);
     if (!started)
         Finish(run, run.runner.StartFailure());
 }
@@ -222,6 +232,8 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
         return;
     }
     outcome = Settle(run, result, outcome, reason);
+    if (outcome == StepOutcome::Failed && RetryInSoftware(run, reason))
+        return;
     End(run, outcome, reason, result, run.step.output.GetFullPath());
 }
 
@@ -275,7 +287,11 @@ void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, con
 {
     if (outcome == StepOutcome::Failed)
         m_failures.Add({run.name, reason, result});
-    Tell({run.step.index, outcome, run.name, reason, output});
+    // A step done in software tells why its hardware encoder failed.
+    const bool fellBack = outcome == StepOutcome::Done && !run.softwareBecause.empty();
+    if (fellBack)
+        ++m_fellBack;
+    Tell({run.step.index, outcome, run.name, fellBack ? run.softwareBecause : reason, output});
     JobDriver* driver = run.driver;
     const JobStep step = run.step;
     Bury(step.index);
@@ -351,4 +367,24 @@ void RunExecutor::Stop(bool force)
             run.runner.Stop();
         }
     }
+}
+
+bool RunExecutor::RetryInSoftware(Run& run, const wxString& reason)
+{
+    wxArrayString software;
+    if (!run.softwareBecause.empty() || !IsDeviceError(run.watch->Tail().Text() + "\n" + reason) ||
+        !SoftwareFallback(run.step.command.switches, software))
+        return false;
+    run.softwareBecause = reason.empty() ? wxString(_("the hardware encoder failed")) : reason;
+    run.step.command.switches = software;
+    // Its console shows why the same file runs again, and how.
+    const wxString note = "\n" + wxString::Format(_("The hardware encoder failed (%s). Running it again in software:"),
+                                                  run.softwareBecause) +
+                          "\n" + run.step.command.ShownLine() + "\n";
+    const wxScopedCharBuffer bytes = note.utf8_str();
+    TellOutput(run.step.index, bytes.data(), bytes.length());
+    // A fresh temporary output: the failed run's has gone.
+    run.temp = std::make_shared<TemporaryOutput>();
+    Launch(run);
+    return true;
 }

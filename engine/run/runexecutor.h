@@ -69,6 +69,8 @@ public:
     int LeftoversRemoved() const;
     // This job's temporary outputs that could not be removed.
     const std::vector<StrandedFile>& Stranded() const { return m_stranded; }
+    // Files done with the software encoder after their hardware one failed.
+    int FellBack() const { return m_fellBack; }
 
     // The descriptor the launched ffmpeg writes its progress to.
     static constexpr int kProgressFd = 3;
@@ -87,6 +89,13 @@ private:
     // when the step has been refused.
     bool PrepareOutput(Run& run, wxString& launchedOutput);
     void TellBegan(const Run& run);
+    // Starts the step's command into its output; false when the step has
+    // been refused or could not start (it has then ended).
+    void Launch(Run& run);
+    // After a hardware encoder's device failed: the same file once more
+    // with the preset's software switches;
+    // false when that does not apply.
+    bool RetryInSoftware(Run& run, const wxString& reason);
     // Ends a step before its run, as that file's failure.
     void Refuse(Run& run, const wxString& reason);
     void Finish(Run& run, const RunResult& result);
@@ -125,6 +134,7 @@ private:
     std::vector<std::unique_ptr<Run>> m_ended;
     std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
     std::vector<StrandedFile> m_stranded;
+    int m_fellBack = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

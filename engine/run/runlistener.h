@@ -26,7 +26,9 @@ struct RunFinish
     size_t step = 0;
     StepOutcome outcome = StepOutcome::Done;
     wxString name;    // as in RunBegin
-    wxString reason;  // why it did not succeed, in the summary's words; "" when done or stopped
+    wxString reason;  // why it did not succeed, in the summary's words; "" when stopped,
+                      // and when done unless its hardware encoder failed and the software one
+                      // stood in: then why the hardware one failed
     wxString output;  // the output it wrote (or was to write)
 };
 

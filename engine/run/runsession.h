@@ -60,6 +60,8 @@ public:
     const FailureReport& Failures() const { return m_failures; }
     // Unfinished files of earlier runs that the job removed.
     int LeftoversRemoved() const { return m_executor.LeftoversRemoved(); }
+    // Files done in software after their hardware encoder failed.
+    int FellBack() const { return m_executor.FellBack(); }
     // The job's own temporary outputs that could not be removed, each with why.
     const std::vector<StrandedFile>& Stranded() const { return m_executor.Stranded(); }
     const BatchEstimator& Estimator() const { return m_estimator; }

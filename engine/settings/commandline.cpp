@@ -1,6 +1,7 @@
 #include "engine/settings/commandline.h"
 
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgout.h>
@@ -59,6 +60,8 @@ void DescribeOptions(wxCmdLineParser& parser)
                      "The files named here start as the window's list of input files.\n"));
     parser.AddSwitch("h", "help", _("show this help and exit"), wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", _("show the program's version and exit"));
+    parser.AddLongSwitch("run", _("run a job without a window (quorvid --run --help tells how)"));
+    parser.AddLongSwitch("new-window", _("open a window of its own, even when Quorvid runs already"));
     for (const ToolkitOption& option : kToolkitOptions)
     {
         const wxString description = option.description ? wxGetTranslation(option.description) : wxString();
@@ -79,8 +82,33 @@ wxString ProgramName(int argc, wxChar** argv)
 }
 }  // namespace
 
+namespace
+{
+CommandLineRequest HeadlessRequest(int argc, wxChar** argv)
+{
+    CommandLineRequest request;
+    request.run = ParseRunCommandLine(argc, argv, wxGetCwd());
+    request.text = request.run.text;
+    switch (request.run.action)
+    {
+    case RunRequest::Action::Run:
+        request.action = CommandLineRequest::Action::Headless;
+        break;
+    case RunRequest::Action::Help:
+        request.action = CommandLineRequest::Action::Help;
+        break;
+    case RunRequest::Action::Misused:
+        request.action = CommandLineRequest::Action::Misused;
+        break;
+    }
+    return request;
+}
+}  // namespace
+
 CommandLineRequest ParseCommandLine(int argc, wxChar** argv, const wxString& version)
 {
+    if (AsksForHeadlessRun(argc, argv))
+        return HeadlessRequest(argc, argv);
     CommandLineRequest request;
     wxCmdLineParser parser(argc, argv);
     DescribeOptions(parser);
@@ -120,6 +148,7 @@ CommandLineRequest ParseCommandLine(int argc, wxChar** argv, const wxString& ver
         else if (!option.takesValue && parser.Found(option.name))
             request.toolkitOptions.push_back("--" + wxString(option.name));
     }
+    request.newWindow = parser.Found("new-window");
     // An empty argument names no file.
     for (size_t i = 0; i < parser.GetParamCount(); ++i)
         if (!parser.GetParam(i).empty())

@@ -62,11 +62,14 @@ wxArrayString BuiltInPresets()
     return list;
 }
 
-std::vector<NamedPreset> NamedBuiltInPresets()
+std::vector<NamedPreset> NamedBuiltInPresets(bool translated)
 {
     std::vector<NamedPreset> list;
     for (const BuiltIn& preset : kBuiltIns)
-        list.push_back({wxGetTranslation(wxString::FromUTF8(preset.name)), preset.switches});
+    {
+        const wxString name = wxString::FromUTF8(preset.name);
+        list.push_back({translated ? wxGetTranslation(name) : name, preset.switches});
+    }
     return list;
 }
 

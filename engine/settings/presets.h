@@ -19,8 +19,9 @@ struct NamedPreset
 // The switch presets offered in the switches box: the built-in ones, then
 // those of the presets files.
 wxArrayString BuiltInPresets();
-// The same twelve, in the same order, each with its name (translated).
-std::vector<NamedPreset> NamedBuiltInPresets();
+// The same twelve, in the same order, each with its name (translated, or
+// in English as the program is written).
+std::vector<NamedPreset> NamedBuiltInPresets(bool translated = true);
 // What the drop-down shows for a preset: "Name \u2014 switches", or the
 // switches alone when it has no name. Very long switches are cut short
 // with an ellipsis: the text shown only, never what the preset puts in.

@@ -22,7 +22,8 @@ MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$work/page.txt" 2>"$work/
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES ENVIRONMENT; do
   grep -q "^$heading\$" "$work/page.txt" || fail "the manual page has no $heading section"
 done
-for text in -- --help --version commandlines.txt .config/quorvid XDG_CONFIG_HOME PATH LANG ffmpegScript.sh; do
+for text in -- --help --version --run --kind --preset --switches --out --name --start --end --jobs --if-exists \
+            --json commandlines.txt .config/quorvid XDG_CONFIG_HOME PATH LANG ffmpegScript.sh; do
   grep -qF -- "$text" "$work/page.txt" || fail "the manual page never mentions $text"
 done
 

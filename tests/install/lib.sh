@@ -50,6 +50,22 @@ check_icons() {
   done
 }
 
+# Whether a call in strace's TRACE that names TEXT (a fixed string)
+# succeeded with RESULT (an extended regular expression: 0, [0-9]+). With
+# several processes at once strace splits a call into "<unfinished ...>"
+# and its "<... NAME resumed>" line of the same process.
+traced_call_ok() {
+  local trace=$1 text=$2 result=$3 line pid call
+  grep -F "$text" "$trace" | grep -Eq "\) = $result\$" && return 0
+  grep -F "$text" "$trace" | grep -F '<unfinished ...>' | while read -r line; do
+    pid=${line%% *}
+    call=${line#"$pid"}
+    call=${call#"${call%%[! ]*}"}
+    call=${call%%(*}
+    grep -Eq "^$pid +<\.\.\. $call resumed>.*\) += $result\$" "$trace" && echo yes && break
+  done | grep -q yes
+}
+
 # Starts the installed program EXE (a path, or a name found on PATH) on the
 # current display, traced for the files it opens, waits until its main
 # window "Quorvid" is shown, checks that the window belongs to the process
@@ -81,16 +97,16 @@ run_installed_program() {
   pid=$(xdotool getwindowpid "$window")
   shown_exe=$(readlink "/proc/$pid/exe")
   tries=0
-  until grep -F "execve(\"$reader\"" "$trace" | grep -Eq '\) = 0$' || [ $tries -ge 50 ]; do
+  until traced_call_ok "$trace" "execve(\"$reader\"" 0 || [ $tries -ge 50 ]; do
     sleep 0.2
     tries=$((tries + 1))
   done
   kill "$pid"
   wait $tracer || true
   [ "$shown_exe" = "$real_exe" ] || fail "the Quorvid window belongs to $shown_exe, not $real_exe"
-  grep -F "\"$presets\"" "$trace" | grep -Eq '\) = [0-9]+$' \
+  traced_call_ok "$trace" "\"$presets\"" '[0-9]+' \
     || { grep -F commandlines.txt "$trace" >&2; fail "$exe did not read $presets"; }
-  grep -F "execve(\"$reader\"" "$trace" | grep -Eq '\) = 0$' \
+  traced_call_ok "$trace" "execve(\"$reader\"" 0 \
     || { grep -F execve "$trace" >&2; fail "$exe did not start its reader $reader"; }
 }
 

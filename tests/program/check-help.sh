@@ -18,7 +18,7 @@ run() {
 run --help
 [ $status -eq 0 ] || fail "--help exited $status: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "--help wrote on stderr: $(cat "$work/err")"
-grep -q '^Usage: quorvid \[-h\] \[--version\] \[--display <str>\] \[file\.\.\.\]$' "$work/out" || fail "no usage line in: $(cat "$work/out")"
+grep -q '^Usage: quorvid \[-h\] \[--version\] \[--run\] \[--new-window\] \[--display <str>\] \[file\.\.\.\]$' "$work/out" || fail "no usage line in: $(cat "$work/out")"
 grep -q -- '--version' "$work/out" && grep -q -- '-h, --help' "$work/out" || fail "--help lists no options: $(cat "$work/out")"
 
 run --version

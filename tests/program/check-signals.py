@@ -35,7 +35,7 @@ class Program:
         env = dict(os.environ)
         env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), TMPDIR=os.path.join(work, "tmp"),
                    PATH=os.path.join(work, "bin") + os.pathsep + env.get("PATH", ""))
-        self.proc = subprocess.Popen([program, clip], cwd=work, env=env, stdout=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([program, "--new-window", clip], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.pid = self.proc.pid
         self.app = application(lambda a: a.get_process_id() == self.pid, 30)

@@ -6,9 +6,16 @@
 # separated by tabs, in the log file; "ready" is written once every name is
 # owned. Runs until it is killed.
 #
-#   desktop-services.py LOG [--portal] [--session-manager]
+#   desktop-services.py LOG [--portal] [--portal-holds] [--session-manager] [--dock]
 #                           [--logind ADDRESS] [--can-suspend ANSWER]
 #                           [--can-power-off ANSWER] [--refuse]
+#
+# logind's ListInhibitors lists its own inhibitors; with --portal-holds the
+# portal's too (as a desktop whose portal passes them on to logind does),
+# else a portal's yes holds nothing, as on some desktops. --dock records
+# every com.canonical.Unity.LauncherEntry Update signal on the session bus,
+# as a dock does: "dock Update URI progress progress-visible count
+# count-visible" (progress with three decimals).
 import argparse
 import os
 import sys
@@ -59,6 +66,7 @@ LOGIND_XML = """
       <arg type="s" direction="in"/><arg type="s" direction="in"/>
       <arg type="h" direction="out"/>
     </method>
+    <method name="ListInhibitors"><arg type="a(ssssuu)" direction="out"/></method>
     <method name="CanSuspend"><arg type="s" direction="out"/></method>
     <method name="CanPowerOff"><arg type="s" direction="out"/></method>
     <method name="Suspend"><arg type="b" direction="in"/></method>
@@ -72,6 +80,7 @@ log = None
 waiting = set()
 counter = [0]
 kept = []  # registrations and watches that must stay alive
+inhibitors = {}  # what ListInhibitors lists, by a key of the holder's
 
 
 def record(*fields):
@@ -100,8 +109,12 @@ def on_portal(connection, sender, path, iface, method, params, invocation):
     handle = "/org/freedesktop/portal/desktop/request/1/quorvid%d" % counter[0]
     ids = []
 
+    if args.portal_holds:
+        inhibitors[handle] = ("sleep:idle:shutdown", "xdg-desktop-portal", options.get("reason", ""), "block")
+
     def on_request(connection, sender, path, iface, method, params, invocation):
         record("portal", method, path)
+        inhibitors.pop(handle, None)
         invocation.return_value(None)
         connection.unregister_object(ids[0])
 
@@ -130,6 +143,7 @@ def on_logind(connection, sender, path, iface, method, params, invocation):
         counter[0] += 1
         number = counter[0]
         record("logind", method, what, who, why, mode, number)
+        inhibitors[number] = (what, who, why, mode)
         # The caller holds the write end; when every copy of it is closed
         # the read end hangs up, and the inhibitor is gone.
         read_end, write_end = os.pipe()
@@ -140,10 +154,15 @@ def on_logind(connection, sender, path, iface, method, params, invocation):
 
         def on_hangup(fd, condition):
             record("logind", "released", number)
+            inhibitors.pop(number, None)
             os.close(fd)
             return False
 
         GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, read_end, GLib.IOCondition.HUP, on_hangup)
+    elif method == "ListInhibitors":
+        record("logind", method)
+        listed = [(what, who, why, mode, 1000, 1) for what, who, why, mode in inhibitors.values()]
+        invocation.return_value(GLib.Variant("(a(ssssuu))", (listed,)))
     elif method in ("CanSuspend", "CanPowerOff"):
         record("logind", method)
         answer = args.can_suspend if method == "CanSuspend" else args.can_power_off
@@ -158,6 +177,12 @@ def on_logind(connection, sender, path, iface, method, params, invocation):
             invocation.return_value(None)
 
 
+def on_dock(connection, sender, path, iface, signal, params):
+    uri, properties = params.unpack()
+    record("dock", signal, uri, "%.3f" % properties.get("progress", -1), properties.get("progress-visible", ""),
+           properties.get("count", ""), properties.get("count-visible", ""))
+
+
 def serve(connection, name, path, xml, handler):
     kept.append(connection.register_object(path, interface(xml), handler, None, None))
     waiting.add(name)
@@ -170,6 +195,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("log")
     parser.add_argument("--portal", action="store_true")
+    parser.add_argument("--portal-holds", action="store_true")
+    parser.add_argument("--dock", action="store_true")
     parser.add_argument("--session-manager", action="store_true")
     parser.add_argument("--logind")
     parser.add_argument("--can-suspend", default="yes")
@@ -184,6 +211,9 @@ def main():
     if args.session_manager:
         serve(session, "org.gnome.SessionManager", "/org/gnome/SessionManager", SESSION_MANAGER_XML,
               on_session_manager)
+    if args.dock:
+        kept.append(session.signal_subscribe(None, "com.canonical.Unity.LauncherEntry", "Update", None, None,
+                                             Gio.DBusSignalFlags.NONE, on_dock))
     if args.logind:
         system = Gio.DBusConnection.new_for_address_sync(
             args.logind,

@@ -1,15 +1,33 @@
 #ifndef QUORVID_HOSTILENAMES_H
 #define QUORVID_HOSTILENAMES_H
 
-// Input file names as users' files have them, each a way a name has broken
-// an output somewhere: characters a USB stick refuses, shell expansions,
-// line breaks, names that are all dots or blanks at the end, and a long
-// title whose UTF-8 is over 255 bytes. Each is a different file on every
-// file system (no two differ only in case or in a refused character).
+// Input names a shell would take apart, with the output each makes with
+// the output name "_x.mkv": the corpus every test of names shares, so a
+// run through the window, a saved script and `quorvid --run` all face the
+// same ones.
 
 #include <string>
 #include <vector>
 
+struct OddName
+{
+    std::string input;
+    std::string output;  // with the output name "_x.mkv"
+};
+
+// Quotes, expansions, command separators, a leading dash, a hidden name,
+// letters beyond ASCII and a 200-byte name.
+std::vector<OddName> ShellLookingNames();
+// Line breaks (leading, inner, repeated, trailing), a carriage return, a
+// tab and bytes that are not UTF-8.
+std::vector<OddName> LineBreakingNames();
+
+
+// Names as users' files have them, each a way a name has broken an output
+// somewhere: characters a USB stick refuses, shell expansions, line breaks,
+// names ending in dots or blanks, and a long title that any added text takes
+// past 255 bytes. Each is a different file on every file system (no two
+// differ only in case or in a refused character). For the name patterns.
 // 83 characters of three bytes each: with ".mp4" about the longest name
 // a file can have, so that any pattern adding to it goes past 255 bytes.
 inline std::string LongJapaneseTitle()

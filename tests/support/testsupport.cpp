@@ -215,6 +215,39 @@ void WriteScriptedStandInFfmpeg(const std::string& folder)
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
+double OneProbeSeconds()
+{
+    const auto start = std::chrono::steady_clock::now();
+    RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                "-frames:v", "1", "-c:v", "h264_nvenc", "-an", "-f", "null", "-"});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+HardwareStandIn::HardwareStandIn(const std::string& folder, const std::string& mode, const std::string& log)
+    : m_path(folder + "/ffmpeg")
+{
+    // The real one as the tests find it, before PATH leads to the stand-in.
+    const ProgramResult which = RunProgram({"sh", "-c", "command -v ffmpeg"});
+    std::string real = which.output.substr(0, which.output.find('\n'));
+    if (real.empty() || real == m_path)
+        real = "/usr/bin/ffmpeg";
+    WriteFile(m_path, ReadFile(QUORVID_SUPPORT_DIR "/hardware-ffmpeg.sh"));
+    chmod(m_path.c_str(), 0755);
+    setenv("QUORVID_REAL_FFMPEG", real.c_str(), 1);
+    setenv("QUORVID_STANDIN", mode.c_str(), 1);
+    if (log.empty())
+        unsetenv("QUORVID_FFMPEG_LOG");
+    else
+        setenv("QUORVID_FFMPEG_LOG", log.c_str(), 1);
+}
+
+HardwareStandIn::~HardwareStandIn()
+{
+    unsetenv("QUORVID_STANDIN");
+    unsetenv("QUORVID_FFMPEG_LOG");
+    unsetenv("QUORVID_REAL_FFMPEG");
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

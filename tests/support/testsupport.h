@@ -105,6 +105,29 @@ void WriteStandInFfmpeg(const std::string& folder, int exitCode, bool touchOutpu
 // its last argument: each input says how its own run ends.
 void WriteScriptedStandInFfmpeg(const std::string& folder);
 
+// The hardware stand-in (tests/support/hardware-ffmpeg.sh, which wraps the
+// real ffmpeg) as "ffmpeg" in `folder`, playing `mode`, for the life of
+// the object (its environment variables are set meanwhile).
+class HardwareStandIn
+{
+public:
+    // `mode`: "" (all real), "vaapi" or "hang:ENCODER"; `log`: where each
+    // call's arguments go ("" for nowhere).
+    HardwareStandIn(const std::string& folder, const std::string& mode, const std::string& log = "");
+    ~HardwareStandIn();
+    HardwareStandIn(const HardwareStandIn&) = delete;
+    HardwareStandIn& operator=(const HardwareStandIn&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// How long this machine, as loaded as it is now, takes for one probe-like
+// ffmpeg run (a one-frame encode with NVENC, which fails without the chip),
+// in seconds: the unit a probe's time budget is measured against.
+double OneProbeSeconds();
+
 // A real unfinished output of `output`: a program makes its temporary
 // output, writes into it and is killed (SIGKILL) in the middle, as when
 // Quorvid is killed during a run. Returns the file's path ("" on failure).

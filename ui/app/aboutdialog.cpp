@@ -3,6 +3,8 @@
 #include "ui/widgets/accessibility.h"
 #include "engine/ffmpeg/ffmpeglocator.h"
 #include "engine/ffmpeg/ffmpegversion.h"
+#include "engine/run/encoderprobe.h"
+#include "engine/settings/hardwarepresets.h"
 #include "ui/widgets/imagepanel.h"
 #include "ui/app/resources.h"
 #include "ui/widgets/transparentstatictext.h"
@@ -85,6 +87,8 @@ AboutDialog::~AboutDialog()
     m_rightsText = nullptr;
     delete m_licenceText;
     m_licenceText = nullptr;
+    if (m_probe && m_probe == EncoderProbe::ForProgram())
+        m_probe->Unsubscribe(m_probeListener);
 }
 
 void AboutDialog::CreateControls()
@@ -169,7 +173,10 @@ int AboutDialog::ShowModal()
     if (m_splashMode)
         PrepareSplash();
     else
+    {
         AddFfmpegLine();
+        AddHardwareSection();
+    }
     return wxDialog::ShowModal();
 }
 
@@ -238,6 +245,40 @@ void AboutDialog::AddFfmpegLine()
     wxSizer* column = m_imagePanel->GetSizer();
     // Below the licence, above the button.
     column->Insert(column->GetItemCount() - 1, m_ffmpegText, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    m_imagePanel->InvalidateBestSize();
+    m_imagePanel->Layout();
+    GetSizer()->Fit(this);
+    Centre(wxBOTH);
+}
+
+wxString AboutDialog::HardwareEncodersText()
+{
+    const EncoderProbe* probe = EncoderProbe::ForProgram();
+    if (!probe)
+        return wxString();
+    return HardwareEncodersSection(probe->IsDone() ? &probe->Report() : nullptr);
+}
+
+void AboutDialog::AddHardwareSection()
+{
+    if (m_hardwareText || HardwareEncodersText().empty())
+        return;
+    m_hardwareText = MakeText(m_imagePanel, HardwareEncodersText(), wxALIGN_LEFT, 8, wxFONTWEIGHT_NORMAL,
+                              wxColour(170, 190, 230));
+    wxSizer* column = m_imagePanel->GetSizer();
+    column->Insert(column->GetItemCount() - 1, m_hardwareText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    RefitAround();
+    // Opened while the probe still runs: its end shows here too.
+    m_probe = EncoderProbe::ForProgram();
+    if (!m_probe->IsDone())
+        m_probeListener = m_probe->Subscribe([this] {
+            m_hardwareText->SetLabel(HardwareEncodersText());
+            RefitAround();
+        });
+}
+
+void AboutDialog::RefitAround()
+{
     m_imagePanel->InvalidateBestSize();
     m_imagePanel->Layout();
     GetSizer()->Fit(this);

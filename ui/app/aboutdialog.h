@@ -12,6 +12,7 @@ class wxImagePanel;
 class wxTimer;
 class wxTimerEvent;
 class TransparentStaticText;
+class EncoderProbe;
 
 // Identifier of the splash timer, allocated once at start-up.
 extern const int ID_ABOUT_TIMER;
@@ -60,6 +61,11 @@ public:
     // That text, for the first "ffmpeg" on PATH. Runs `ffmpeg -version` the
     // first time it is asked about a path, never at start-up.
     static wxString FfmpegInUse();
+    // The "Hardware encoders" section: what the program's probe found, each
+    // preset with ffmpeg's words; empty when no probe was started.
+    static wxString HardwareEncodersText();
+    // That section in the About box; null before it shows.
+    TransparentStaticText* m_hardwareText = nullptr;
 
     // The maker's web site, shown in the maker column.
     static const char* const kWebAddress;
@@ -69,10 +75,15 @@ private:
     void PrepareSplash();
     void SetProgramIcon();
     void AddFfmpegLine();
+    void AddHardwareSection();
+    // Lays the box out again around what it holds now.
+    void RefitAround();
     void StartSplashTimer();
 
     void TellOnScreen();
 
+    EncoderProbe* m_probe = nullptr;
+    int m_probeListener = 0;
     std::function<void()> m_splashEnded;
     std::function<void()> m_onScreen;
     wxTimer m_onScreenTimer;

@@ -1,8 +1,11 @@
 // Program entry: the application object is MainApp.
 #include "engine/settings/commandline.h"
 #include "engine/settings/desktoplanguage.h"
+#include "ui/app/headlessapp.h"
 #include "ui/app/mainapp.h"
+#include "ui/desktop/windowservice.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
@@ -81,7 +84,12 @@ int main(int argc, char** argv)
         status = kMisusedCommandLineStatus;
         break;
     case CommandLineRequest::Action::Run:
-        status = RunWindow(wideArgv[0], request);
+        // One Quorvid per desktop: the files go to the window that runs.
+        if (request.newWindow || !HandToRunningWindow(request.files, wxGetCwd()))
+            status = RunWindow(wideArgv[0], request);
+        break;
+    case CommandLineRequest::Action::Headless:
+        status = RunHeadless(1, wideArgv.data(), request.run);
         break;
     }
     StopUsingTranslations();

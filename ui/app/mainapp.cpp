@@ -1,9 +1,12 @@
 #include "ui/app/mainapp.h"
 
 #include "ui/app/aboutdialog.h"
+#include "engine/ffmpeg/ffmpeglocator.h"
 #include "engine/files/privatetempfolder.h"
+#include "engine/run/encoderprobe.h"
 #include "ui/mainwindow/mainframe.h"
 #include "ui/app/apptraits.h"
+#include "ui/desktop/windowservice.h"
 
 #include <wx/convauto.h>
 #include <wx/filename.h>
@@ -16,8 +19,9 @@
 #include <pango/pangocairo.h>
 
 MainApp::MainApp()
-    : m_frame(nullptr)
+    : m_frame(nullptr), m_retryHandOver(this)
 {
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AddHandedOverFiles(); }, m_retryHandOver.GetId());
 }
 
 MainApp::~MainApp() = default;
@@ -57,6 +61,9 @@ bool MainApp::OnInit()
     InitIdentity();
     // From now on a signal to end stops what runs and tidies up first.
     m_exitSignals.reset(new ExitSignals(*this));
+    // From now on Quorvid started again hands its files to this window.
+    m_windowService.reset(new WindowService([this](const wxArrayString& files) { OnFilesHandedOver(files); },
+                                            [this] { RaiseFrame(); }));
     // Pango reads the font configuration on a thread of its own from the
     // moment its font map exists: started now, that runs while GTK builds
     // the splash's window instead of when its first text needs a font.
@@ -65,6 +72,9 @@ bool MainApp::OnInit()
     // built while it is up (its second is the budget) and shown after it.
     m_splash = new AboutDialog(nullptr, m_name, m_nameVersion, m_rightsNotice, m_licence, m_aboutNote1,
                                m_aboutNote2);
+    // In the background from the first turn of the loop: its answers come
+    // while the splash and the main window are being shown.
+    CallAfter([this] { StartEncoderProbe(); });
     m_splash->ShowSplash([this] {
         m_splashOver = true;
         ShowMainFrame();
@@ -105,8 +115,63 @@ void MainApp::ShowMainFrame()
     m_frame->OpenCommandLineFiles(ms_commandLineFiles, wxFileName::GetCwd());
 }
 
+void MainApp::OnFilesHandedOver(const wxArrayString& files)
+{
+    for (const wxString& file : files)
+        m_handedOver.push_back(file);
+    AddHandedOverFiles();
+}
+
+void MainApp::AddHandedOverFiles()
+{
+    if (m_handedOver.empty())
+        return;
+    if (!m_frame || !m_frame->IsShown())
+    {
+        // Not up yet: they join the command line's files.
+        for (const wxString& file : m_handedOver)
+            ms_commandLineFiles.push_back(file);
+        m_handedOver.clear();
+        return;
+    }
+    if (m_frame->IsJobRunning())
+    {
+        // The running job's rows stay as they are until it ends.
+        m_retryHandOver.StartOnce(kHandOverRetryMs);
+        return;
+    }
+    wxArrayString files;
+    files.swap(m_handedOver);
+    m_frame->OpenCommandLineFiles(files, "/");
+    RaiseFrame();
+}
+
+void MainApp::RaiseFrame()
+{
+    if (MainFrame* frame = LiveFrame())
+    {
+        frame->Iconize(false);
+        frame->Raise();
+    }
+}
+
+void MainApp::StartEncoderProbe()
+{
+    wxString pathList;
+    wxGetEnv("PATH", &pathList);
+    EncoderProbe::Options options;
+    // The very ffmpeg the jobs will run.
+    options.ffmpeg = FindExecutableOnPath("ffmpeg", pathList);
+    options.cachePath = EncoderCachePath();
+    m_encoderProbe.reset(new EncoderProbe(options));
+    EncoderProbe::SetForProgram(m_encoderProbe.get());
+    m_encoderProbe->Start();
+}
+
 int MainApp::OnExit()
 {
+    m_windowService.reset();
+    m_encoderProbe.reset();
     m_exitSignals.reset();
     return wxApp::OnExit();
 }

@@ -7,11 +7,14 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <memory>
 
 class MainFrame;
 class AboutDialog;
+class WindowService;
+class EncoderProbe;
 
 // The application object: its identity (texts and busy cursor) and start-up.
 class MainApp : public wxApp, public AppIdentity, private ExitSignals::Program
@@ -45,12 +48,25 @@ private:
 
     // Shows the main window once it is built and the splash is over.
     void ShowMainFrame();
+    // Files opened with Quorvid while it runs: added to the list (after the
+    // job, while one runs) and the window raised.
+    void OnFilesHandedOver(const wxArrayString& files);
+    void AddHandedOverFiles();
+    void RaiseFrame();
     // The main window is built by then even if the splash was never painted.
     static constexpr int kLatestFrameBuildMs = 250;
     bool m_splashOver = false;
     AboutDialog* m_splash = nullptr;
     static wxArrayString ms_commandLineFiles;
     std::unique_ptr<ExitSignals> m_exitSignals;
+    std::unique_ptr<WindowService> m_windowService;
+    wxArrayString m_handedOver;
+    wxTimer m_retryHandOver;
+    // While a job runs, the handed-over files wait for its end.
+    static constexpr int kHandOverRetryMs = 250;
+    // Which hardware encoders the ffmpeg on PATH can run here.
+    std::unique_ptr<EncoderProbe> m_encoderProbe;
+    void StartEncoderProbe();
 };
 
 wxDECLARE_APP(MainApp);

@@ -27,6 +27,7 @@ struct Call
     wxString message;
     int flags;
     int timeout;
+    std::vector<Notifier::Action> actions;
 };
 }
 
@@ -42,6 +43,8 @@ Notifier::~Notifier()
     if (m_fallback)
         m_fallback->Close();
     g_cancellable_cancel(m_cancellable);
+    if (m_connection && m_actionSubscription != 0)
+        g_dbus_connection_signal_unsubscribe(m_connection, m_actionSubscription);
     if (m_connection)
     {
         // Take our notification down with the window, without waiting for
@@ -56,9 +59,9 @@ Notifier::~Notifier()
     g_object_unref(m_cancellable);
 }
 
-void Notifier::Show(const wxString& message, int flags, int timeout)
+void Notifier::Show(const wxString& message, int flags, int timeout, std::vector<Action> actions)
 {
-    const Pending pending{message, flags, timeout};
+    const Pending pending{message, flags, timeout, std::move(actions)};
     if (m_noBus)
     {
         ShowFallback(pending);
@@ -66,7 +69,8 @@ void Notifier::Show(const wxString& message, int flags, int timeout)
     }
     if (m_connection)
     {
-        Send(pending);
+        m_waiting.push_back(pending);
+        Flush();
         return;
     }
     m_waiting.push_back(pending);
@@ -90,26 +94,106 @@ void Notifier::OnBus(GObject*, GAsyncResult* result, void* self)
         return;
     }
     Notifier* notifier = static_cast<Notifier*>(self);
-    notifier->m_connecting = false;
     if (error)
         g_error_free(error);
-    notifier->m_connection = connection;
     notifier->m_noBus = connection == nullptr;
+    if (!connection)
+    {
+        notifier->m_connecting = false;
+        notifier->Flush();
+        return;
+    }
+    notifier->m_connection = connection;
+    notifier->m_connecting = false;
+    notifier->m_actionSubscription = g_dbus_connection_signal_subscribe(
+        connection, "org.freedesktop.Notifications", "org.freedesktop.Notifications", "ActionInvoked",
+        "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        reinterpret_cast<GDBusSignalCallback>(&Notifier::OnActionInvoked), notifier, nullptr);
+    // Whether the service shows buttons, asked once; only messages with
+    // buttons wait for the answer.
+    g_dbus_connection_call(connection, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                           "org.freedesktop.Notifications", "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           G_DBUS_CALL_FLAGS_NONE, kReplyTimeoutMs, notifier->m_cancellable,
+                           &Notifier::OnCapabilities, notifier);
+    notifier->Flush();
+}
+
+void Notifier::OnCapabilities(GObject* source, GAsyncResult* result, void* self)
+{
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    {
+        g_error_free(error);
+        return;
+    }
+    if (error)
+        g_error_free(error);
+    Notifier* notifier = static_cast<Notifier*>(self);
+    if (reply)
+    {
+        GVariantIter* capabilities = nullptr;
+        g_variant_get(reply, "(as)", &capabilities);
+        const char* capability = nullptr;
+        while (g_variant_iter_loop(capabilities, "&s", &capability))
+            notifier->m_supportsActions |= g_strcmp0(capability, "actions") == 0;
+        g_variant_iter_free(capabilities);
+        g_variant_unref(reply);
+    }
+    // Without an answer the messages go without buttons.
+    notifier->m_capabilitiesKnown = true;
+    notifier->Flush();
+}
+
+void Notifier::Flush()
+{
     std::deque<Pending> waiting;
-    waiting.swap(notifier->m_waiting);
+    waiting.swap(m_waiting);
+    bool holding = false;
     for (const Pending& pending : waiting)
     {
-        if (notifier->m_connection)
-            notifier->Send(pending);
+        // One with buttons waits for the answer about them, and those after it keep their order.
+        holding |= m_connection && !pending.actions.empty() && !m_capabilitiesKnown;
+        if (holding)
+            m_waiting.push_back(pending);
+        else if (!m_connection)
+            ShowFallback(pending);
         else
-            notifier->ShowFallback(pending);
+            Send(pending);
     }
+}
+
+void Notifier::OnActionInvoked(GDBusConnection*, const char*, const char*, const char*, const char*,
+                               GVariant* parameters, void* self)
+{
+    Notifier* notifier = static_cast<Notifier*>(self);
+    guint32 id = 0;
+    const char* key = nullptr;
+    g_variant_get(parameters, "(u&s)", &id, &key);
+    if (id == 0 || id != notifier->m_lastId)
+        return;
+    for (const Action& action : notifier->m_lastActions)
+        if (action.key == key && action.act)
+        {
+            // From the loop: the action may close the very window.
+            std::function<void()> act = action.act;
+            wxTheApp->CallAfter([act] { act(); });
+            return;
+        }
 }
 
 void Notifier::Send(const Pending& pending)
 {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    std::vector<std::string> labels;
+    if (m_supportsActions)
+        for (const Action& action : pending.actions)
+        {
+            labels.push_back(action.label.utf8_string());
+            g_variant_builder_add(&actions, "s", action.key.c_str());
+            g_variant_builder_add(&actions, "s", labels.back().c_str());
+        }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     const int urgency = (pending.flags & wxICON_ERROR) ? 2 : 1;
@@ -125,7 +209,8 @@ void Notifier::Send(const Pending& pending)
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", app.c_str(), m_lastId,
                                          IconName(pending.flags), title.c_str(), body.c_str(), &actions, &hints,
                                          expire);
-    Call* call = new Call{this, pending.message, pending.flags, pending.timeout};
+    Call* call = new Call{this, pending.message, pending.flags, pending.timeout,
+                          m_supportsActions ? pending.actions : std::vector<Action>()};
     g_dbus_connection_call(m_connection, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                            "org.freedesktop.Notifications", "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, kReplyTimeoutMs, m_cancellable, &Notifier::OnReply, call);
@@ -142,6 +227,7 @@ void Notifier::OnReply(GObject* source, GAsyncResult* result, void* data)
         g_variant_get(reply, "(u)", &id);
         g_variant_unref(reply);
         call->notifier->m_lastId = id;
+        call->notifier->m_lastActions = call->actions;
         return;
     }
     const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
@@ -149,7 +235,7 @@ void Notifier::OnReply(GObject* source, GAsyncResult* result, void* data)
     if (cancelled)
         return;  // the notifier is gone
     // No answer in time, or no service: the user still sees the message.
-    call->notifier->ShowFallback({call->message, call->flags, call->timeout});
+    call->notifier->ShowFallback({call->message, call->flags, call->timeout, {}});
 }
 
 void Notifier::ShowFallback(const Pending& pending)

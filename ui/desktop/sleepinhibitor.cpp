@@ -1,6 +1,7 @@
 #include "ui/desktop/sleepinhibitor.h"
 
 #include "engine/run/keepawake.h"
+#include "ui/desktop/logindlocks.h"
 
 #include <wx/window.h>
 
@@ -70,6 +71,9 @@ struct SleepInhibitor::Request
     std::string portalHandle;
     guint32 cookie = 0;
     int fd = -1;
+    // logind's locks beside the service's: the session's end delayed, and
+    // after the portal's yes, sleep too unless logind shows it held.
+    LogindLocks* locks = nullptr;
 
     void Try();
     void Next();
@@ -133,7 +137,7 @@ void SleepInhibitor::Request::OnBus(GObject*, GAsyncResult* result, void* self)
         if (request->xid != 0)
             g_snprintf(window, sizeof window, "x11:%x", request->xid);
         g_dbus_connection_call(request->connection, kPortalName, kPortalPath, "org.freedesktop.portal.Inhibit",
-                               "Inhibit", g_variant_new("(sua{sv})", window, kInhibitSuspendAndIdle, &options),
+                               "Inhibit", g_variant_new("(sua{sv})", window, kInhibitLogoutSuspendAndIdle, &options),
                                G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
                                &Request::OnReply, request);
         break;
@@ -141,7 +145,7 @@ void SleepInhibitor::Request::OnBus(GObject*, GAsyncResult* result, void* self)
     case InhibitService::SessionManager:
         g_dbus_connection_call(request->connection, kSessionManagerName, kSessionManagerPath,
                                "org.gnome.SessionManager", "Inhibit",
-                               g_variant_new("(susu)", "quorvid", request->xid, reason, kInhibitSuspendAndIdle),
+                               g_variant_new("(susu)", "quorvid", request->xid, reason, kInhibitLogoutSuspendAndIdle),
                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
                                &Request::OnReply, request);
         break;
@@ -213,6 +217,10 @@ void SleepInhibitor::Request::OnReply(GObject* source, GAsyncResult* result, voi
 
 void SleepInhibitor::Request::Held()
 {
+    if (service == InhibitService::Portal)
+        locks = LogindLocks::Start(reason, LogindLocks::Take::ConfirmElseAll);
+    else if (service == InhibitService::Logind)
+        locks = LogindLocks::Start(reason, LogindLocks::Take::ShutdownOnly);
     if (released)
     {
         // The job ended while the desktop was answering.
@@ -247,6 +255,9 @@ void SleepInhibitor::Request::LetGo()
     case InhibitService::Exhausted:
         break;
     }
+    if (locks)
+        locks->Release();
+    locks = nullptr;
     if (connection)
         g_object_unref(connection);
     connection = nullptr;

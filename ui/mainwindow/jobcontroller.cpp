@@ -3,6 +3,8 @@
 #include "ui/mainwindow/jobcontroller.h"
 
 #include "ui/app/identity.h"
+#include "ui/desktop/dockprogress.h"
+#include "ui/desktop/foldershower.h"
 #include "ui/desktop/notifier.h"
 #include "ui/mainwindow/executionpanel.h"
 #include "ui/mainwindow/inputfilespanel.h"

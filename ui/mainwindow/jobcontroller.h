@@ -10,6 +10,7 @@
 #include "engine/job/batchrows.h"
 #include "engine/job/job.h"
 #include "engine/settings/whendone.h"
+#include "ui/desktop/notifier.h"
 #include "ui/mainwindow/jobwindow.h"
 
 #include <wx/string.h>
@@ -19,11 +20,12 @@
 #include <memory>
 #include <vector>
 
+class DockProgress;
 class ExecutionPanel;
+class FolderShower;
 class FocusKeeper;
 class InputFilesPanel;
 class JobRun;
-class Notifier;
 class OutputFolderPanel;
 class ProgressPanel;
 class SessionActions;
@@ -119,6 +121,14 @@ private:
     // The countdown to `action`, showing the job's summary.
     void StartWhenDone(WhenDoneAction action, const wxString& summary);
     void DoWhenDone(WhenDoneAction action);
+    // The desktop's side (jobcontroller_desktop.cpp): the dock's progress,
+    // and the end's notification with its buttons (Open output for a
+    // single output, Show in folder, Run failed again after failures).
+    void ShowDockProgress();
+    void ClearDockProgress();
+    wxArrayString OutputsOf(const JobRun& run) const;
+    std::vector<Notifier::Action> EndActions(const JobRun& run);
+    void NotifyEnd(const wxString& message, const JobRun& run);
 
     Window& m_window;
     InputFilesPanel& m_inputs;
@@ -133,6 +143,10 @@ private:
     std::unique_ptr<FocusKeeper> m_jobFocus;
     // Desktop notifications; released when the window closes.
     std::unique_ptr<Notifier> m_notifier;
+    // The running job's progress on the dock.
+    std::unique_ptr<DockProgress> m_dock;
+    // Shows an output in its folder for the end's notification.
+    std::unique_ptr<FolderShower> m_folderShower;
     // Suspending and powering off through logind, and what it permits.
     std::unique_ptr<SessionActions> m_sessionActions;
     std::vector<WhenDoneAction> m_whenDoneOffered;

@@ -10,6 +10,7 @@
 #include "ui/mainwindow/outputfolderpanel.h"
 #include "engine/files/pathtext.h"
 #include "ui/widgets/pickers.h"
+#include "ui/widgets/scriptsaveoptions.h"
 
 #include <wx/filename.h>
 
@@ -33,13 +34,15 @@ void JobController::CreateBatchFile()
     m_batchFolder = PathText::GetStartFolder(m_batchFolder);
 
     wxString ext;
+    ScriptSaveOptions options;
     if (Pickers::SelectOutputFile(m_window.AsWindow(), m_batchFolder, _("Shell Script File (*.sh)|*.sh|All Files (*)|*"),
-                                       m_batchFile, ext, _("Select Batch Script File Name")) != wxID_OK)
+                                       m_batchFile, ext, _("Select Batch Script File Name"), &options) != wxID_OK)
         return;
 
     // Writing a script asks nothing and waits for nothing: it is done here.
     JobSettings settings = m_window.CaptureJobSettings();
     settings.scriptFile = m_batchFile;
+    settings.scriptExisting = options.Existing();
     FrameJobHost host(*this);
     WriteJobScript(settings, host);
 }

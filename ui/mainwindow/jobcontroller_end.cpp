@@ -28,8 +28,9 @@ void JobController::OnJobEnded(const JobRun& run, JobEnding ending)
     // A refused job has said why in the status bar already.
     if (ending != JobEnding::Refused)
         ReportEnd(run, ending, whenDone, countdown);
-    DoNotify(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), session.Skipped()),
-             wxICON_INFORMATION, 5);
+    ClearDockProgress();
+    NotifyEnd(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), session.Skipped()),
+              run);
     wxEndBusyCursor();
     // Called from inside the job: it goes once that call has returned.
     m_window.AsWindow()->CallAfter([this] {
@@ -49,7 +50,7 @@ void JobController::ReportEnd(const JobRun& run, JobEnding ending, WhenDoneActio
     const wxString heading = OutcomeStatusText(session.Outcome(ending));
     wxString summary = JobSummary(heading, session.Processed(), session.Failed(), session.Cancelled(),
                                   session.Skipped()) +
-                       CleanupText(session.LeftoversRemoved(), session.Stranded());
+                       SoftwareFallbackText(session.FellBack()) + CleanupText(session.LeftoversRemoved(), session.Stranded());
     if (!failures.empty())
     {
         // A long list goes to the details of the log's dialog, each
@@ -98,4 +99,5 @@ void JobController::OnRowTimer()
     for (size_t step : m_batchRows.RunningSteps())
         m_batchRows.StepProgress(step, estimator.StepFraction(step));
     ShowRowChanges();
+    ShowDockProgress();
 }

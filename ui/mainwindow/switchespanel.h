@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class EncoderProbe;
 struct JobSettings;
 class wxButton;
 class wxComboBox;
@@ -42,6 +43,7 @@ public:
     };
 
     SwitchesPanel(wxWindow* parent, Callbacks callbacks);
+    ~SwitchesPanel() override;
 
     // The group's box, whose title the window makes bold.
     wxStaticBox* Group() const { return m_group; }
@@ -112,6 +114,8 @@ private:
     {
         NamedPreset preset;
         PresetOrigin origin;
+        // Why it cannot be used here (a hardware encoder's); empty when it can.
+        wxString unavailable;
     };
     // The drop-down holds this many presets at most: GTK takes seconds to
     // fill it with thousands. With more, its last entry opens a search of
@@ -142,6 +146,9 @@ private:
     int m_chosenPreset = -1;
     // The box's text before an entry of the drop-down replaced it.
     wxString m_typedSwitches;
+    // The program's probe this panel listens to, and its subscription.
+    EncoderProbe* m_probe = nullptr;
+    int m_probeListener = 0;
 
     // The name pattern's row (switchespanel_pattern.cpp), with its error under it.
     wxStaticText* m_patternLabel = nullptr;
@@ -158,6 +165,12 @@ private:
     void Status(const wxString& text) const;
 
     void OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin);
+    // The hardware encoders' presets, as far as the program's probe has found them.
+    void OfferHardwarePresets();
+    // Greys the entries that cannot be used and names them in the box's tooltip.
+    void ShowUnavailable();
+    // Refills the list once the program's probe has ended.
+    void FollowProbe();
     wxString MorePresetsLabel() const;
     bool IsMorePresetsEntry(int entry) const;
     // The saved preset whose switches the box shows, or null.

@@ -3,7 +3,10 @@
 // the user's own.
 #include "ui/mainwindow/switchespanel.h"
 
+#include "engine/run/encoderprobe.h"
+#include "engine/settings/hardwarepresets.h"
 #include "engine/settings/userpresets.h"
+#include "ui/widgets/comboentries.h"
 #include "ui/widgets/focuskeeper.h"
 #include "ui/widgets/presetsearch.h"
 #include "engine/files/pathtext.h"
@@ -22,13 +25,53 @@
 void SwitchesPanel::OfferPresetsFrom(const std::vector<NamedPreset>& presets, PresetOrigin origin)
 {
     for (const NamedPreset& preset : presets)
-        m_presets.push_back({preset, origin});
+        m_presets.push_back({preset, origin, wxString()});
+}
+
+SwitchesPanel::~SwitchesPanel()
+{
+    if (m_probe && m_probe == EncoderProbe::ForProgram())
+        m_probe->Unsubscribe(m_probeListener);
+}
+
+void SwitchesPanel::FollowProbe()
+{
+    EncoderProbe* probe = EncoderProbe::ForProgram();
+    if (!probe || probe == m_probe)
+        return;
+    m_probe = probe;
+    m_probeListener = probe->Subscribe([this] { FillPresets(); });
+}
+
+void SwitchesPanel::OfferHardwarePresets()
+{
+    FollowProbe();
+    if (!m_probe)
+        return;
+    for (const HardwarePresetOffer& offer : HardwarePresetOffers(m_probe->IsDone() ? &m_probe->Report() : nullptr))
+        m_presets.push_back({offer.preset, PresetOrigin::BuiltIn, offer.unavailable});
+}
+
+void SwitchesPanel::ShowUnavailable()
+{
+    std::vector<bool> usable;
+    wxString tip;
+    for (size_t i = 0; i < m_presets.size() && i < kDropDownPresets; ++i)
+    {
+        const OfferedPreset& offered = m_presets[i];
+        usable.push_back(offered.unavailable.empty());
+        if (!offered.unavailable.empty())
+            tip += "\n" + offered.preset.name + ": " + offered.unavailable;
+    }
+    GreyComboEntries(m_switchesCombo, usable);
+    m_switchesCombo->SetToolTip(tip.empty() ? wxString() : _("Not available here:") + tip);
 }
 
 void SwitchesPanel::FillPresets()
 {
     m_presets.clear();
     OfferPresetsFrom(NamedBuiltInPresets(), PresetOrigin::BuiltIn);
+    OfferHardwarePresets();
     PresetsFileState state;
     const UserPresetStore store;
     OfferPresetsFrom(store.Load(&state), PresetOrigin::Saved);
@@ -37,14 +80,18 @@ void SwitchesPanel::FillPresets()
     for (const wxString& file : PresetsFileLocations(wxStandardPaths::Get().GetResourcesDir(), UserConfigFolder()))
     {
         for (const wxString& line : ReadPresetsFile(file, &state))
-            m_presets.push_back({{wxString(), line}, PresetOrigin::File});
+            m_presets.push_back({{wxString(), line}, PresetOrigin::File, wxString()});
         if (note.empty())
             note = PresetsFileNote(file, state);
     }
 
     wxArrayString labels;
     for (size_t i = 0; i < m_presets.size() && i < kDropDownPresets; ++i)
-        labels.push_back(PresetLabel(m_presets[i].preset));
+    {
+        const OfferedPreset& offered = m_presets[i];
+        labels.push_back(offered.unavailable.empty() ? PresetLabel(offered.preset)
+                                                     : HardwareOfferLabel({offered.preset, offered.unavailable, ""}));
+    }
     if (m_presets.size() > kDropDownPresets)
         labels.push_back(MorePresetsLabel());
     // Filling the list again must not change what the box holds.
@@ -53,6 +100,7 @@ void SwitchesPanel::FillPresets()
     m_switchesCombo->ChangeValue(text);
     m_typedSwitches = text;
     m_chosenPreset = -1;
+    ShowUnavailable();
     if (!note.empty())
         Status(note);
 }
@@ -96,6 +144,15 @@ void SwitchesPanel::OnPresetChosen(wxCommandEvent& event)
     }
     if (chosen < 0 || size_t(chosen) >= m_presets.size())
         return;
+    const OfferedPreset& offered = m_presets[chosen];
+    if (!offered.unavailable.empty())
+    {
+        // Not to be used here: the box keeps what it held, the bar says why.
+        m_switchesCombo->SetSelection(wxNOT_FOUND);
+        m_switchesCombo->ChangeValue(m_typedSwitches);
+        Status(wxString::Format(_("%s cannot be used here: %s"), offered.preset.name, offered.unavailable));
+        return;
+    }
     UsePreset(size_t(chosen));
 }
 
@@ -109,10 +166,13 @@ void SwitchesPanel::SearchPresets()
     const int chosen = search.ShowModal() == wxID_OK ? search.Chosen() : -1;
     // So that choosing the entry again opens the search again.
     m_switchesCombo->SetSelection(wxNOT_FOUND);
-    if (chosen >= 0)
+    if (chosen >= 0 && m_presets[chosen].unavailable.empty())
         UsePreset(size_t(chosen));
     else
         m_switchesCombo->SetValue(typed);
+    if (chosen >= 0 && !m_presets[chosen].unavailable.empty())
+        Status(wxString::Format(_("%s cannot be used here: %s"), m_presets[chosen].preset.name,
+                                m_presets[chosen].unavailable));
 }
 
 void SwitchesPanel::OfferToSaveElsewhere(const NamedPreset& preset, const wxString& why)

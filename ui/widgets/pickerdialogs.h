@@ -24,6 +24,8 @@ public:
 
     // Makes the dialog report these full paths as the user's choice.
     void SetChosenPaths(const wxArrayString& paths);
+    // The controls a picker added to the dialog (null: none).
+    wxFileDialogCustomizeHook* AddedControls() const { return m_customizeHook; }
 
     wxString GetPath() const override;
     void GetPaths(wxArrayString& paths) const override;

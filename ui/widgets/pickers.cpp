@@ -34,13 +34,16 @@ int Pickers::SelectInputFiles(wxWindow* parent, wxString& rememberedFolder, wxSt
 }
 
 int Pickers::SelectOutputFile(wxWindow* parent, wxString& rememberedFolder, wxString wildcard,
-                                   wxString& path, wxString& ext, wxString message)
+                                   wxString& path, wxString& ext, wxString message,
+                                   wxFileDialogCustomizeHook* options)
 {
     const wxString defaultName = path.empty() ? wxString() : PathText::GetFullNamePart(path);
     if (message.empty())
         message = _("Select Output File Name...");
     PickerFileDialog dialog(parent, message, PathText::GetStartFolder(rememberedFolder), defaultName, wildcard,
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "filedlg");
+    if (options)
+        dialog.SetCustomizeHook(*options);
     int result = dialog.ShowModal();
     if (result != wxID_OK)
         return result;

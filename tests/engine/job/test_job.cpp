@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include "tests/support/scriptlines.h"
+
 #include <cerrno>
 #include <deque>
 #include <functional>
@@ -30,6 +32,7 @@ using Lines = std::vector<std::string>;
 
 std::string U(const wxString& s) { return s.utf8_string(); }
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+
 
 // Records, in one ordered transcript, what the job tells its host. A job
 // says everything through its host: while a FakeHost lives it is wx's log
@@ -562,6 +565,9 @@ TEST(ScriptJob, LinesWithoutQuestions)
         std::string expected = folders.SubOne(c.script);
         for (size_t at; (at = expected.find("$S")) != std::string::npos;)
             expected.replace(at, 2, scripts);
+        // A script kept from before keeps its old lines.
+        if (c.result == 0)
+            expected = StandingAloneLines(expected);
         EXPECT_EQ(ReadFile(scripts + "/job.sh"), expected);
         EXPECT_EQ(host.Only("notify: "), c.notes);
         EXPECT_TRUE(host.Only("ask").empty());
@@ -604,7 +610,7 @@ TEST(ScriptJob, EveryLineNamesAbsolutePaths)
         EXPECT_EQ(result, 0);
         Lines lines = {"#!/bin/sh"};
         for (const std::string& line : c.lines)
-            lines.push_back(folders.SubOne(line));
+            lines.push_back(StandingAlone(folders.SubOne(line)));
         std::string expected;
         for (const std::string& line : lines)
             expected += line + "\n";
@@ -681,7 +687,7 @@ TEST(ScriptJob, AFileThatCannotBeWrittenIsReportedWithTheSystemsReason)
         FakeHost host;
         int result = 0;
         {
-            const FileSizeLimit limit(c.fits ? sub(c.fits).size() : 0);
+            const FileSizeLimit limit(c.fits ? StandingAloneLines(sub(c.fits)).size() : 0);
             result = WriteJobScript(settings, host);
         }
         EXPECT_EQ(result, -1);

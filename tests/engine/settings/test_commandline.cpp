@@ -90,11 +90,12 @@ TEST(CommandLine, HelpDescribesTheFilesAndOptions)
         const CommandLineRequest request = Parse({"a.mp4", option});
         EXPECT_EQ(request.action, CommandLineRequest::Action::Help) << option;
         EXPECT_TRUE(request.files.empty());
-        EXPECT_TRUE(request.text.Contains("Usage: quorvid [-h] [--version] [--display <str>] [file...]")) << request.text;
+        EXPECT_TRUE(request.text.Contains("Usage: quorvid [-h] [--version] [--run] [--new-window] [--display <str>] [file...]")) << request.text;
         EXPECT_TRUE(request.text.Contains("--help")) << request.text;
         EXPECT_TRUE(request.text.Contains("--version")) << request.text;
         EXPECT_TRUE(request.text.Contains("input files")) << request.text;
         EXPECT_TRUE(request.text.Contains("--display")) << request.text;
+        EXPECT_TRUE(request.text.Contains("--run")) << request.text;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -59,7 +60,7 @@ TEST_F(KeepAwake, HeldWhileAJobRunsAndLetGoAtItsEnd)
     EXPECT_EQ(fields[0], "portal");
     EXPECT_EQ(fields[1], "Inhibit");
     EXPECT_EQ(fields[2].rfind("x11:", 0), 0u) << "the window is named: " << fields[2];
-    EXPECT_EQ(fields[3], "12");  // suspend and idle
+    EXPECT_EQ(fields[3], "13");  // logout, suspend and idle
     EXPECT_EQ(fields[4], "Converting 1 file");
 
     // Still held a second later, while ffmpeg works.
@@ -81,18 +82,22 @@ TEST_F(KeepAwake, LetGoAfterStopAndNothingFollows)
     Choose(WhenDoneAction::PowerOff);
     OneClip(30, "_stopped.mp4", "-vf realtime -c:v mpeg4 -c:a copy");
     StartExecute();
-    ASSERT_TRUE(WaitFor([&] { return !InhibitCalls().empty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return InhibitCalls().size() >= 2; }, 10000));
+    // Sleep blocked, and the session's end delayed.
     EXPECT_EQ(InhibitCalls(),
-              std::vector<std::string>{"logind\tInhibit\tsleep:idle\tQuorvid\tConverting 1 file\tblock\t1"});
+              (std::vector<std::string>{"logind\tInhibit\tsleep:idle\tQuorvid\tConverting 1 file\tblock\t1",
+                                        "logind\tInhibit\tshutdown\tQuorvid\tConverting 1 file\tdelay\t2"}));
     PumpEvents(500);
     EXPECT_TRUE(frame->IsJobRunning());
     EXPECT_TRUE(services->Calls("logind\treleased").empty()) << "let go while the job still ran";
 
     PressStop();
     ASSERT_TRUE(WaitForJobEnd());
-    // The descriptor is closed: logind sees the inhibitor go.
-    EXPECT_TRUE(WaitFor([&] { return !services->Calls("logind\treleased").empty(); }));
-    EXPECT_EQ(services->Calls("logind\treleased"), std::vector<std::string>{"logind\treleased\t1"});
+    // The descriptors are closed: logind sees the inhibitors go.
+    EXPECT_TRUE(WaitFor([&] { return services->Calls("logind\treleased").size() == 2; }));
+    std::vector<std::string> released = services->Calls("logind\treleased");
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released, (std::vector<std::string>{"logind\treleased\t1", "logind\treleased\t2"}));
     // After Stop the chosen action does not follow.
     PumpEvents(500);
     EXPECT_EQ(frame->GetWhenDoneWindow(), nullptr);
@@ -131,7 +136,7 @@ TEST_F(KeepAwake, FromTheFirstRunToCancelAtAQuestion)
     EXPECT_EQ(ReadFile(out + "/b_copy.mkv"), "older");
     EXPECT_TRUE(WaitFor([&] { return InhibitCalls().size() == 2; }));
     EXPECT_EQ(InhibitCalls(),
-              (std::vector<std::string>{"session-manager\tInhibit\tquorvid\txid\tConverting 2 files\t12\t101",
+              (std::vector<std::string>{"session-manager\tInhibit\tquorvid\txid\tConverting 2 files\t13\t101",
                                         "session-manager\tUninhibit\t101"}));
     // Cancelled: Quorvid stays.
     PumpEvents(1500);
@@ -157,17 +162,20 @@ TEST_F(KeepAwake, AsksTheFirstServiceTheSessionHas)
         std::vector<std::vector<std::string>> calls;  // the fields that are known in advance
     };
     const Case cases[] = {
-        {"every service: the portal",
-         {"--portal", "--session-manager", "--logind", SystemBus().Address()},
-         {{"portal", "Inhibit", "*", "12", "Converting 1 file"}, {"portal", "Close", kRequest}}},
+        {"every service: the portal, whose lock logind shows",
+         {"--portal", "--portal-holds", "--session-manager", "--logind", SystemBus().Address()},
+         {{"portal", "Inhibit", "*", "13", "Converting 1 file"}, {"logind", "ListInhibitors"},
+          {"portal", "Close", kRequest}}},
         {"no portal: the session manager",
          {"--session-manager", "--logind", SystemBus().Address()},
-         {{"session-manager", "Inhibit", "quorvid", "xid", "Converting 1 file", "12", "101"},
+         {{"session-manager", "Inhibit", "quorvid", "xid", "Converting 1 file", "13", "101"},
           {"session-manager", "Uninhibit", "101"}}},
-        {"logind alone: its descriptor",
+        {"logind alone: its descriptors",
          {"--logind", SystemBus().Address()},
          {{"logind", "Inhibit", "sleep:idle", "Quorvid", "Converting 1 file", "block", "1"},
-          {"logind", "released", "1"}}},
+          {"logind", "Inhibit", "shutdown", "Quorvid", "Converting 1 file", "delay", "2"},
+          {"logind", "released", "*"},
+          {"logind", "released", "*"}}},
     };
     for (const Case& c : cases)
     {
@@ -195,6 +203,32 @@ TEST_F(KeepAwake, AsksTheFirstServiceTheSessionHas)
         }
         EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 1 file.\n"});
     }
+}
+
+// Some desktops' portals say yes and hold nothing: logind's list shows no
+// lock of the job's, so Quorvid takes logind's own as well, and lets go of
+// them all at the end.
+TEST_F(KeepAwake, APortalsYesThatHoldsNothingIsBackedByLogindsLocks)
+{
+    Begin({"--portal", "--logind", SystemBus().Address()});
+    OneClip(30, "_held.mp4", "-vf realtime -c:v mpeg4 -c:a copy");
+    StartExecute();
+    ASSERT_TRUE(WaitFor([&] { return InhibitCalls().size() >= 4; }, 10000)) << ::testing::PrintToString(InhibitCalls());
+    std::vector<std::string> calls = InhibitCalls();
+    ASSERT_EQ(calls.size(), 4u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(Fields(calls[0])[0] + " " + Fields(calls[0])[1] + " " + Fields(calls[0])[3], "portal Inhibit 13");
+    EXPECT_EQ(calls[1], "logind\tListInhibitors");
+    std::sort(calls.begin() + 2, calls.end());
+    EXPECT_EQ(calls[2], "logind\tInhibit\tshutdown\tQuorvid\tConverting 1 file\tdelay\t3");
+    EXPECT_EQ(calls[3], "logind\tInhibit\tsleep:idle\tQuorvid\tConverting 1 file\tblock\t2");
+    PumpEvents(500);
+    EXPECT_TRUE(frame->IsJobRunning());
+    EXPECT_TRUE(services->Calls("logind\treleased").empty()) << "let go while the job still ran";
+
+    PressStop();
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_TRUE(WaitFor([&] { return services->Calls("logind\treleased").size() == 2; }));
+    EXPECT_EQ(services->Calls("portal\tClose").size(), 1u);
 }
 
 TEST_F(KeepAwake, WithoutAnyServiceTheJobRunsAsEver)

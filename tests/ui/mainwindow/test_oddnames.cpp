@@ -3,6 +3,7 @@
 // and nothing in a name is ever run.
 
 #include "tests/ui/jobtest.h"
+#include "tests/support/hostilenames.h"
 #include "tests/support/pickerexpect.h"
 
 #include <wx/filefn.h>
@@ -13,35 +14,7 @@
 
 namespace
 {
-struct OddName
-{
-    std::string input;
-    std::string output;  // with the output name "_x.mkv"
-};
-
 const std::string kLongStem(196, 'n');
-
-std::vector<OddName> ShellLookingNames()
-{
-    return {
-        {"with  two spaces.mp4", "with  two spaces_x.mkv"},
-        {"it's.mp4", "it's_x.mkv"},
-        {"say \"hi\".mp4", "say \"hi\"_x.mkv"},
-        {"$(touch PWNED).mp4", "$(touch PWNED)_x.mkv"},
-        {"$HOME.mp4", "$HOME_x.mkv"},
-        {"`touch PWNED`.mp4", "`touch PWNED`_x.mkv"},
-        {"a;touch PWNED.mp4", "a;touch PWNED_x.mkv"},
-        {"a & b.mp4", "a & b_x.mkv"},
-        {"a | b.mp4", "a | b_x.mkv"},
-        {"back\\slash.mp4", "back\\slash_x.mkv"},
-        {"-leading.mp4", "-leading_x.mkv"},
-        {".hidden.mp4", ".hidden_x.mkv"},
-        {"é.mp4", "é_x.mkv"},
-        {"日本語.mp4", "日本語_x.mkv"},
-        {"😀.mp4", "😀_x.mkv"},
-        {kLongStem + ".mp4", kLongStem + "_x.mkv"},
-    };
-}
 
 class OddNames : public ExecuteTest
 {
@@ -119,21 +92,7 @@ TEST_F(OddNames, EachNameConvertsToItsOwnOutput)
 TEST_F(OddNames, EachScriptLineRunsAloneInAnyPosixShell)
 {
     std::vector<OddName> names = ShellLookingNames();
-    const std::vector<OddName> lineBreaks = {
-        {"\nleading.mp4", "\nleading_x.mkv"},
-        {"in\nner.mp4", "in\nner_x.mkv"},
-        {"two\n\nbreaks\n.mp4", "two\n\nbreaks\n_x.mkv"},
-        // The input's own argument ends in line breaks.
-        {"trailing.mp4\n\n", "trailing_x.mkv"},
-        {"no extension\n", "no extension\n_x.mkv"},
-        {"\n", "\n_x.mkv"},
-        {"cr\r.mp4", "cr\r_x.mkv"},
-        {"tab\t.mp4", "tab\t_x.mkv"},
-        {"it's\n\"$HOME\"\n`touch PWNED`\\.mp4", "it's\n\"$HOME\"\n`touch PWNED`\\_x.mkv"},
-        {"-\nleading dash.mp4", "-\nleading dash_x.mkv"},
-        {"bad\xFF\xFE.mp4", "bad\xFF\xFE_x.mkv"},
-        {"bad\xFF\n\xE9.mp4", "bad\xFF\n\xE9_x.mkv"},
-    };
+    const std::vector<OddName> lineBreaks = LineBreakingNames();
     names.insert(names.end(), lineBreaks.begin(), lineBreaks.end());
     std::vector<std::string> outputs;
     MakeInputs(names, outputs);

@@ -2,6 +2,7 @@
 // file names; a script that did not fully reach the disk is never announced
 // as saved; script mode never asks and never runs anything.
 
+#include "tests/support/scriptlines.h"
 #include "tests/support/guiharness.h"
 #include "tests/support/notificationwatch.h"
 #include "tests/support/pickerexpect.h"
@@ -202,7 +203,7 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
         EXPECT_EQ(text.find('\r'), std::string::npos);
         EXPECT_EQ(text.back(), '\n');
         EXPECT_TRUE(OwnerMayRun(script));
-        EXPECT_NE(std::find(lines.begin(), lines.end(), kind.plainLine(in, out.path(), scripts.path())),
+        EXPECT_NE(std::find(lines.begin(), lines.end(), StandingAlone(kind.plainLine(in, out.path(), scripts.path()))),
                   lines.end())
             << text;
         const std::string named = kind.type == Concatenate ? ReadFile(scripts / "ffmpegtemplistfile.txt") : text;
@@ -220,7 +221,7 @@ TEST_F(ScriptJob, EachConcatenationScriptKeepsItsOwnList)
     SetOutputFolder(out.path());
     UseJob(Concatenate, "joined.mp4");
     const auto line = [&](const std::string& list) {
-        return "ffmpeg -safe 0 -f concat -i \"" + scripts / list + "\" -c copy -y \"" + out / "joined.mp4\"";
+        return StandingAlone("ffmpeg -safe 0 -f concat -i \"" + scripts / list + "\" -c copy -y \"" + out / "joined.mp4\"");
     };
 
     SetInputs({a, b});
@@ -386,7 +387,7 @@ TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
         }
         else
         {
-            EXPECT_EQ(ReadFile(script), c.text);
+            EXPECT_EQ(ReadFile(script), StandingAloneLines(c.text));
             EXPECT_TRUE(OwnerMayRun(script));
         }
         EXPECT_EQ(log->Errors().size(), c.errors) << (log->Errors().empty() ? wxString() : log->Errors()[0]);
