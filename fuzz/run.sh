@@ -4,12 +4,12 @@
 # the crashing input saved in the build folder.
 #   fuzz/run.sh [SECONDS] [TARGET...]     (targets: segmenttime tokens
 #                                          splitswitches shline presets
-#                                          savedpresets outputreaders)
+#                                          savedpresets outputreaders namepattern)
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-"segmenttime tokens splitswitches shline presets savedpresets outputreaders"}
+targets=${*:-"segmenttime tokens splitswitches shline presets savedpresets outputreaders namepattern"}
 build=${QUORVID_FUZZ_BUILD:-build-fuzz}
 CXX=${CXX_FUZZ:-clang++} cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" >/dev/null

@@ -7,7 +7,7 @@ if [ "${1:-}" = "--test" ]; then
   want="$want googletest libgtest-dev xvfb xauth dbus dbus-x11 dunst libnotify-bin \
         locales xdotool x11-apps x11-utils imagemagick desktop-file-utils shared-mime-info fakeroot dpkg-dev strace \
         python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0 at-spi2-core libglib2.0-bin openbox python3-pyatspi \
-        clang libclang-rt-dev parallel openssh-server rsync lintian appstream man-db xdg-utils"
+        clang libclang-rt-dev parallel dosfstools openssh-server rsync lintian appstream man-db xdg-utils"
 fi
 missing=""
 for p in $want; do

@@ -212,3 +212,76 @@ wxArrayString MergeInputFiles(wxArrayString& list, const wxArrayString& addition
         NaturalSort(list);
     return added;
 }
+
+namespace
+{
+// The non-hidden entries of `folder` of one kind, in natural order; false
+// when it cannot be read.
+bool ListEntries(const wxString& folder, int flags, wxArrayString& entries)
+{
+    wxDir dir;
+    wxLogNull quiet;  // wxDir only reports an unreadable folder through the log
+    if (!dir.Open(folder))
+        return false;
+    wxString entry;
+    // Without wxDIR_HIDDEN wxDir leaves out names starting with '.'.
+    for (bool more = dir.GetFirst(&entry, wxString(), flags); more; more = dir.GetNext(&entry))
+        entries.push_back(JoinPath(folder, entry));
+    NaturalSort(entries);
+    return true;
+}
+
+bool IsLinkedFolder(const wxString& path)
+{
+    struct stat info;
+    const wxCharBuffer name = path.fn_str();
+    return name.data() && lstat(name.data(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+}
+
+void ExpandFolderTree(const wxString& folder, wxArrayString& files, wxArrayString& roots, wxArrayString& skipped)
+{
+    // Folder by folder, without recursion: a deep tree cannot exhaust the stack.
+    std::vector<wxString> pending{folder};
+    while (!pending.empty())
+    {
+        const wxString current = pending.back();
+        pending.pop_back();
+        wxArrayString inside, below;
+        if (!ListEntries(current, wxDIR_FILES, inside) || !ListEntries(current, wxDIR_DIRS, below))
+        {
+            skipped.push_back(current);
+            continue;
+        }
+        for (const wxString& path : inside)
+            if (KindOf(path) == Kind::File)
+            {
+                files.push_back(path);
+                roots.push_back(folder);
+            }
+        // A link to a folder could lead back up the tree: it is not followed.
+        for (size_t i = below.size(); i-- > 0;)
+            if (!IsLinkedFolder(below[i]))
+                pending.push_back(below[i]);
+    }
+}
+
+size_t CountSubfolders(const wxString& folder)
+{
+    size_t count = 0;
+    std::vector<wxString> pending{folder};
+    while (!pending.empty())
+    {
+        const wxString current = pending.back();
+        pending.pop_back();
+        wxArrayString below;
+        ListEntries(current, wxDIR_DIRS, below);
+        for (const wxString& path : below)
+            if (!IsLinkedFolder(path))
+            {
+                ++count;
+                pending.push_back(path);
+            }
+    }
+    return count;
+}

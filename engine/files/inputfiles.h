@@ -37,6 +37,16 @@ void SplitRegularFiles(const wxArrayString& names, wxArrayString& files, wxArray
 void ExpandDroppedNames(const wxArrayString& names, wxArrayString& files, wxArrayString& skipped,
                         ListingProgress* progress = nullptr);
 
+// A folder tree's files, for a folder added with its subfolders: every
+// regular file below `folder` (links followed to files, never into
+// folders), not the hidden ones nor anything in a hidden folder, each
+// folder's files in natural order before its subfolders'. `root` gets
+// `folder` once per file found, for the rows' relative folders and for
+// {path}. Folders that cannot be read go to `skipped`.
+void ExpandFolderTree(const wxString& folder, wxArrayString& files, wxArrayString& roots, wxArrayString& skipped);
+// How many folders (not hidden) are below `folder`, at any depth.
+size_t CountSubfolders(const wxString& folder);
+
 // An addition left out because the same file is already listed (or was
 // added just before) under another name.
 struct DuplicateName

@@ -40,6 +40,12 @@ struct JobSettings
     wxString outputFolder;
     JobKind kind = JobKind::Convert;
     wxString outputSpec;   // per file: appended to the name; join: the output's name
+    // Per file: the output's name as a pattern ("{name}_{n:03}.mkv", see
+    // engine/files/namepattern.h); empty: named with outputSpec.
+    wxString namePattern;
+    // For each input, the folder it was added from ("" or missing: none),
+    // which {path} mirrors the tree below.
+    wxArrayString inputRoots;
     wxString switches;     // as typed
     wxString startTime;    // cut only
     wxString endTime;      // cut only

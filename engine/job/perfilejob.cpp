@@ -9,20 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// The name and extension of an input file as it is on disk. The shared path
-// helpers expand environment variables, which would turn a file called
-// "$HOME.mp4" into an output named after the home folder.
-wxString InputNamePart(const wxString& path)
-{
-    wxFileName name(path);
-    if (!name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT))
-        return wxString();
-    return name.GetFullName();
-}
-}
-
 bool PerFileJob::Prepare()
 {
     if (!Job::Prepare())
@@ -36,6 +22,41 @@ bool PerFileJob::Prepare()
         m_host.ReportError(error);
         m_host.ShowStatus(_("Execution failed - invalid segment times.\n"));
         return false;
+    }
+    m_plan.reset(new OutputPlan(m_settings, m_outputFolder));
+    if (!OutputPlan::UsesPattern(m_settings))
+        return true;  // today's suffix names: the questions settle any clash
+    // A pattern that does not parse, or two rows that would write one file,
+    // refuse the job before anything is written or run.
+    const wxString problem =
+        !m_plan->PatternError().empty() ? m_plan->PatternError() + "\n" : m_plan->SameOutputProblem();
+    if (problem.empty())
+        return true;
+    m_host.ReportError(problem);
+    m_host.ShowStatus(_("Execution failed - invalid output names.\n"));
+    return false;
+}
+
+bool PerFileJob::MakeOutputFolders(const wxFileName& output)
+{
+    // Only a script's own run makes them: a preview writes nothing.
+    if (output.DirExists() || m_mode == JobMode::Preview)
+        return true;
+    // Only folders inside the output folder are made; one that has gone is
+    // the run's failure, said as such.
+    wxFileName folder = wxFileName::DirName(m_outputFolder);
+    if (!folder.DirExists())
+        return true;
+    // One level at a time, so that the summary names the one that failed.
+    const wxArrayString dirs = wxFileName::DirName(output.GetPath()).GetDirs();
+    for (size_t level = folder.GetDirCount(); level < dirs.size(); ++level)
+    {
+        folder.AppendDir(dirs[level]);
+        if (!folder.DirExists() && !wxFileName::Mkdir(folder.GetPath(), wxS_DIR_DEFAULT))
+        {
+            m_host.ReportError(wxString::Format(_("Error - could not make the folder:\n%s\n"), folder.GetPath()));
+            return false;
+        }
     }
     return true;
 }
@@ -63,21 +84,18 @@ bool PerFileJob::NextStep(JobStep& step)
         if (m_mode == JobMode::Run)
             ReadInputTime(in, step);
 
-        const wxString inName = InputNamePart(in);
+        const wxString inName = wxFileName(in).GetFullName();
         m_host.ShowStatus(wxString::Format(_("Processing File %i/%i: %s\n"), int(i + 1), int(count),
                                            PathText::DisplayLine(inName)));
 
-        const wxString outputName = PathText::StripExtension(inName) + m_settings.outputSpec;
-        // Outputs stay inside the output folder: a name with a folder part
-        // could lead anywhere (and wxFileName would not take it as a name).
-        if (outputName.Find(wxFileName::GetPathSeparator()) != wxNOT_FOUND)
+        const PlannedOutput& planned = m_plan->Rows()[i];
+        if (!planned.error.empty())
         {
-            const wxString folder = wxFileName::DirName(m_settings.outputFolder).GetPath(wxPATH_GET_SEPARATOR);
-            m_host.ReportError(wxString::Format(_("Invalid output file name:\n%s\n"), folder + outputName));
+            m_host.ReportError(planned.error);
             NameError(i);
             continue;
         }
-        wxFileName output(m_outputFolder, outputName);
+        wxFileName output(planned.path);
         wxString outputPath = output.GetFullPath();
 
         // Neither this input nor any other of the job may be written over.
@@ -109,6 +127,11 @@ bool PerFileJob::NextStep(JobStep& step)
                 RecordResult(i, 255);
                 continue;
             }
+        }
+        if (!MakeOutputFolders(output))
+        {
+            NameError(i);
+            continue;
         }
         Reserve(output);
         step.output = output;

@@ -2,6 +2,9 @@
 #define QUORVID_PERFILEJOB_H
 
 #include "engine/job/job.h"
+#include "engine/job/outputplan.h"
+
+#include <memory>
 
 // One output per input file, named after it: converted with the user's
 // switches, or, for a cut, the same part of each file.
@@ -29,6 +32,10 @@ private:
     void NameError(size_t index);
     static constexpr int kNameError = -2;
 
+    // Makes the folders `output` goes into; false, reported, when one cannot be made.
+    bool MakeOutputFolders(const wxFileName& output);
+
+    std::unique_ptr<OutputPlan> m_plan;
     size_t m_next = 0;
     // The cut's switches, the same for every file.
     wxString m_seekSwitch;

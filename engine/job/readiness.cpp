@@ -1,5 +1,6 @@
 #include "engine/job/readiness.h"
 
+#include "engine/files/namepattern.h"
 #include "engine/job/segmenttime.h"
 #include "engine/settings/presetoutput.h"
 
@@ -31,11 +32,22 @@ wxString WhyNotReady(const JobSettings& settings)
         return _("Choose input files");
     if (settings.outputFolder.empty())
         return _("Choose the output folder");
-    if (settings.outputSpec.empty())
-        return join ? _("Type the output's file name and extension") : _("Type the output's suffix and extension");
-    const wxString outputProblem = PresetOutput::Problem(settings.outputSpec, join);
-    if (!outputProblem.empty())
-        return outputProblem;
+    // Per file, a name pattern names the outputs in place of the suffix.
+    const bool byPattern = !join && !settings.namePattern.empty();
+    if (byPattern)
+    {
+        const wxString patternProblem = NamePattern(settings.namePattern).Error();
+        if (!patternProblem.empty())
+            return patternProblem;
+    }
+    else
+    {
+        if (settings.outputSpec.empty())
+            return join ? _("Type the output's file name and extension") : _("Type the output's suffix and extension");
+        const wxString outputProblem = PresetOutput::Problem(settings.outputSpec, join);
+        if (!outputProblem.empty())
+            return outputProblem;
+    }
     if (settings.switches.empty())
         return _("Choose a preset or type ffmpeg's switches");
     return TimesProblem(settings);

@@ -38,14 +38,14 @@ def warnings_about(app, name):
 def check_list(app, work, names):
     """The input group and the list as a screen reader reads them."""
     frame = wait_for(lambda: frame_of(app), 30, "the window named Quorvid")
-    # Each row reads its name, its folder, its duration and its state.
+    # Each row reads its name, its folder, its duration, its state and its output.
     expected = [(name, work) for name in names]
 
     shown = []
 
     def listed():
         cells = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"]
-        rows = list(zip(cells[0::4], cells[1::4]))
+        rows = list(zip(cells[0::5], cells[1::5]))
         return rows if rows == expected else None
     wait_for(listed, 15, "the list to show %s" % expected)
     labels = [name_of(n) for n in walk(frame)]

@@ -30,7 +30,8 @@ def frame_of(app):
 def listed(app):
     frame = frame_of(app)
     cells = [name_of(n) for n in walk(frame) if role_of(n) == "table cell"] if frame else []
-    return cells[0::4]
+    # Name, Folder, Duration, Output, Status: five cells a row.
+    return cells[0::5]
 
 
 def quorvids():

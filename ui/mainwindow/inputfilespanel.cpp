@@ -100,6 +100,8 @@ void InputFilesPanel::SetListedFiles(const wxArrayString& files, bool arrangedBy
 void InputFilesPanel::ShowFiles()
 {
     m_inputFilesList->ShowPaths(m_files);
+    if (m_shown)
+        m_shown();
     ShowTitle();
 }
 

@@ -43,6 +43,8 @@ public:
     void ShowTitle();
     // Called when the files or the selected rows may have changed.
     void SetSelectionWatcher(std::function<void()> watcher) { m_selectionWatcher = std::move(watcher); }
+    // Called after each ShowFiles: what depends on the list follows it.
+    void OnShown(std::function<void()> shown) { m_shown = std::move(shown); }
     // A long listing of added files goes on: how many it has looked at,
     // in the group's title; 0 puts the count of files back.
     void ShowListingProgress(size_t looked);
@@ -90,6 +92,7 @@ private:
     InputFileList* m_inputFilesList = nullptr;
     wxArrayString m_files;
     wxString m_pickerFolder;
+    std::function<void()> m_shown;
     // The user has moved rows: additions go to the end, not into order.
     bool m_arrangedByHand = false;
     // The title that tells the count of files.

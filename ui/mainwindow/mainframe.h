@@ -163,6 +163,8 @@ public:
     // The command line shown follows the settings a moment after each change.
     void SchedulePreview();
     void RefreshPreview();
+    // The list's Output column from the output plan of the settings now (mainframe_outputs.cpp).
+    void RefreshOutputs();
     // The trial running or last run, if any.
     SampleTry* CurrentTry() const { return m_try.get(); }
 

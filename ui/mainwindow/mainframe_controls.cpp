@@ -62,6 +62,8 @@ void MainFrame::CreateGroups(wxSizer* contentSizer)
 {
     // Input files.
     m_inputFilesPanel = new InputFilesPanel(m_panel, ID_INPUT_GROUP, ID_BROWSE_IN);
+    // The Output column follows every change of the list, a moment later.
+    m_inputFilesPanel->OnShown([this] { SchedulePreview(); });
     contentSizer->Add(m_inputFilesPanel, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
     // The client area covers every control; the menu and status bars are
     // windows of their own.

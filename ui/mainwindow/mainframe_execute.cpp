@@ -36,6 +36,9 @@ void MainFrame::EnableSettings(bool enable)
         m_switchesPanel->EnableSettings(enable);
     if (m_executionPanel)
         m_executionPanel->EnableSettings(enable);
+    // After a job its outputs exist: the Output column says so.
+    if (enable)
+        SchedulePreview();
     wxMenuBar* menus = GetMenuBar();
     if (!menus)
         return;

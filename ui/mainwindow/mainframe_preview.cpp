@@ -43,6 +43,7 @@ void MainFrame::RefreshPreview()
     if (!settings.inputs.empty() && !settings.outputSpec.empty())
         line = PreviewCommandLine(settings, error);
     m_switchesPanel->ShowCommand(line, error);
+    RefreshOutputs();
 }
 
 void MainFrame::OnCopyCommand(wxCommandEvent&)

@@ -53,7 +53,8 @@ void SwitchesPanel::CreateFields(wxSizer* boxSizer)
     specGrid->Add(m_outputSpecLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_outputSpecText = new wxTextCtrl(m_group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
-    specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
+    // The suffix and, beside it, the name pattern.
+    CreatePatternRow(specGrid);
     // Said at once under the field, not after Execute. Shown only then:
     // the window must fit a laptop's screen.
     specGrid->AddSpacer(0);
@@ -138,7 +139,8 @@ void SwitchesPanel::BindControls()
     m_copyCommandButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_command.empty()); });
     m_tryButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         event.Enable(m_callbacks.tryRunning() ||
-                     (!m_outputSpecText->GetValue().empty() && m_callbacks.canStartTry()));
+                     ((!m_outputSpecText->GetValue().empty() || !m_patternText->GetValue().empty()) &&
+                      PatternProblem().empty() && m_callbacks.canStartTry()));
     });
 }
 
@@ -151,6 +153,7 @@ void SwitchesPanel::Status(const wxString& text) const
 void SwitchesPanel::FillSettings(JobSettings& settings) const
 {
     settings.outputSpec = m_outputSpec;
+    settings.namePattern = m_namePattern;
     settings.switches = m_switches;
 }
 
@@ -172,6 +175,8 @@ void SwitchesPanel::ShowOutputLabelFor(bool join)
         SetOutputText(text);
     }
     m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
+    m_join = join;
+    ShowPatternError();
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
 }
 
@@ -268,5 +273,6 @@ bool SwitchesPanel::RelinkLabels()
     namespace A = Accessibility;
     bool changed = A::LinkLabel(m_outputSpecLabel, m_outputSpecText);
     changed |= A::LinkLabel(m_switchesLabel, m_switchesCombo);
+    changed |= A::LinkLabel(m_patternLabel, m_patternText);
     return changed;
 }

@@ -13,6 +13,7 @@ class EncoderProbe;
 struct JobSettings;
 class wxButton;
 class wxComboBox;
+class wxFlexGridSizer;
 class wxCommandEvent;
 class wxStaticBox;
 class wxStaticText;
@@ -52,6 +53,12 @@ public:
     const wxString& Switches() const { return m_switches; }
     void SetOutputSpec(const wxString& spec) { m_outputSpec = spec; }
     void SetSwitches(const wxString& switches) { m_switches = switches; }
+    // The per-file name pattern ("" : the suffix names the outputs).
+    const wxString& NamePattern() const { return m_namePattern; }
+    void SetNamePattern(const wxString& pattern);
+    // Why the pattern cannot name this job's outputs; empty when it can or
+    // when it does not apply (a join).
+    wxString PatternProblem() const;
     // The output's suffix or name and the switches, into a job's settings.
     void FillSettings(JobSettings& settings) const;
     void EnableSettings(bool enable) { Enable(enable); }
@@ -97,6 +104,9 @@ public:
     wxTextCtrl* CommandText() const { return m_commandText; }
     wxButton* CopyCommandButton() const { return m_copyCommandButton; }
     wxButton* TryButton() const { return m_tryButton; }
+    wxTextCtrl* NamePatternText() const { return m_patternText; }
+    // The pattern's error as shown under it ("" when hidden).
+    wxString PatternErrorShown() const;
 
 private:
     // Where each preset of the switches box comes from.
@@ -153,6 +163,15 @@ private:
     // The program's probe this panel listens to, and its subscription.
     EncoderProbe* m_probe = nullptr;
     int m_probeListener = 0;
+
+    // The name pattern's row (switchespanel_pattern.cpp), with its error under it.
+    wxStaticText* m_patternLabel = nullptr;
+    wxTextCtrl* m_patternText = nullptr;
+    wxStaticText* m_patternError = nullptr;
+    wxString m_namePattern;
+    bool m_join = false;
+    void CreatePatternRow(wxFlexGridSizer* grid);
+    void ShowPatternError();
 
     void CreateFields(wxSizer* boxSizer);
     void CreatePresetAndCommandControls(wxSizer* grid);

@@ -6,6 +6,7 @@
 #include "engine/files/pathtext.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -88,6 +89,10 @@ InputFileList::InputFileList(wxWindow* parent, wxWindowID id, const wxString& na
                          wxDATAVIEW_COL_RESIZABLE);
     // A failure's reason tells most at its end ("Invalid data found...").
     statusColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+    wxDataViewColumn* outputColumn =
+        AppendTextColumn(_("Output"), OutputColumn, wxDATAVIEW_CELL_INERT, charWidth * 24, wxALIGN_LEFT,
+                         wxDATAVIEW_COL_RESIZABLE);
+    outputColumn->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
 
     Bind(wxEVT_KEY_DOWN, &InputFileList::OnKeyDown, this);
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &InputFileList::OnContextMenu, this);
@@ -112,6 +117,7 @@ void InputFileList::ShowPaths(const wxArrayString& paths)
         selected.push_back(m_paths[index]);
 
     m_paths = paths;
+    m_outputs.clear();  // planned for the old rows: the next plan follows shortly
     m_rowOf.clear();
     m_rowOf.reserve(m_paths.size());
     for (size_t i = 0; i < m_paths.size(); ++i)
@@ -233,10 +239,40 @@ wxString InputFileList::CellText(size_t row, Column column) const
             return DurationText(path);
         case StatusColumn:
             return m_rows ? RowStatusText(m_rows->StatusOf(path)) : wxString();
+        case OutputColumn:
+            return OutputText(row);
         case ColumnCount:
             break;
     }
     return wxString();
+}
+
+void InputFileList::ShowOutputs(const wxString& folder, const std::vector<PlannedOutput>& outputs)
+{
+    m_outputFolder = wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR);
+    m_outputs = outputs;
+    // GTK keeps what it drew: the rows in view are told, the others are
+    // asked for when they come into view.
+    const wxDataViewItem first = GetTopItem();
+    const unsigned top = first.IsOk() ? m_model->GetRow(first) : 0;
+    const unsigned end = std::min<unsigned>(GetCount(), top + static_cast<unsigned>(std::max(GetCountPerPage(), 0)) + 2);
+    for (unsigned row = top; row < end; ++row)
+        RowChanged(m_paths[row]);
+    m_tipRow = wxNOT_FOUND;
+}
+
+wxString InputFileList::OutputText(size_t row) const
+{
+    if (row >= m_outputs.size() || m_outputs.size() != m_paths.size())
+        return wxString();
+    // The name, then what would go wrong with it: "a.mkv — Exists".
+    const PlannedOutput& planned = m_outputs[row];
+    const wxString& path = planned.path;
+    const wxString shown = path.StartsWith(m_outputFolder) ? path.Mid(m_outputFolder.length()) : path;
+    const wxString mark = OutputPlan::ClashText(planned);
+    if (shown.empty())
+        return mark;
+    return PathText::DisplayLine(shown) + (mark.empty() ? wxString() : wxString::FromUTF8(" \u2014 ") + mark);
 }
 
 double InputFileList::DurationOf(const wxString& path) const
@@ -336,6 +372,16 @@ wxString InputFileList::ToolTipFor(size_t row) const
                    RowStatusText(status) + durations;
         if (status.state == RowState::Failed)
             return path + "\n" + RowStatusDetail(status) + durations;
+    }
+    if (row < m_outputs.size() && m_outputs.size() == m_paths.size())
+    {
+        const PlannedOutput& planned = m_outputs[row];
+        const wxString mark = OutputPlan::ClashText(planned);
+        if (!planned.path.empty())
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(planned.path)) +
+                   (mark.empty() ? wxString() : "\n" + mark);
+        if (!planned.error.empty())
+            return path + "\n" + planned.error.Strip(wxString::trailing);
     }
     // Why the duration is blank, when its read failed.
     const auto duration = m_durations.find(path);
@@ -493,10 +539,12 @@ void InputFileList::OnSize(wxSizeEvent& event)
     const int padding = 2 * GetCharWidth() + 12;
     const int duration = std::max(GetTextExtent(_("Duration")).x, GetTextExtent("00:00:00").x) + padding;
     const int rest = std::max(width - duration, 3 * padding);
-    const int status = rest * 28 / 100;
-    const int name = rest * 42 / 100;
+    const int status = rest * 20 / 100;
+    const int name = rest * 30 / 100;
+    const int output = rest * 30 / 100;
     GetColumn(NameColumn)->SetWidth(name);
-    GetColumn(FolderColumn)->SetWidth(rest - name - status);
+    GetColumn(FolderColumn)->SetWidth(rest - name - status - output);
     GetColumn(DurationColumn)->SetWidth(duration);
     GetColumn(StatusColumn)->SetWidth(status);
+    GetColumn(OutputColumn)->SetWidth(output);
 }

@@ -6,6 +6,7 @@
 #include <wx/hashmap.h>
 
 #include "engine/ffmpeg/mediaduration.h"
+#include "engine/job/outputplan.h"
 
 #include <deque>
 #include <memory>
@@ -51,6 +52,7 @@ public:
         FolderColumn,
         DurationColumn,
         StatusColumn,
+        OutputColumn,  // the output each row will make, as the output plan names it
         ColumnCount
     };
 
@@ -63,6 +65,10 @@ public:
     void SetBatchRows(const BatchRows* rows) { m_rows = rows; }
     // Redraws the rows of `paths` (their status changed).
     void RefreshPaths(const wxArrayString& paths);
+    // The outputs the rows will make, one per row in their order, named
+    // relative to `folder` in the Output column, each with its clash
+    // ("a.mkv — Exists"). Fewer rows than shown: none known.
+    void ShowOutputs(const wxString& folder, const std::vector<PlannedOutput>& outputs);
 
     // The indices of the selected rows, ascending.
     wxArrayInt SelectedIndices() const;
@@ -114,6 +120,9 @@ private:
     wxArrayString m_paths;
     std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_rowOf;
     const BatchRows* m_rows = nullptr;
+    wxString OutputText(size_t row) const;
+    wxString m_outputFolder;
+    std::vector<PlannedOutput> m_outputs;
     // Rows changed and not yet announced, oldest first.
     std::deque<wxString> m_changed;
     int m_tipRow = wxNOT_FOUND;

@@ -72,7 +72,9 @@ TEST_F(Dock, ABatchShowsItsProgressOnTheDockAndClearsItAtTheEnd)
     })) << ::testing::PrintToString(Updates());
 
     const std::vector<std::string> updates = Updates();
-    ASSERT_GE(updates.size(), 4u) << ::testing::PrintToString(updates);
+    // Updates that come while a call is in flight are sent as one: at the
+    // least, one for each file and the clearing one.
+    ASSERT_GE(updates.size(), 3u) << ::testing::PrintToString(updates);
     double last = -1;
     long lastLeft = 3;
     std::set<long> counts;

@@ -92,17 +92,21 @@ TEST_F(ListScreen, ACellReadBeforeItsDurationAndItsJobReadsTheNewValueAfter)
     const bool read = WaitFor([&] { return List()->DurationsSettled() && Cell(1, InputFileList::DurationColumn) != ""; });
     setenv("QUORVID_READER", QUORVID_READER_PROGRAM, 1);
     // Read while no duration was known, and before any job.
-    ASSERT_EQ(before, (std::vector<std::string>{"a.mp4", in, "", "", "b.mp4", in, "", ""}));
+    ASSERT_EQ(before, (std::vector<std::string>{"a.mp4", in, "", "", "", "b.mp4", in, "", "", ""}));
     ASSERT_TRUE(read);
 
     const std::vector<std::string> durations = Shown();
-    EXPECT_EQ(durations, (std::vector<std::string>{"a.mp4", in, "0:01", "", "b.mp4", in, "0:02", ""}));
+    EXPECT_EQ(durations, (std::vector<std::string>{"a.mp4", in, "0:01", "", "", "b.mp4", in, "0:02", "", ""}));
     EXPECT_EQ(ListCells(), durations);
 
     Settings("_x.mkv", "-c copy");
     Execute();
+    // The Output column follows the job: its outputs exist now.
+    EXPECT_TRUE(WaitFor([&] { return Cell(1, InputFileList::OutputColumn) == "b_x.mkv \u2014 Exists"; }));
+    PumpEvents(200);
     const std::vector<std::string> states = Shown();
-    EXPECT_EQ(states, (std::vector<std::string>{"a.mp4", in, "0:01", "Done", "b.mp4", in, "0:02", "Done"}));
+    EXPECT_EQ(states, (std::vector<std::string>{"a.mp4", in, "0:01", "Done", "a_x.mkv \u2014 Exists", "b.mp4", in,
+                                                "0:02", "Done", "b_x.mkv \u2014 Exists"}));
     EXPECT_EQ(ListCells(), states);
 }
 } // namespace
