@@ -1,9 +1,10 @@
 // The hardware encoders' presets as a user meets them: on this machine,
 // which has no graphics chip, each family is offered greyed with ffmpeg's
 // reason once the probe has answered, and the window answers throughout
-// (how soon, and its longest pause: bench/probe_pauses); with a stand-in whose VAAPI passes, its presets are
-// offered and put their switches into the box. The About box has a
-// "Hardware encoders" section in ffmpeg's words.
+// (how soon, and its longest pause: bench/probe_pauses); with a stand-in
+// whose VAAPI passes, its presets are offered and put their switches into
+// the box. The About box has a "Hardware encoders" section in ffmpeg's
+// words.
 #include "tests/ui/presettest.h"
 
 #include "tests/support/loopwatch.h"
