@@ -11,9 +11,7 @@
 #include <string.h>
 #include <unistd.h>
 
-namespace
-{
-wxString ReaderEnd(int end)
+wxString DescribeReaderEnd(int end)
 {
     if (end > 0)
     {
@@ -22,6 +20,9 @@ wxString ReaderEnd(int end)
     }
     return wxString::Format(_("the reader exited with status %d"), -end);
 }
+
+namespace
+{
 
 // One file's read through `reader`, started again when it is not running.
 // False when `wake` became readable.
@@ -53,7 +54,7 @@ bool ReadOne(ReaderProcess& reader, const wxString& path, std::chrono::milliseco
             return true;
         case ReaderProcess::Outcome::Ended:
             read.unreadable = true;
-            read.problem = ReaderEnd(reader.TakeEnd());
+            read.problem = DescribeReaderEnd(reader.TakeEnd());
             return true;
         case ReaderProcess::Outcome::Woken:
             break;

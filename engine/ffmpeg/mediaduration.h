@@ -33,6 +33,9 @@ struct DurationRead
     bool unreadable = false;
 };
 
+// "the reader was ended by signal 11 (SIGSEGV)", for ReaderProcess::TakeEnd's value.
+wxString DescribeReaderEnd(int end);
+
 // Seconds, as DurationRead holds them; reads through one reader, started
 // for the call and killed after it.
 double ReadMediaDuration(const wxString& path);

@@ -6,6 +6,23 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <sstream>
+
+bool MediaStreams::Has(char kind) const
+{
+    for (const MediaStream& stream : streams)
+        if (stream.kind == kind)
+            return true;
+    return false;
+}
+
+double MediaStreams::VideoRate() const
+{
+    for (const MediaStream& stream : streams)
+        if (stream.kind == 'v')
+            return stream.rate;
+    return 0;
+}
 
 namespace ReaderProtocol
 {
@@ -21,15 +38,25 @@ std::string Request(const std::string& path)
     return std::to_string(path.size()) + ":" + path + ",";
 }
 
-Taken TakeRequest(std::string& buffer, std::string& path)
+std::string StreamsRequest(const std::string& path)
 {
-    const size_t colon = buffer.find(':');
+    return "S" + Request(path);
+}
+
+namespace
+{
+// The netstring that starts at `from` in `buffer`, taken off with what
+// comes before it.
+Taken TakeNetstring(std::string& buffer, size_t from, std::string& path)
+{
+    const size_t colon = buffer.find(':', from);
     if (colon == std::string::npos)
-        return buffer.size() > 6 ? Taken::Malformed : Taken::Incomplete;
+        return buffer.size() - from > 6 ? Taken::Malformed : Taken::Incomplete;
     size_t length = 0;
-    const char* first = buffer.data();
-    const auto parsed = std::from_chars(first, first + colon, length);
-    if (colon == 0 || parsed.ptr != first + colon || parsed.ec != std::errc() || length > kLongestPath)
+    const char* first = buffer.data() + from;
+    const char* last = buffer.data() + colon;
+    const auto parsed = std::from_chars(first, last, length);
+    if (colon == from || parsed.ptr != last || parsed.ec != std::errc() || length > kLongestPath)
         return Taken::Malformed;
     if (buffer.size() < colon + 1 + length + 1)
         return Taken::Incomplete;
@@ -38,6 +65,20 @@ Taken TakeRequest(std::string& buffer, std::string& path)
     path.assign(buffer, colon + 1, length);
     buffer.erase(0, colon + 1 + length + 1);
     return Taken::Request;
+}
+} // namespace
+
+Taken TakeRequest(std::string& buffer, std::string& path)
+{
+    bool streams = false;
+    const Taken taken = TakeRequest(buffer, path, streams);
+    return taken == Taken::Request && streams ? Taken::Malformed : taken;
+}
+
+Taken TakeRequest(std::string& buffer, std::string& path, bool& streams)
+{
+    streams = !buffer.empty() && buffer[0] == 'S';
+    return TakeNetstring(buffer, streams ? 1 : 0, path);
 }
 
 std::string Answer(double seconds, const std::string& why)
@@ -79,6 +120,78 @@ bool ReadAnswer(const std::string& line, double& seconds, std::string& why)
     else
         why = "unreadable answer";
     return false;
+}
+std::string StreamsAnswer(const MediaStreams& media)
+{
+    if (!media.opened)
+        return Answer(-1, media.why);
+    char number[64];
+    const double seconds = media.seconds >= 0 && std::isfinite(media.seconds) ? media.seconds : -1;
+    std::string line = "streams " + std::string(number, std::to_chars(number, number + sizeof number, seconds).ptr);
+    for (const MediaStream& stream : media.streams)
+    {
+        const double rate = stream.rate > 0 && std::isfinite(stream.rate) ? stream.rate : 0;
+        std::string codec = stream.codec.empty() ? "none" : stream.codec;
+        for (char& c : codec)
+            if (c == ' ' || c == ':' || c == '\n' || c == '\r')
+                c = '_';
+        line += ' ';
+        line += stream.kind;
+        line += ":" + codec + ":" + std::string(number, std::to_chars(number, number + sizeof number, rate).ptr);
+    }
+    return line + "\n";
+}
+
+namespace
+{
+bool ReadNumber(const std::string& text, double& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ReadStream(const std::string& word, MediaStream& stream)
+{
+    const size_t second = word.rfind(':');
+    if (word.size() < 5 || word[1] != ':' || second <= 2 || !ReadNumber(word.substr(second + 1), stream.rate))
+        return false;
+    stream.kind = word[0];
+    stream.codec = word.substr(2, second - 2);
+    return true;
+}
+} // namespace
+
+bool ReadStreamsAnswer(const std::string& line, MediaStreams& media)
+{
+    media = MediaStreams();
+    if (line.compare(0, 8, "streams ") != 0)
+    {
+        double ignored = 0;
+        ReadAnswer(line, ignored, media.why);
+        if (media.why.empty())
+            media.why = "unreadable answer";
+        return false;
+    }
+    std::istringstream words(line.substr(8));
+    std::string word;
+    if (!(words >> word) || !ReadNumber(word, media.seconds))
+    {
+        media.why = "unreadable answer";
+        return false;
+    }
+    while (words >> word)
+    {
+        MediaStream stream;
+        if (!ReadStream(word, stream))
+        {
+            media = MediaStreams();
+            media.why = "unreadable answer";
+            return false;
+        }
+        media.streams.push_back(stream);
+    }
+    media.opened = true;
+    return true;
 }
 
 bool WriteAll(int fd, const std::string& bytes, bool socket)

@@ -1,6 +1,7 @@
 #include "engine/files/scriptsink.h"
 
 #include "engine/files/outputfiles.h"
+#include "engine/files/pathtext.h"
 
 #include <wx/translation.h>
 
@@ -76,7 +77,7 @@ int ScriptSink::Close(int /*lastResult*/)
     if (!m_incomplete)
     {
         m_host.ShowStatus(wxEmptyString);
-        m_host.Notify(_("Batch File saved."));
+        m_host.Notify(wxString::Format(_("Batch File saved as %s."), PathText::DisplayLine(m_path)));
     }
     return m_incomplete ? -1 : 0;
 }

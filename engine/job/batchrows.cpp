@@ -25,10 +25,21 @@ wxString RowStatusText(const RowStatus& status)
         case RowState::Running:
             return status.percent < 0 ? _("Running")
                                       : wxString::Format(_("Running %d %%"), status.percent);
+        case RowState::Checking:
+            return _("Checking");
         case RowState::Done:
-            return status.reason.empty() ? _("Done") : wxString::Format(_("Done (software: %s)"), status.reason);
+            if (status.verdict == OutputVerdict::Short)
+                return _("Short: ") + status.reason;
+            if (status.verdict == OutputVerdict::Warned)
+                return _("Check: ") + status.reason;
+            if (status.reason.empty())
+                return status.note.empty() ? _("Done") : _("Done; ") + status.note;
+            {
+                const wxString software = wxString::Format(_("Done (software: %s)"), status.reason);
+                return status.note.empty() ? software : software + "; " + status.note;
+            }
         case RowState::Failed:
-            return _("Failed: ") + status.reason;
+            return _("Failed: ") + (status.brief.empty() ? status.reason : status.brief);
         case RowState::Skipped:
             return _("Skipped");
         case RowState::Cancelled:
@@ -37,6 +48,24 @@ wxString RowStatusText(const RowStatus& status)
             return _("Stopped");
     }
     return wxString();
+}
+
+wxString RowStatusDetail(const RowStatus& status)
+{
+    if (status.state == RowState::Failed)
+        return _("Failed: ") + status.reason;
+    return RowStatusText(status);
+}
+
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input)
+{
+    wxString brief = reason;
+    // A component's tag, as ffmpeg puts it before its message.
+    if (brief.StartsWith("[") && brief.Find(" @ ") != wxNOT_FOUND && brief.Find("] ") != wxNOT_FOUND)
+        brief = brief.Mid(brief.Find("] ") + 2);
+    if (!input.empty() && brief.StartsWith(input + ": "))
+        brief = brief.Mid(input.length() + 2);
+    return brief.empty() ? reason : brief;
 }
 
 void BatchRows::Begin(const wxArrayString& inputs, bool join)
@@ -128,15 +157,52 @@ bool BatchRows::StepProgress(size_t step, double fraction)
     return changed;
 }
 
-void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output)
+void BatchRows::StepChecking(size_t step)
+{
+    RowStatus checking;
+    checking.state = RowState::Checking;
+    for (size_t row : RowsOf(step))
+        Set(row, checking);
+}
+
+namespace
+{
+// "Output: 2.6 s; asked for: 4.1 s", for a row's tooltip.
+wxString DurationsText(const OutputVerdict& verdict)
+{
+    if (verdict.actual < 0)
+        return wxString();
+    wxString text = wxString::Format(_("Output lasts %s"), SecondsText(verdict.actual));
+    if (verdict.expected >= 0)
+        text += wxString::Format(_("; its input %s"), SecondsText(verdict.expected));
+    return text;
+}
+
+wxString TrashNote(const StepCheckResult& check)
+{
+    if (check.trashed)
+        return _("input moved to the Trash");
+    if (!check.keptBecause.empty())
+        return wxString::Format(_("input kept: %s"), check.keptBecause);
+    return wxString();
+}
+} // namespace
+
+void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output,
+                          const StepCheckResult& check)
 {
     m_anyStarted = true;
     RowStatus ended;
+    if (check.checked)
+        ended.detail = DurationsText(check.verdict);
     if (outcome == StepOutcome::Done)
     {
         ended.state = RowState::Done;
         ended.output = output;
-        ended.reason = reason;
+        ended.verdict = check.checked ? check.verdict.kind : OutputVerdict::Good;
+        // A judged output's words, else why its hardware encoder failed.
+        ended.reason = ended.verdict != OutputVerdict::Good ? check.verdict.text : reason;
+        ended.note = TrashNote(check);
     }
     else if (outcome == StepOutcome::Interrupted)
         ended.state = RowState::Stopped;
@@ -146,7 +212,18 @@ void BatchRows::StepEnded(size_t step, StepOutcome outcome, const wxString& reas
         ended.reason = reason;
     }
     for (size_t row : RowsOf(step))
+    {
+        if (ended.state == RowState::Failed && row < m_inputs.size())
+            ended.brief = ReasonWithoutInput(reason, m_inputs[row]);
         Set(row, ended);
+    }
+}
+
+wxString BatchRows::JoinedOutput() const
+{
+    if (!m_join || m_rows.empty() || m_rows[0].state != RowState::Done)
+        return wxString();
+    return m_rows[0].output;
 }
 
 void BatchRows::StepSkipped(size_t step)
@@ -163,12 +240,12 @@ void BatchRows::End(bool stopped)
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         const RowState state = m_rows[i].state;
-        if (state != RowState::Waiting && state != RowState::Running)
+        if (state != RowState::Waiting && state != RowState::Running && state != RowState::Checking)
             continue;
         RowStatus left;
         if (!m_anyStarted)
             left.state = RowState::None;
-        else if (state == RowState::Running)
+        else if (state == RowState::Running || state == RowState::Checking)
             left.state = RowState::Stopped;
         else
             left.state = stopped ? RowState::Cancelled : RowState::Skipped;

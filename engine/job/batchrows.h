@@ -7,6 +7,7 @@
 // states stay after the job until Clear() (the next job, or a change of
 // the list or of the job's settings).
 
+#include "engine/job/outputjudge.h"
 #include "engine/run/runresult.h"
 
 #include <wx/arrstr.h>
@@ -21,7 +22,8 @@ enum class RowState
     None,       // no job since the list or the settings changed
     Waiting,
     Running,
-    Done,
+    Checking,   // ffmpeg exited 0; its output is being checked
+    Done,       // the output is in place (see RowStatus::verdict: it may be short)
     Failed,
     Skipped,    // the job went on without it (an output kept, for one)
     Cancelled,  // the job was stopped before it ran
@@ -34,12 +36,25 @@ struct RowStatus
     int percent = -1;   // while running; -1 unknown
     wxString reason;    // a failure's words, as in the job's summary; for a done row
                         // whose hardware encoder failed, its words
+    wxString brief;     // a failure's words without the input's path, which the row shows already
     wxString output;    // a done row's output path
+    // A done row's check: Good, Short ("Short: 6.0 s of 10.0 s") or Warned
+    // ("Check: ffmpeg reported '...'"), with its words in `reason`.
+    OutputVerdict::Kind verdict = OutputVerdict::Good;
+    wxString note;      // after a done row's words: what became of its input
+    wxString detail;    // for the tooltip: the output's and the input's durations
 };
 
-// "Waiting", "Running 41 %", "Done", "Done (software: <reason>)",
-// "Failed: <reason>"...; "" for None.
+// "Waiting", "Running 41 %", "Checking", "Done", "Done (software: <reason>)",
+// "Short: 6.0 s of 10.0 s", "Check: ...", "Failed: <reason>"...; "" for None.
+// A failure reads its reason first, without the input's path.
 wxString RowStatusText(const RowStatus& status);
+// The same with a failure's whole line, for the row's tooltip.
+wxString RowStatusDetail(const RowStatus& status);
+// ffmpeg's failure line without what the row already shows: the input's
+// path before its words ("/in/b.mp4: Invalid data...") and a component's
+// tag ("[mov,mp4 @ 0x5624d9eb4700] ").
+wxString ReasonWithoutInput(const wxString& reason, const wxString& input);
 
 class BatchRows
 {
@@ -52,9 +67,12 @@ public:
     void StepStarted(size_t step);
     // `fraction` 0..1, negative unknown; true when the row's text changed.
     bool StepProgress(size_t step, double fraction);
+    // ffmpeg has exited 0: the output is being checked.
+    void StepChecking(size_t step);
     // `reason`: a failure's words, or why a done step's hardware encoder
-    // failed; `output`: what a done step wrote.
-    void StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output);
+    // failed; `output`: what a done step wrote; `check`: what its check found.
+    void StepEnded(size_t step, StepOutcome outcome, const wxString& reason, const wxString& output,
+                   const StepCheckResult& check = StepCheckResult());
     // The step is not run: its output exists and the user kept it.
     void StepSkipped(size_t step);
     // The job is over: inputs that never ran are Cancelled when it was
@@ -69,6 +87,8 @@ public:
     const RowStatus& StatusOf(const wxString& path) const;
     // The inputs whose run failed, in the job's order.
     wxArrayString FailedInputs() const;
+    // The file a join made, once it is done; empty otherwise.
+    wxString JoinedOutput() const;
     // Steps that are running now.
     std::vector<size_t> RunningSteps() const;
     // The inputs whose row changed since the last call, then forgets them.

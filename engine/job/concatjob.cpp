@@ -199,3 +199,12 @@ std::unique_ptr<RunOutputCheck> ConcatJob::MakeOutputCheck() const
     // The concat reader goes on after an input it cannot open and exits 0.
     return std::unique_ptr<RunOutputCheck>(new ConcatOpenCheck);
 }
+
+CheckPlan ConcatJob::PlanCheck(const JobStep& step) const
+{
+    // A join lasts as long as its inputs together.
+    CheckPlan plan = Job::PlanCheck(step);
+    plan.inputs = m_settings.inputs;
+    plan.rule.kind = LengthRule::Sum;
+    return plan;
+}

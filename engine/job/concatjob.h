@@ -25,6 +25,8 @@ public:
     InputPlace PlaceOfInput(size_t input) const override { return {0, input}; }
     void ReadAheadDurations(BatchEstimator& estimator, const JobStep& step) const override;
     std::unique_ptr<RunOutputCheck> MakeOutputCheck() const override;
+    CheckPlan PlanCheck(const JobStep& step) const override;
+    bool MayTrashInputs() const override { return false; }
 
 private:
     bool WriteList(const wxString& list);

@@ -85,6 +85,15 @@ void Job::SetSettling(const wxFileName& output, bool settling)
         m_settling.erase(m_settling.find(path));
 }
 
+CheckPlan Job::PlanCheck(const JobStep& step) const
+{
+    CheckPlan plan;
+    if (step.index < m_settings.inputs.size())
+        plan.inputs.push_back(m_settings.inputs[step.index]);
+    plan.asked = AskedBySwitches(m_switches, step.output.GetFullPath());
+    return plan;
+}
+
 void Job::Reserve(const wxFileName& output)
 {
     if (m_planAhead)

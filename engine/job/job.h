@@ -8,6 +8,7 @@
 #include "engine/ffmpeg/ffmpegcommand.h"
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/files/fileidentity.h"
+#include "engine/job/outputjudge.h"
 #include "engine/run/outputcheck.h"
 #include "engine/run/runresult.h"
 
@@ -52,6 +53,15 @@ struct JobSettings
     // and run before the next is looked at. More: every question is asked
     // first, in list order, then the runs overlap.
     int maxParallel = 1;
+    // After each run that exits 0 its output is read back before it takes
+    // its name; off only where that cost itself is measured.
+    bool checkOutputs = true;
+    // After each run: decode the output to its end and count the errors,
+    // beyond reading its streams and duration.
+    bool checkFully = false;
+    // After a run whose output passed its check plainly: move the input
+    // to the Trash (per-file jobs and cuts only).
+    bool trashInputs = false;
 };
 
 // Run: each step's command is run and its outcome counted. Script: each
@@ -221,6 +231,11 @@ public:
     virtual void ReadAheadDurations(BatchEstimator& /*estimator*/, const JobStep& /*step*/) const {}
     // a check of a run's output that ffmpeg's own exit status misses (null: none).
     virtual std::unique_ptr<RunOutputCheck> MakeOutputCheck() const { return nullptr; }
+    // what a step's finished output is judged against: its input, the
+    // whole of it, and what the switches ask;
+    virtual CheckPlan PlanCheck(const JobStep& step) const;
+    // whether an input may go to the Trash once its output passed.
+    virtual bool MayTrashInputs() const { return true; }
 
 protected:
     enum class Existing

@@ -42,7 +42,8 @@ wxString OutcomeStatusText(JobOutcome outcome)
     return wxString();
 }
 
-wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed, int skipped)
+wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed, int skipped,
+                                 const CheckTally& checks)
 {
     wxString text;
     if (outcome == JobOutcome::CompletedWithFailures)
@@ -53,6 +54,9 @@ wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, 
         text += "\n" + wxString::Format(_("Successfully processed %s."), Files(processed));
     if (skipped > 0)
         text += "\n" + SkippedText(skipped);
+    const wxString checked = CheckText(checks).Strip(wxString::trailing);
+    if (!checked.empty())
+        text += "\n" + checked;
     return text;
 }
 

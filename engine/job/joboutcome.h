@@ -5,6 +5,7 @@
 // notification and in the summary; and a limit on per-file notifications so
 // that a job of hundreds of files does not flood the desktop.
 
+#include "engine/job/jobsummary.h"
 #include "engine/run/runresult.h"
 
 #include <wx/arrstr.h>
@@ -35,9 +36,10 @@ wxString OutcomeStatusText(JobOutcome outcome);
 // Stopped: "Execution terminated."; Failed: "Execution failed.". When the
 // per-file notifications were cut short (`perFileSuppressed`), a second
 // line says how many completed: "Successfully processed 480 files.". Files
-// whose outputs the user kept add "Skipped 2 files (their outputs exist).".
+// whose outputs the user kept add "Skipped 2 files (their outputs exist).";
+// the checks add CheckText's lines ("2 outputs are shorter than their input.").
 wxString OutcomeNotificationText(JobOutcome outcome, int processed, int failed, bool perFileSuppressed,
-                                 int skipped = 0);
+                                 int skipped = 0, const CheckTally& checks = CheckTally());
 
 // Lets the first few per-file notifications through and stops them for the
 // rest of the job once more than `maxPerMinute` would be shown within a

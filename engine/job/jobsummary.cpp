@@ -1,5 +1,7 @@
 #include "engine/job/jobsummary.h"
 
+#include "engine/files/pathtext.h"
+
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -16,12 +18,15 @@ wxString SkippedText(int skipped)
                             skipped);
 }
 
-wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped)
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped,
+                   const wxString& joinedOutput)
 {
     wxString summary = heading + "\n\n";
     summary += wxString::Format(wxPLURAL("Successfully processed %i file.", "Successfully processed %i files.", processed),
                                 processed) +
                "\n";
+    if (!joinedOutput.empty())
+        summary += wxString::Format(_("Joined into %s."), PathText::DisplayLine(joinedOutput)) + "\n";
     if (skipped > 0)
         summary += SkippedText(skipped) + "\n";
     if (failed > 0)
@@ -58,4 +63,31 @@ wxString SoftwareFallbackText(int fellBack)
                                      "%d files were made in software: their hardware encoder failed.", fellBack),
                             fellBack) +
            "\n";
+}
+
+wxString CheckText(const CheckTally& tally)
+{
+    wxString text;
+    if (tally.shorter > 0)
+        text += wxString::Format(wxPLURAL("%i output is shorter than its input.",
+                                          "%i outputs are shorter than their input.", tally.shorter),
+                                 tally.shorter) +
+                "\n";
+    if (tally.warned > 0)
+        text += wxString::Format(wxPLURAL("%i output has a warning (see its row).",
+                                          "%i outputs have warnings (see their rows).", tally.warned),
+                                 tally.warned) +
+                "\n";
+    if (tally.trashed > 0)
+        text += wxString::Format(wxPLURAL("Moved %i input to the Trash.", "Moved %i inputs to the Trash.",
+                                          tally.trashed),
+                                 tally.trashed) +
+                "\n";
+    if (tally.trashKept > 0)
+        text += wxString::Format(wxPLURAL("%i input could not be moved to the Trash (see its row).",
+                                          "%i inputs could not be moved to the Trash (see their rows).",
+                                          tally.trashKept),
+                                 tally.trashKept) +
+                "\n";
+    return text;
 }

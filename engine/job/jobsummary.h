@@ -11,7 +11,10 @@ wxString JobHeading(int result);
 
 // The message shown after a job: the heading, then the processed count, then
 // the skipped (outputs kept), failed and cancelled counts when they are not zero.
-wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0);
+// `joinedOutput`: the file a join made, named after the count; empty for
+// other jobs and for a join that made none.
+wxString JobSummary(const wxString& heading, int processed, int failed, int cancelled, int skipped = 0,
+                    const wxString& joinedOutput = wxString());
 
 // "2 files were made in software: their hardware encoder failed." and a
 // line break, for the summary after its counts; empty for none.
@@ -34,5 +37,19 @@ struct StrandedFile
 // `shownInline` of them and "... and N more." after. Empty when there is
 // nothing to tell.
 wxString CleanupText(int leftoversRemoved, const std::vector<StrandedFile>& stranded, size_t shownInline = 5);
+
+// What the checks of a job's outputs found, and what the Trash option did.
+struct CheckTally
+{
+    int shorter = 0;     // outputs kept that are shorter than asked
+    int warned = 0;      // outputs kept with a warning (damage words, decoding errors)
+    int trashed = 0;     // inputs moved to the Trash
+    int trashKept = 0;   // inputs that were to go and stayed (no Trash there)
+};
+
+// "2 outputs are shorter than their input.", "1 output has a warning
+// (see its row).", "Moved 3 inputs to the Trash.", "1 input could not be
+// moved to the Trash (see its row)."; one line each, those not zero.
+wxString CheckText(const CheckTally& tally);
 
 #endif

@@ -175,6 +175,22 @@ std::vector<StepShape> PerFileJob::StepShapes() const
     return std::vector<StepShape>(m_settings.inputs.size(), each);
 }
 
+CheckPlan PerFileJob::PlanCheck(const JobStep& step) const
+{
+    CheckPlan plan = Job::PlanCheck(step);
+    long long start = 0, end = 0;
+    if (m_settings.kind == JobKind::Cut)
+    {
+        // A segment lasts from its start for its length, or to the input's end.
+        plan.rule.kind = LengthRule::Segment;
+        if (ParseSegmentTime(m_settings.startTime, start))
+            plan.rule.start = start / 1e6;
+        if (ParseSegmentTime(m_settings.endTime, end) && end > start)
+            plan.rule.length = (end - start) / 1e6;
+    }
+    return plan;
+}
+
 size_t PerFileJob::MaxAtOnce() const
 {
     return static_cast<size_t>(std::max(1, m_settings.maxParallel));

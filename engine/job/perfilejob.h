@@ -20,6 +20,7 @@ public:
     size_t MaxAtOnce() const override;
     wxString StepName(const JobStep& step) const override;
     InputPlace PlaceOfInput(size_t input) const override { return {input, 0}; }
+    CheckPlan PlanCheck(const JobStep& step) const override;
 
 private:
     // A name error for input `index`, after it has been reported: with

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-JobSettings SampleSettings(const JobSettings& settings, const wxString& folder)
+JobSettings SampleSettings(const JobSettings& settings, const wxString& folder, size_t input)
 {
     JobSettings sample = settings;
+    if (settings.kind != JobKind::Join && input < settings.inputs.size())
+        sample.inputs = wxArrayString(1, &settings.inputs[input]);
     sample.outputFolder = folder;
     sample.keepFileTime = false;
     sample.notifyEach = false;

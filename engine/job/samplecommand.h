@@ -10,8 +10,10 @@
 // The length of a trial's sample, in seconds.
 constexpr double kSampleSeconds = 5.0;
 
-// The settings for a trial: the same job with its output in `folder`.
-JobSettings SampleSettings(const JobSettings& settings, const wxString& folder);
+// The settings for a trial: the same job with its output in `folder`. A
+// per-file job's trial takes input `input` alone (the row the user chose);
+// a join's takes them all, from the joined start.
+JobSettings SampleSettings(const JobSettings& settings, const wxString& folder, size_t input = 0);
 
 // Limits `command` to at most `seconds` of output, counted from where its
 // output starts (a segment's start, the start of a join): an output

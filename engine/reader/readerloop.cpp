@@ -1,6 +1,7 @@
 #include "engine/reader/readerloop.h"
 
 #include "engine/ffmpeg/readerprotocol.h"
+#include "engine/reader/streamsread.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -26,20 +27,31 @@ bool PrepareReaderProcess(long parent, unsigned long long memoryLimit)
     return true;
 }
 
-int ServeRequests(const std::function<HeaderDuration(const std::string& path)>& read)
+namespace
+{
+std::string AnswerFor(const std::string& path, bool streams, const DurationRead& read, const StreamsRead& streamsRead)
+{
+    if (streams)
+        return ReaderProtocol::StreamsAnswer(streamsRead ? streamsRead(path) : ReadMediaStreams(path));
+    const HeaderDuration duration = read(path);
+    return ReaderProtocol::Answer(duration.seconds, duration.why);
+}
+} // namespace
+
+int ServeRequests(const DurationRead& read, const StreamsRead& streamsRead)
 {
     std::string buffer;
     char chunk[4096];
     for (;;)
     {
         std::string path;
-        const ReaderProtocol::Taken taken = ReaderProtocol::TakeRequest(buffer, path);
+        bool streams = false;
+        const ReaderProtocol::Taken taken = ReaderProtocol::TakeRequest(buffer, path, streams);
         if (taken == ReaderProtocol::Taken::Malformed)
             return 2;
         if (taken == ReaderProtocol::Taken::Request)
         {
-            const HeaderDuration duration = read(path);
-            if (!ReaderProtocol::WriteAll(STDOUT_FILENO, ReaderProtocol::Answer(duration.seconds, duration.why), false))
+            if (!ReaderProtocol::WriteAll(STDOUT_FILENO, AnswerFor(path, streams, read, streamsRead), false))
                 return 1;
             continue;
         }

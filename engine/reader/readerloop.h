@@ -5,6 +5,7 @@
 // standard input, one at a time, on its standard output, and ends when its
 // input closes or the process that started it ends.
 
+#include "engine/ffmpeg/readerprotocol.h"
 #include "engine/reader/headerduration.h"
 
 #include <functional>
@@ -15,7 +16,11 @@
 // has gone already.
 bool PrepareReaderProcess(long parent, unsigned long long memoryLimit);
 
-// Serves until standard input closes; returns the exit status.
-int ServeRequests(const std::function<HeaderDuration(const std::string& path)>& read);
+using DurationRead = std::function<HeaderDuration(const std::string& path)>;
+using StreamsRead = std::function<MediaStreams(const std::string& path)>;
+
+// Serves until standard input closes; returns the exit status. Without
+// `streams`, streams requests are read by ReadMediaStreams.
+int ServeRequests(const DurationRead& read, const StreamsRead& streams = StreamsRead());
 
 #endif

@@ -1,6 +1,7 @@
 #include "engine/run/runexecutor.h"
 
 #include "engine/ffmpeg/hardwareencoders.h"
+#include "engine/files/trash.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -33,6 +34,12 @@ bool BlockedByNonFile(const wxString& outputPath)
     struct stat info;
     return stat(outputPath.fn_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
+
+bool HoldsData(const wxString& path)
+{
+    struct stat info;
+    return stat(path.fn_str(), &info) == 0 && info.st_size > 0;
+}
 }
 
 // One step's run: what it tells about itself reaches the executor.
@@ -51,12 +58,18 @@ struct RunExecutor::Run : RunObserver
     double started = 0;
     // Why its hardware encoder failed, once it runs again in software.
     wxString softwareBecause;
+    std::unique_ptr<StepCheck> verify;
+    CheckPlan plan;
+    StepCheckResult checked;  // kept for the step's end
+    bool placeHeld = false;   // LetNextStart has been done
 
     void OnRunOutput(const char* data, size_t size) override
     {
         watch->OnOutput(data, size);
         if (check)
             check->Feed(data, size);
+        if (verify)
+            verify->Feed(data, size);
         executor->TellOutput(step.index, data, size);
     }
     void OnRunProgress(const char* data, size_t size) override { watch->OnProgress(data, size); }
@@ -116,6 +129,16 @@ void RunExecutor::Launch(Run& run)
     m_job.ReadAheadDurations(m_estimator, step);
     run.watch.reset(new RunWatch(&m_estimator, step.index));
     run.check = m_job.MakeOutputCheck();
+    // Only a file of its own can be read back: not an image sequence or a
+    // playlist ffmpeg names itself.
+    if (run.temp->IsPending() && m_job.Settings().checkOutputs)
+    {
+        if (!m_reader)
+            m_reader.reset(new StreamsReader);
+        run.plan = m_job.PlanCheck(step);
+        run.verify.reset(new StepCheck(*m_reader, run.plan, m_job.Settings().checkFully));
+        run.verify->Begin();
+    }
     const wxArrayString arguments =
         WithProgressSwitches(launched.Arguments(), kProgressFd, m_job.Settings().hideConsole);
     const bool started = run.runner.Start(arguments, step.workingFolder, &run, kProgressFd);
@@ -226,6 +249,11 @@ void RunExecutor::Finish(Run& run, const RunResult& result)
     m_host.ShowStatus(wxEmptyString);
     wxString reason;
     StepOutcome outcome = Judge(run, result, reason);
+    if (outcome == StepOutcome::Done && run.temp->IsPending() && run.verify)
+    {
+        BeginCheck(run, result);
+        return;
+    }
     if (outcome == StepOutcome::Done && run.temp->IsPending())
     {
         Commit(run, result);
@@ -265,9 +293,81 @@ void RunExecutor::Commit(Run& run, const RunResult& result)
     {
         commit();  // no thread to be had: the commit waits here instead
     }
+    LetNextStart(run);
+}
+
+void RunExecutor::LetNextStart(Run& run)
+{
+    if (run.placeHeld)
+        return;
+    run.placeHeld = true;
     // Listeners hear of the next run only after this one's end.
-    m_order.HoldPlace(step);
+    m_order.HoldPlace(run.step.index);
     run.driver->RunOver(run.step);
+}
+
+void RunExecutor::BeginCheck(Run& run, const RunResult& result)
+{
+    run.result = result;
+    const size_t step = run.step.index;
+    std::weak_ptr<bool> alive = m_alive;
+    run.verify->Judge(run.temp->Path(), [this, alive, step](const OutputVerdict& verdict) {
+        if (alive.lock())
+            Checked(step, verdict);
+    });
+    m_order.Tell([this, step] {
+        for (RunListener* listener : m_listeners)
+            listener->RunChecking(step);
+    });
+    // The next step runs while this one's output is read.
+    LetNextStart(run);
+}
+
+void RunExecutor::Checked(size_t step, const OutputVerdict& verdict)
+{
+    const auto found = m_runs.find(step);
+    if (found == m_runs.end())
+        return;
+    Run& run = *found->second;
+    run.checked.checked = true;
+    run.checked.verdict = verdict;
+    // A short or warned output keeps its name: the user decides. One that
+    // is not what was asked for is a failed file, unless its temporary file
+    // went or stayed empty: the commit then says so in its own words.
+    if (verdict.kind != OutputVerdict::Failed || !HoldsData(run.temp->Path()))
+    {
+        Commit(run, run.result);
+        return;
+    }
+    wxString reason = verdict.text;
+    const StepOutcome outcome = Settle(run, run.result, StepOutcome::Failed, reason);
+    End(run, outcome, reason, run.result, run.step.output.GetFullPath(), run.checked);
+}
+
+void RunExecutor::TrashInputs(const Run& run, StepCheckResult& check)
+{
+    for (const wxString& input : run.plan.inputs)
+    {
+        wxString why;
+        if (IsInTrash(input))
+            check.keptBecause = _("it is in the Trash already");
+        else if (!MoveToTrash(input, why))
+            check.keptBecause = why;
+        else
+            check.trashed = true;
+    }
+}
+
+void RunExecutor::Count(const StepCheckResult& check)
+{
+    if (check.verdict.kind == OutputVerdict::Short)
+        ++m_checks.shorter;
+    else if (check.verdict.kind == OutputVerdict::Warned)
+        ++m_checks.warned;
+    if (check.trashed)
+        ++m_checks.trashed;
+    else if (!check.keptBecause.empty())
+        ++m_checks.trashKept;
 }
 
 void RunExecutor::Committed(size_t step, const TemporaryOutput::DiskCommit& done)
@@ -279,11 +379,17 @@ void RunExecutor::Committed(size_t step, const TemporaryOutput::DiskCommit& done
     wxString reason;
     const StepOutcome outcome = run.temp->FinishCommit(done, reason) ? StepOutcome::Done : StepOutcome::Failed;
     NoteStranded(*run.temp);
-    End(run, outcome, reason, run.result, run.step.output.GetFullPath());
+    StepCheckResult& check = run.checked;
+    if (outcome == StepOutcome::Done && check.checked && check.verdict.kind == OutputVerdict::Good &&
+        m_job.Settings().trashInputs && m_job.MayTrashInputs())
+        TrashInputs(run, check);
+    if (outcome == StepOutcome::Done)
+        Count(check);
+    End(run, outcome, reason, run.result, run.step.output.GetFullPath(), check);
 }
 
 void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
-                      const wxString& output)
+                      const wxString& output, const StepCheckResult& check)
 {
     if (outcome == StepOutcome::Failed)
         m_failures.Add({run.name, reason, result});
@@ -291,7 +397,7 @@ void RunExecutor::End(Run& run, StepOutcome outcome, const wxString& reason, con
     const bool fellBack = outcome == StepOutcome::Done && !run.softwareBecause.empty();
     if (fellBack)
         ++m_fellBack;
-    Tell({run.step.index, outcome, run.name, fellBack ? run.softwareBecause : reason, output});
+    Tell({run.step.index, outcome, run.name, fellBack ? run.softwareBecause : reason, output, check});
     JobDriver* driver = run.driver;
     const JobStep step = run.step;
     Bury(step.index);
@@ -355,6 +461,8 @@ void RunExecutor::Stop(bool force)
     for (auto& entry : m_runs)
     {
         Run& run = *entry.second;
+        if (run.verify)
+            run.verify->Stop();
         const bool discarded = run.temp->IsPending();
         run.runner.m_interruptGraceMs = StopGraceMs(now - run.started, discarded);
         // Nothing to wait for once SIGINT's grace is over: its output goes.

@@ -20,7 +20,11 @@
 //                             commit on a thread of its own (fsync, rename,
 //                             the folder's fsync shared with commits close by),
 //                             then, back in the event loop, the rest as above:
-//                             a step is told done only once its output is on disk
+//                             a step is told done only once its output is on disk.
+//                             Before the commit the output is checked
+//                             (StepCheck, read by the media reader) while
+//                             the next step runs; a failed check discards
+//                             it, a passed one may move the input to the Trash
 
 #include "engine/ffmpeg/ffmpegprogress.h"
 #include "engine/job/job.h"
@@ -31,6 +35,7 @@
 #include "engine/run/processrunner.h"
 #include "engine/run/runlistener.h"
 #include "engine/run/runwatch.h"
+#include "engine/run/stepcheck.h"
 #include "engine/run/tellingorder.h"
 #include "engine/run/temporaryoutput.h"
 
@@ -71,6 +76,8 @@ public:
     const std::vector<StrandedFile>& Stranded() const { return m_stranded; }
     // Files done with the software encoder after their hardware one failed.
     int FellBack() const { return m_fellBack; }
+    // What the checks of the outputs found.
+    const CheckTally& Checks() const { return m_checks; }
 
     // The descriptor the launched ffmpeg writes its progress to.
     static constexpr int kProgressFd = 3;
@@ -106,7 +113,15 @@ private:
     // The step is over: its failure (if any) reported, the listeners told,
     // the driver answered.
     void End(Run& run, StepOutcome outcome, const wxString& reason, const RunResult& result,
-             const wxString& output);
+             const wxString& output, const StepCheckResult& check = StepCheckResult());
+    // ffmpeg exited 0: the output is read (and decoded) before its commit.
+    void BeginCheck(Run& run, const RunResult& result);
+    void Checked(size_t step, const OutputVerdict& verdict);
+    // The step's place is held for the listeners and the next may start.
+    void LetNextStart(Run& run);
+    // The Trash option, after an output that passed plainly.
+    void TrashInputs(const Run& run, StepCheckResult& check);
+    void Count(const StepCheckResult& check);
     // The step's outcome and reason once its run has ended, with the
     // temporary output committed or discarded.
     StepOutcome Settle(Run& run, const RunResult& result, StepOutcome outcome, wxString& reason);
@@ -135,6 +150,9 @@ private:
     std::map<wxString, LeftoverSweep> m_sweeps;  // by folder
     std::vector<StrandedFile> m_stranded;
     int m_fellBack = 0;
+    // Reads the checked outputs and their inputs; started with the first.
+    std::unique_ptr<StreamsReader> m_reader;
+    CheckTally m_checks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

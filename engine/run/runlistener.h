@@ -6,6 +6,7 @@
 // or the step was not run because the user kept its output. All calls come
 // from the event loop, in the order they happened.
 
+#include "engine/job/outputjudge.h"
 #include "engine/run/runresult.h"
 
 #include <wx/string.h>
@@ -30,6 +31,7 @@ struct RunFinish
                       // and when done unless its hardware encoder failed and the software one
                       // stood in: then why the hardware one failed
     wxString output;  // the output it wrote (or was to write)
+    StepCheckResult check;  // what the check of its output found
 };
 
 class RunListener
@@ -40,6 +42,8 @@ public:
     virtual void RunBegan(const RunBegin& /*begin*/) {}
     // Standard output and error together, raw bytes, as they come.
     virtual void RunOutput(size_t /*step*/, const char* /*data*/, size_t /*size*/) {}
+    // ffmpeg has exited 0 and the step's output is being checked.
+    virtual void RunChecking(size_t /*step*/) {}
     // Once per step that was taken, also for one refused before its run.
     virtual void RunEnded(const RunFinish& /*finish*/) {}
     // The step is not run: its output exists and the user kept it.

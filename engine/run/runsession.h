@@ -64,6 +64,8 @@ public:
     int FellBack() const { return m_executor.FellBack(); }
     // The job's own temporary outputs that could not be removed, each with why.
     const std::vector<StrandedFile>& Stranded() const { return m_executor.Stranded(); }
+    // What the checks of the outputs found, and the Trash option did.
+    const CheckTally& Checks() const { return m_executor.Checks(); }
     const BatchEstimator& Estimator() const { return m_estimator; }
     const JobSettings& Settings() const { return m_job->Settings(); }
 

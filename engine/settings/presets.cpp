@@ -24,29 +24,30 @@ struct BuiltIn
 {
     const char* name;  // marked for translation, translated when shown
     const char* switches;
+    const char* output;  // suffix and extension: the container that holds these streams
 };
 
 const BuiltIn kBuiltIns[] = {
-    {wxTRANSLATE("Copy streams unchanged"), "-vcodec copy -acodec copy"},
-    {wxTRANSLATE("H.264 video, no sound"), "-sn -an -crf 20 -vcodec libx264"},
-    {wxTRANSLATE("H.264 video, AAC sound"), "-sn -crf 20 -vcodec libx264 -acodec aac"},
+    {wxTRANSLATE("Copy streams unchanged"), "-vcodec copy -acodec copy", "_copy.mkv"},
+    {wxTRANSLATE("H.264 video, no sound"), "-sn -an -crf 20 -vcodec libx264", "_h264.mp4"},
+    {wxTRANSLATE("H.264 video, AAC sound"), "-sn -crf 20 -vcodec libx264 -acodec aac", "_h264.mp4"},
     {wxTRANSLATE("H.264 for any player (yuv420p), AAC sound"),
-     "-sn -crf 20 -vcodec libx264 -vf format=yuv420p -acodec aac"},
+     "-sn -crf 20 -vcodec libx264 -vf format=yuv420p -acodec aac", "_h264.mp4"},
     {wxTRANSLATE("H.264 video, surround sound mixed to stereo"),
-     "-sn -crf 20 -vcodec libx264 -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+     "-sn -crf 20 -vcodec libx264 -b:a 256k -ac 2 -clev 1.414 -slev .5", "_stereo.mp4"},
     {wxTRANSLATE("Video unchanged, surround sound mixed to stereo"),
-     "-sn -vcodec copy -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+     "-sn -vcodec copy -b:a 256k -ac 2 -clev 1.414 -slev .5", "_stereo.mkv"},
     {wxTRANSLATE("H.264 at 720 pixels wide, sound copied"),
-     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -c:a copy"},
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -c:a copy", "_720w.mkv"},
     {wxTRANSLATE("H.264 at 720 pixels high, AAC sound"),
-     "-sn -crf 20 -vcodec libx264 -filter:v scale=trunc(oh*a/2)*2:720 -c:a aac"},
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=trunc(oh*a/2)*2:720 -c:a aac", "_720p.mp4"},
     {wxTRANSLATE("H.264 at 720 pixels wide, surround mixed to stereo"),
-     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -b:a 256k -ac 2 -clev 1.414 -slev .5"},
+     "-sn -crf 20 -vcodec libx264 -filter:v scale=720:trunc(ow/a/2)*2 -b:a 256k -ac 2 -clev 1.414 -slev .5", "_720w.mp4"},
     {wxTRANSLATE("H.264 and AAC, for files that fail with too many packets"),
-     "-sn -vcodec libx264 -acodec aac -max_muxing_queue_size 9999"},
+     "-sn -vcodec libx264 -acodec aac -max_muxing_queue_size 9999", "_h264.mp4"},
     {wxTRANSLATE("Turn the picture 90\u00B0 (a tag only, streams copied)"),
-     "-metadata:s:v rotate=\"-90\" -codec copy"},
-    {wxTRANSLATE("MP3 audio only"), "-sn -vn -acodec libmp3lame"},
+     "-metadata:s:v rotate=\"-90\" -codec copy", "_turned.mp4"},
+    {wxTRANSLATE("MP3 audio only"), "-sn -vn -acodec libmp3lame", ".mp3"},
 };
 
 // Longer switches are cut in the drop-down, which would otherwise grow as
@@ -68,7 +69,7 @@ std::vector<NamedPreset> NamedBuiltInPresets(bool translated)
     for (const BuiltIn& preset : kBuiltIns)
     {
         const wxString name = wxString::FromUTF8(preset.name);
-        list.push_back({translated ? wxGetTranslation(name) : name, preset.switches});
+        list.push_back({translated ? wxGetTranslation(name) : name, preset.switches, preset.output});
     }
     return list;
 }

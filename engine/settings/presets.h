@@ -8,12 +8,15 @@
 #include <vector>
 
 // A preset as the switches box offers it: a name in plain words (empty for
-// a line of a presets file, which is its own name) and the switches it puts
-// into the box.
+// a line of a presets file, which is its own name), the switches it puts
+// into the box and the output's suffix with the container's extension
+// ("_h264.mp4", ".mp3") it offers the output field (empty for a line of a
+// presets file, which names none).
 struct NamedPreset
 {
     wxString name;
     wxString switches;
+    wxString output = wxString();
 };
 
 // The switch presets offered in the switches box: the built-in ones, then

@@ -2,6 +2,7 @@
 
 #include "engine/files/lockfile.h"
 #include "engine/files/scriptfile.h"
+#include "engine/settings/presetoutput.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -75,6 +76,8 @@ wxString Unescape(const wxString& line, size_t begin, size_t& end)
 wxString EncodePresetLine(const NamedPreset& preset)
 {
     wxString line = Escape(preset.name) + "\t" + Escape(preset.switches);
+    if (!preset.output.empty())
+        line += "\t" + Escape(preset.output);
     // Blanks at a line's ends are trimmed when it is read: those are escaped.
     if (line.StartsWith(" "))
         line.replace(0, 1, "\\s");
@@ -83,29 +86,44 @@ wxString EncodePresetLine(const NamedPreset& preset)
     return line;
 }
 
+namespace
+{
+// An output's suffix has no blank and an extension with a letter in it
+// (".mp4", not the ".5" of "volume=1.5").
+bool LooksLikeOutput(const wxString& field)
+{
+    const wxString extension = PresetOutput::ExtensionOf(field, false);
+    if (field.Contains(" ") || extension.empty())
+        return false;
+    for (wxUniChar c : extension)
+        if (wxIsalpha(c))
+            return true;
+    return false;
+}
+} // namespace
+
 NamedPreset DecodePresetLine(const wxString& line)
 {
     NamedPreset preset;
-    size_t tab;
-    const wxString first = Unescape(line, 0, tab);
-    if (tab == wxString::npos)
+    std::vector<wxString> fields;
+    for (size_t from = 0, tab = 0; tab != wxString::npos; from = tab + 1)
+        fields.push_back(Unescape(line, from, tab));
+    if (fields.size() == 1)
     {
-        preset.switches = first;
+        preset.switches = fields[0];
         return preset;
     }
-    preset.name = first;
-    // Everything after the first tab, further tabs included, is switches.
-    wxString rest;
-    size_t from = tab + 1, next;
-    while (true)
+    preset.name = fields[0];
+    // A third field is the output's suffix when it names an extension;
+    // anything else after the first tab, further tabs included, is switches
+    // (a line written by hand).
+    if (fields.size() > 2 && LooksLikeOutput(fields.back()))
     {
-        rest += Unescape(line, from, next);
-        if (next == wxString::npos)
-            break;
-        rest += '\t';
-        from = next + 1;
+        preset.output = fields.back();
+        fields.pop_back();
     }
-    preset.switches = rest;
+    for (size_t i = 1; i < fields.size(); ++i)
+        preset.switches += (i > 1 ? "\t" : "") + fields[i];
     return preset;
 }
 

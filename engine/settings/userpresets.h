@@ -10,7 +10,8 @@
 #include <vector>
 
 // The presets a user saved, kept in one text file of their own: one preset
-// a line, its name, a tab, its switches, with a backslash escaping a
+// a line, its name, a tab, its switches (and, when it offers one, a tab and
+// the output's suffix with its extension), with a backslash escaping a
 // backslash, tab, line feed or carriage return inside either. Reading
 // follows the presets files' rules (any encoding mark, any line ends, a
 // line that is not UTF-8 read as Latin-1; "\\s" stands for a blank at

@@ -7,6 +7,20 @@ bool LogindPermits(const wxString& answer)
     return answer == "yes" || answer == "challenge";
 }
 
+wxString WhenDoneTip(bool logindAnswered, bool canSuspend, bool canPowerOff)
+{
+    const wxString what = _("What Quorvid does after a job has run to its end.");
+    if (!logindAnswered)
+        return what + "\n" + _("Suspend and Power off are missing: logind, which does them, does not answer here.");
+    if (!canSuspend && !canPowerOff)
+        return what + "\n" + _("Suspend and Power off are missing: logind does not allow them in this session.");
+    if (!canSuspend)
+        return what + "\n" + _("Suspend is missing: logind does not allow it in this session.");
+    if (!canPowerOff)
+        return what + "\n" + _("Power off is missing: logind does not allow it in this session.");
+    return what;
+}
+
 std::vector<WhenDoneAction> OfferedActions(bool canSuspend, bool canPowerOff)
 {
     std::vector<WhenDoneAction> actions{WhenDoneAction::Nothing, WhenDoneAction::Quit};

@@ -27,6 +27,9 @@ bool LogindPermits(const wxString& answer);
 // The actions to offer: doing nothing and quitting always, suspending and
 // powering off only where logind permits them.
 std::vector<WhenDoneAction> OfferedActions(bool canSuspend, bool canPowerOff);
+// The choice's tooltip: what it does, and why Suspend or Power off is not
+// offered (`logindAnswered`: logind is there and answered).
+wxString WhenDoneTip(bool logindAnswered, bool canSuspend, bool canPowerOff);
 
 // Whether the chosen action follows a job with this outcome. Only a job
 // that ran files to its end, with or without failures, leads to it: not a

@@ -49,7 +49,7 @@ def check_list(app, work, names):
         return rows if rows == expected else None
     wait_for(listed, 15, "the list to show %s" % expected)
     labels = [name_of(n) for n in walk(frame)]
-    group = "Input Files: (%d selected)" % len(names)
+    group = "Input Files: %d file%s" % (len(names), "" if len(names) == 1 else "s")
     if group not in labels:
         fail("the input group is not labelled '%s'" % group)
 

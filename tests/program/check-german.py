@@ -21,7 +21,7 @@ from atspiprogram import Atspi, application, applications, fail, name_of, pause,
 
 # Names a screen reader hears, by role.
 EXPECTED = [
-    ("panel", "Eingabedateien: (1 ausgewählt)"),
+    ("panel", "Eingabedateien: 1 Datei"),
     ("panel", "Ausgabeordner:"),
     ("panel", "Verarbeitungsart:"),
     ("panel", "Vorgaben:"),

@@ -126,6 +126,47 @@ void MakeClipClaimingAges(const std::string& path, double seconds)
     WriteFile(path, clip);
 }
 
+namespace
+{
+void Convert(const std::string& from, const std::string& to)
+{
+    const ProgramResult r = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", from, "-c", "copy", to});
+    ASSERT_EQ(r.exitCode, 0) << "could not make " << to << ": " << r.output;
+}
+
+void KeepFirstPart(const std::string& path, double share)
+{
+    const std::string bytes = ReadFile(path);
+    WriteFile(path, bytes.substr(0, static_cast<size_t>(bytes.size() * share) + 50));
+}
+} // namespace
+
+void MakeDamagedClip(const std::string& path, Damage damage)
+{
+    const std::string clip = path + ".whole.mkv";
+    const ProgramResult r = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y",
+        "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=4",
+        "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac", "-shortest", clip});
+    ASSERT_EQ(r.exitCode, 0) << "could not make clip " << clip << ": " << r.output;
+    if (damage == Damage::None || damage == Damage::TruncatedMkv || damage == Damage::Overwritten)
+        ASSERT_EQ(rename(clip.c_str(), path.c_str()), 0) << path;
+    else
+    {
+        Convert(clip, path);
+        unlink(clip.c_str());
+    }
+    if (damage == Damage::TruncatedMkv || damage == Damage::TruncatedTs || damage == Damage::MoovlessMp4)
+        KeepFirstPart(path, 0.6);
+    if (damage == Damage::Overwritten)
+    {
+        std::string bytes = ReadFile(path);
+        for (size_t i = 0; i < 100; ++i)
+            bytes[bytes.size() / 2 + i] = static_cast<char>((i * 37 + 11) & 0xff);
+        WriteFile(path, bytes);
+    }
+}
+
 double ProbeDuration(const std::string& path)
 {
     const ProgramResult r = RunProgram({"ffprobe", "-v", "error", "-show_entries",

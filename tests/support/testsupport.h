@@ -50,6 +50,20 @@ void MakeClipClaimingAges(const std::string& path, double seconds = 1.0);
 // The duration ffprobe reports for a media file, or -1 when it cannot read it.
 double ProbeDuration(const std::string& path);
 
+// Media damaged as files in the wild are, made with ffmpeg from a 4 s
+// H.264 and AAC clip: the clip itself (Matroska), cut to 60 % of its bytes
+// (Matroska still declaring 4 s, or MPEG-TS), an MP4 whose moov box went
+// with the cut, 100 bytes overwritten in the middle (Matroska).
+enum class Damage
+{
+    None,
+    TruncatedMkv,
+    TruncatedTs,
+    MoovlessMp4,
+    Overwritten
+};
+void MakeDamagedClip(const std::string& path, Damage damage);
+
 bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

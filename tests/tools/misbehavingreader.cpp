@@ -5,6 +5,7 @@
 
 #include "engine/reader/headerduration.h"
 #include "engine/reader/readerloop.h"
+#include "engine/reader/streamsread.h"
 
 #include <unistd.h>
 
@@ -18,19 +19,30 @@ bool Named(const std::string& path, const char* variable)
     const char* name = std::getenv(variable);
     return name && path.substr(path.rfind('/') + 1) == name;
 }
+
+// Dies or stalls on the file named by the environment, for either request.
+void Misbehave(const std::string& path)
+{
+    if (Named(path, "QUORVID_CRASH_ON"))
+    {
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    if (Named(path, "QUORVID_STALL_ON"))
+        for (;;)
+            pause();
 }
+} // namespace
 
 int main()
 {
-    return ServeRequests([](const std::string& path) {
-        if (Named(path, "QUORVID_CRASH_ON"))
-        {
-            std::signal(SIGSEGV, SIG_DFL);
-            std::raise(SIGSEGV);
-        }
-        if (Named(path, "QUORVID_STALL_ON"))
-            for (;;)
-                pause();
-        return ReadHeaderDuration(path);
-    });
+    return ServeRequests(
+        [](const std::string& path) {
+            Misbehave(path);
+            return ReadHeaderDuration(path);
+        },
+        [](const std::string& path) {
+            Misbehave(path);
+            return ReadMediaStreams(path);
+        });
 }

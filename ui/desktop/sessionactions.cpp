@@ -19,7 +19,8 @@ struct Query
 {
     GCancellable* cancellable;
     GDBusConnection* connection = nullptr;
-    std::function<void(bool, bool)> answer;
+    std::function<void(bool, bool, bool)> answer;
+    bool answered = false;  // logind replied to a call
     bool canSuspend = false;
     bool canPowerOff = false;
 };
@@ -63,11 +64,12 @@ void OnCanPowerOff(GObject* source, GAsyncResult* result, void* data)
     const bool cancelled = Cancelled(error);
     if (error)
         g_error_free(error);
+    query->answered = query->answered || reply != nullptr;
     query->canPowerOff = PermitsFrom(reply);
     g_object_unref(query->connection);
     g_object_unref(query->cancellable);
     if (!cancelled)
-        query->answer(query->canSuspend, query->canPowerOff);
+        query->answer(query->answered, query->canSuspend, query->canPowerOff);
 }
 
 void OnCanSuspend(GObject* source, GAsyncResult* result, void* data)
@@ -77,6 +79,7 @@ void OnCanSuspend(GObject* source, GAsyncResult* result, void* data)
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (error)
         g_error_free(error);
+    query->answered = reply != nullptr;
     query->canSuspend = PermitsFrom(reply);
     AskCan(query, "CanPowerOff", &OnCanPowerOff);
 }
@@ -95,7 +98,7 @@ void OnQueryBus(GObject*, GAsyncResult* result, void* data)
             g_object_unref(query->connection);
         // No system bus: nothing beyond quitting is offered.
         if (!cancelled)
-            query->answer(false, false);
+            query->answer(false, false, false);
         g_object_unref(query->cancellable);
         delete query;
         return;
@@ -161,7 +164,7 @@ SessionActions::~SessionActions()
     g_object_unref(m_cancellable);
 }
 
-void SessionActions::QueryCapabilities(std::function<void(bool canSuspend, bool canPowerOff)> answer)
+void SessionActions::QueryCapabilities(std::function<void(bool logindAnswered, bool canSuspend, bool canPowerOff)> answer)
 {
     Query* query = new Query{G_CANCELLABLE(g_object_ref(m_cancellable)), nullptr, {}, false, false};
     query->answer = std::move(answer);

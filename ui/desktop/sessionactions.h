@@ -22,8 +22,9 @@ public:
     SessionActions& operator=(const SessionActions&) = delete;
 
     // Asks logind whether this session may suspend and power off; `answer`
-    // gets both (false where logind is absent or says no).
-    void QueryCapabilities(std::function<void(bool canSuspend, bool canPowerOff)> answer);
+    // gets both (false where logind is absent or says no), and whether
+    // logind answered at all.
+    void QueryCapabilities(std::function<void(bool logindAnswered, bool canSuspend, bool canPowerOff)> answer);
 
     // Asks logind to suspend or power off, interactively. `refused` gets the
     // error's text when logind refuses or cannot be reached.

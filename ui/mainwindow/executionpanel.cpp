@@ -42,16 +42,20 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     m_group = new wxStaticBox(this, wxID_ANY, _("Execution:"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     wxStaticBoxSizer* executionSizer = new wxStaticBoxSizer(m_group, wxHORIZONTAL);
     panelSizer->Add(executionSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGroupGap);
+    // The check boxes two by two, in the height of the spin control: the
+    // group stays one line high and fits a scaled screen's width.
+    wxBoxSizer* runSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(runSizer, 0, wxALIGN_CENTER_VERTICAL);
     m_hideConsoleCheck = new wxCheckBox(m_group, wxID_ANY, _("H&ide ffmpeg console windows"),
                                         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_hideConsoleCheck->SetValidator(wxGenericValidator(&m_hideConsole));
-    executionSizer->Add(m_hideConsoleCheck, 0, wxALL, 5);
+    runSizer->Add(m_hideConsoleCheck, 0, wxLEFT | wxRIGHT, 5);
     m_notifyEachCheck = new wxCheckBox(m_group, wxID_ANY,
                                        _("&Notify after each output file is completed."),
                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_notifyEachCheck->SetValue(true);
     m_notifyEachCheck->SetValidator(wxGenericValidator(&m_notifyEach));
-    executionSizer->Add(m_notifyEachCheck, 0, wxALL, 5);
+    runSizer->Add(m_notifyEachCheck, 0, wxLEFT | wxRIGHT, 5);
     // Several per-file runs at once, up to one per processor this program
     // may run on (taskset, a container's cpuset); a join is one run.
     m_parallelLabel = new wxStaticText(m_group, wxID_ANY, _("Run up &to"));
@@ -62,7 +66,24 @@ void ExecutionPanel::CreateOptions(wxSizer* panelSizer)
     executionSizer->Add(m_parallelSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_parallelUnitLabel = new wxStaticText(m_group, wxID_ANY, _("files at once"));
     executionSizer->Add(m_parallelUnitLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
-    executionSizer->AddSpacer(20);
+    CreateCheckOptions(executionSizer);
+}
+
+void ExecutionPanel::CreateCheckOptions(wxSizer* executionSizer)
+{
+    // Every output is checked; these go further. Neither is remembered:
+    // the Trash option in particular is chosen afresh for each session.
+    // One above the other, in the height of the spin control beside them.
+    wxBoxSizer* checkSizer = new wxBoxSizer(wxVERTICAL);
+    executionSizer->Add(checkSizer, 0, wxALIGN_CENTER_VERTICAL);
+    m_checkFullyCheck = new wxCheckBox(m_group, wxID_ANY, _("Check outputs by decoding them fully"),
+                                       wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_checkFullyCheck->SetValidator(wxGenericValidator(&m_checkFully));
+    checkSizer->Add(m_checkFullyCheck, 0, wxLEFT | wxRIGHT, 5);
+    m_trashInputsCheck = new wxCheckBox(m_group, wxID_ANY, _("Move inputs to the Trash after a checked output"),
+                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_trashInputsCheck->SetValidator(wxGenericValidator(&m_trashInputs));
+    checkSizer->Add(m_trashInputsCheck, 0, wxLEFT | wxRIGHT, 5);
 }
 
 void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
@@ -89,6 +110,13 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
                                      wxDefaultValidator, "button");
     m_runFailedButton->Hide();
     batchColumn->Add(m_runFailedButton, 0, wxALL, 5);
+    // What the job still needs. Beside the buttons rather than under them:
+    // a line more would take the window past a laptop's screen. Cut short
+    // with an ellipsis rather than widen the window; the tooltips hold it whole.
+    m_whyNotReadyText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                         wxST_ELLIPSIZE_END, "whyNotReady");
+    m_whyNotReadyText->SetMinSize(wxSize(m_whyNotReadyText->GetCharWidth() * 10, -1));
+    batchColumn->Add(m_whyNotReadyText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     m_buttonSizer = new wxStdDialogButtonSizer;
     buttonRow->Add(m_buttonSizer, 0, wxALL, 5);
     m_executeButton = new wxButton(this, wxID_OK, _("E&xecute"), wxDefaultPosition, wxDefaultSize, 0,
@@ -99,6 +127,7 @@ void ExecutionPanel::CreateButtonRow(wxSizer* panelSizer, int batchId)
     m_buttonSizer->AddButton(m_quitButton);
     m_helpButton = new wxButton(this, wxID_HELP, _("&ffmpeg Help"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
+    m_helpButton->SetToolTip(_("Open ffmpeg's manual, which the ffmpeg-doc package installs"));
     m_buttonSizer->AddButton(m_helpButton);
     m_buttonSizer->Realize();
 }
@@ -108,6 +137,10 @@ void ExecutionPanel::FillSettings(JobSettings& settings) const
     settings.hideConsole = m_hideConsole;
     settings.notifyEach = m_notifyEach;
     settings.maxParallel = m_maxParallel;
+    settings.checkFully = m_checkFully;
+    // A join's inputs are never moved: the check of one output cannot
+    // vouch for each of them.
+    settings.trashInputs = m_trashInputs && m_trashInputsCheck->IsThisEnabled();
 }
 
 void ExecutionPanel::EnableSettings(bool enable)
@@ -120,11 +153,22 @@ void ExecutionPanel::EnableParallel(bool perFile)
     m_parallelLabel->Enable(perFile);
     m_parallelSpin->Enable(perFile);
     m_parallelUnitLabel->Enable(perFile);
+    m_trashInputsCheck->Enable(perFile);
 }
 
 void ExecutionPanel::EnableExecute(bool enable)
 {
     m_executeButton->Enable(enable);
+}
+
+void ExecutionPanel::ShowWhyNotReady(const wxString& reason)
+{
+    if (m_whyNotReadyText->GetLabel() == reason)
+        return;
+    m_whyNotReadyText->SetLabel(reason);
+    m_whyNotReadyText->SetToolTip(reason);
+    m_executeButton->SetToolTip(reason);
+    m_batchButton->SetToolTip(reason);
 }
 
 void ExecutionPanel::UpdateRunButtons()
@@ -145,6 +189,8 @@ bool ExecutionPanel::ShowRunFailed(bool show)
 void ExecutionPanel::DisableHelp()
 {
     m_helpButton->Disable();
+    // GTK shows a disabled button's tooltip: it says what would enable it.
+    m_helpButton->SetToolTip(_("ffmpeg's manual is not installed: install the ffmpeg-doc package to read it here"));
 }
 
 bool ExecutionPanel::IsHelpEnabled() const
@@ -167,6 +213,11 @@ void ExecutionPanel::SetWhenDoneChoices(const wxArrayString& labels, int selecti
     m_whenDoneChoice->Clear();
     m_whenDoneChoice->Append(labels);
     m_whenDoneChoice->SetSelection(selection);
+}
+
+void ExecutionPanel::SetWhenDoneTip(const wxString& tip)
+{
+    m_whenDoneChoice->SetToolTip(tip);
 }
 
 int ExecutionPanel::WhenDoneSelection() const

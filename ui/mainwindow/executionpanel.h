@@ -27,7 +27,8 @@ public:
 
     wxStaticBox* Group() const { return m_group; }
 
-    // The job's part that this panel shows: console, notifications, files at once.
+    // The job's part that this panel shows: console, notifications, files
+    // at once, how outputs are checked and whether inputs go to the Trash.
     void FillSettings(JobSettings& settings) const;
     // Set the values the controls show at the next TransferDataToWindow.
     void SetHideConsole(bool hide) { m_hideConsole = hide; }
@@ -38,6 +39,9 @@ public:
     // A join is one run: "Run up to N files at once" only serves per-file jobs.
     void EnableParallel(bool perFile);
     void EnableExecute(bool enable);
+    // Why Execute and Create Batch File are disabled, beside them and in
+    // their tooltips; empty when they are enabled.
+    void ShowWhyNotReady(const wxString& reason);
     // Execute and Create Batch File follow the run condition at once.
     void UpdateRunButtons();
     // Shows or hides Run failed again; true when that changed anything.
@@ -51,6 +55,8 @@ public:
 
     // The entries of "When done:", with the one chosen.
     void SetWhenDoneChoices(const wxArrayString& labels, int selection);
+    // What the choice does, and why an action is missing.
+    void SetWhenDoneTip(const wxString& tip);
     // The entry chosen, or wxNOT_FOUND.
     int WhenDoneSelection() const;
 
@@ -68,20 +74,26 @@ public:
     wxSpinCtrl* ParallelSpin() const { return m_parallelSpin; }
     wxStaticText* ParallelUnitLabel() const { return m_parallelUnitLabel; }
     wxChoice* WhenDoneChoice() const { return m_whenDoneChoice; }
+    wxCheckBox* CheckFullyCheck() const { return m_checkFullyCheck; }
+    wxCheckBox* TrashInputsCheck() const { return m_trashInputsCheck; }
     wxButton* BatchButton() const { return m_batchButton; }
     wxButton* RunFailedButton() const { return m_runFailedButton; }
     wxButton* ExecuteButton() const { return m_executeButton; }
     wxButton* QuitButton() const { return m_quitButton; }
     wxButton* HelpButton() const { return m_helpButton; }
+    wxStaticText* WhyNotReadyText() const { return m_whyNotReadyText; }
 
 private:
     void CreateOptions(wxSizer* panelSizer);
+    void CreateCheckOptions(wxSizer* executionSizer);
     void CreateButtonRow(wxSizer* panelSizer, int batchId);
 
     std::function<void()> m_runFailedAgain;
     wxStaticBox* m_group = nullptr;
     wxCheckBox* m_hideConsoleCheck = nullptr;
     wxCheckBox* m_notifyEachCheck = nullptr;
+    wxCheckBox* m_checkFullyCheck = nullptr;
+    wxCheckBox* m_trashInputsCheck = nullptr;
     wxStaticText* m_parallelLabel = nullptr;
     wxSpinCtrl* m_parallelSpin = nullptr;
     wxStaticText* m_parallelUnitLabel = nullptr;
@@ -89,6 +101,7 @@ private:
     wxStaticText* m_whenDoneLabel = nullptr;
     wxChoice* m_whenDoneChoice = nullptr;
     wxButton* m_runFailedButton = nullptr;
+    wxStaticText* m_whyNotReadyText = nullptr;
     wxStdDialogButtonSizer* m_buttonSizer = nullptr;
     wxButton* m_executeButton = nullptr;
     wxButton* m_quitButton = nullptr;
@@ -98,6 +111,8 @@ private:
     bool m_hideConsole = false;
     bool m_notifyEach = true;
     int m_maxParallel = 1;  // files run at once
+    bool m_checkFully = false;
+    bool m_trashInputs = false;
 };
 
 #endif

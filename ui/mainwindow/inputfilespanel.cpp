@@ -48,6 +48,11 @@ void InputFilesPanel::CreateControls(int groupId, int browseId)
     m_inputFilesList->SetMinSize(
         wxSize(m_inputFilesList->GetCharWidth() * 40, 4 * m_inputFilesList->GetCharHeight() + 12));
     inputSizer->Add(m_inputFilesList, 1, wxEXPAND | wxALL, 5);
+    // The title counts the selected rows too.
+    m_inputFilesList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        ShowTitle();
+        event.Skip();
+    });
 
     wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
     // The group takes whatever height and width the window gives the panel.
@@ -95,13 +100,25 @@ void InputFilesPanel::SetListedFiles(const wxArrayString& files, bool arrangedBy
 void InputFilesPanel::ShowFiles()
 {
     m_inputFilesList->ShowPaths(m_files);
-    // The same English for one and many; other languages may differ.
+    ShowTitle();
+}
+
+void InputFilesPanel::ShowTitle()
+{
+    if (m_selectionWatcher)
+        m_selectionWatcher();
+    // How many the list holds, and how many rows are selected among them.
     const int count = static_cast<int>(m_files.size());
-    m_countTitle = m_files.empty() ? _("Input Files:")
-                                   : wxString::Format(wxPLURAL("Input Files: (%i selected)",
-                                                               "Input Files: (%i selected)", count),
-                                                      count);
-    m_box->SetLabel(m_countTitle);
+    m_countTitle = _("Input Files:");
+    if (count > 0)
+    {
+        m_countTitle = wxString::Format(wxPLURAL("Input Files: %i file", "Input Files: %i files", count), count);
+        const int selected = m_inputFilesList->GetSelectedItemsCount();
+        if (selected > 0)
+            m_countTitle += " " + wxString::Format(wxPLURAL("(%i selected)", "(%i selected)", selected), selected);
+    }
+    if (m_box->GetLabel() != m_countTitle)
+        m_box->SetLabel(m_countTitle);
 }
 
 void InputFilesPanel::ShowListingProgress(size_t looked)
@@ -131,11 +148,13 @@ wxArrayInt InputFilesPanel::SelectedIndices() const
 void InputFilesPanel::SelectIndices(const std::vector<size_t>& indices)
 {
     m_inputFilesList->SelectIndices(indices);
+    ShowTitle();
 }
 
 void InputFilesPanel::AddToSelection(int index)
 {
     m_inputFilesList->SetSelection(index);
+    ShowTitle();
 }
 
 double InputFilesPanel::DurationOf(const wxString& path) const

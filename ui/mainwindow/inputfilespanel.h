@@ -5,6 +5,8 @@
 #include <wx/dynarray.h>
 #include <wx/panel.h>
 
+#include <functional>
+
 #include <vector>
 
 class BatchRows;
@@ -37,6 +39,10 @@ public:
     void SetPickerFolder(const wxString& folder) { m_pickerFolder = folder; }
     // Shows the inputs in their order, and their count in the group's title.
     void ShowFiles();
+    // The group's title: how many files the list holds, and how many rows are selected.
+    void ShowTitle();
+    // Called when the files or the selected rows may have changed.
+    void SetSelectionWatcher(std::function<void()> watcher) { m_selectionWatcher = std::move(watcher); }
     // A long listing of added files goes on: how many it has looked at,
     // in the group's title; 0 puts the count of files back.
     void ShowListingProgress(size_t looked);
@@ -75,6 +81,7 @@ public:
     void SetFiles(const wxArrayString& files) { m_files = files; }
 
 private:
+    std::function<void()> m_selectionWatcher;
     wxStaticBox* m_box = nullptr;
     wxButton* m_browseInButton = nullptr;
     wxButton* m_addInButton = nullptr;

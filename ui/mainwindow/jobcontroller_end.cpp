@@ -29,7 +29,8 @@ void JobController::OnJobEnded(const JobRun& run, JobEnding ending)
     if (ending != JobEnding::Refused)
         ReportEnd(run, ending, whenDone, countdown);
     ClearDockProgress();
-    NotifyEnd(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), session.Skipped()),
+    NotifyEnd(OutcomeNotificationText(outcome, processed, failed, run.PerFileNotificationsCut(), session.Skipped(),
+                                      session.Checks()),
               run);
     wxEndBusyCursor();
     // Called from inside the job: it goes once that call has returned.
@@ -49,8 +50,9 @@ void JobController::ReportEnd(const JobRun& run, JobEnding ending, WhenDoneActio
     const FailureReport& failures = session.Failures();
     const wxString heading = OutcomeStatusText(session.Outcome(ending));
     wxString summary = JobSummary(heading, session.Processed(), session.Failed(), session.Cancelled(),
-                                  session.Skipped()) +
-                       SoftwareFallbackText(session.FellBack()) + CleanupText(session.LeftoversRemoved(), session.Stranded());
+                                  session.Skipped(), m_batchRows.JoinedOutput()) +
+                       SoftwareFallbackText(session.FellBack()) + CheckText(session.Checks()) +
+                       CleanupText(session.LeftoversRemoved(), session.Stranded());
     if (!failures.empty())
     {
         // A long list goes to the details of the log's dialog, each

@@ -15,8 +15,9 @@ void JobController::SetUpWhenDone()
     m_sessionActions.reset(new SessionActions);
     // Asked at once, answered whenever logind gets to it; until then only
     // doing nothing and quitting are offered.
-    m_sessionActions->QueryCapabilities([this](bool canSuspend, bool canPowerOff) {
+    m_sessionActions->QueryCapabilities([this](bool logindAnswered, bool canSuspend, bool canPowerOff) {
         OfferWhenDone(OfferedActions(canSuspend, canPowerOff));
+        m_execution.SetWhenDoneTip(WhenDoneTip(logindAnswered, canSuspend, canPowerOff));
     });
 }
 

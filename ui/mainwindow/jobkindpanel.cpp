@@ -28,7 +28,7 @@ JobKindPanel::JobKindPanel(wxWindow* parent)
     typeSizer->Add(m_individualRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_concatenateRadio = new wxRadioButton(
         m_group, ID_CONCATENATE,
-        _("&Concatenate multiple input files into one output file (in alphanumeric order)."),
+        _("&Concatenate multiple input files into one output file (in the order shown)."),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     typeSizer->Add(m_concatenateRadio, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     CreateSegmentRow(m_group, typeSizer);

@@ -151,7 +151,15 @@ void JobRun::RunEnded(const RunFinish& finish)
 {
     if (!m_rows)
         return;
-    m_rows->StepEnded(finish.step, finish.outcome, finish.reason, finish.output);
+    m_rows->StepEnded(finish.step, finish.outcome, finish.reason, finish.output, finish.check);
+    m_rowsChanged();
+}
+
+void JobRun::RunChecking(size_t step)
+{
+    if (!m_rows)
+        return;
+    m_rows->StepChecking(step);
     m_rowsChanged();
 }
 

@@ -85,6 +85,7 @@ public:
 
 private:
     void RunBegan(const RunBegin& begin) override;
+    void RunChecking(size_t step) override;
     void RunEnded(const RunFinish& finish) override;
     void StepKept(size_t step) override;
     void OnEnded(JobEnding ending);

@@ -116,6 +116,8 @@ public:
 
     // True when a job has everything it needs to run.
     bool CanRun() const;
+    // Why a job cannot start yet, in one sentence; empty when it can.
+    wxString WhyCannotRun() const;
 
     // Names for screen readers, label links, keyboard shortcuts.
     void SetUpAccessibility();
@@ -208,6 +210,9 @@ private:
     // The command line follows the settings' changes.
     void BindPreview();
     void OnTryEnded(SampleTry& trial);
+    // The list's row a per-file Try samples, and the Try button's tooltip naming it.
+    size_t TryInputIndex() const;
+    void ShowTryInput();
     wxTimer m_previewTimer;
     // A folder per trial, each removed with its sample when the window goes;
     // declared before the trial, so that its ffmpeg has ended by then.

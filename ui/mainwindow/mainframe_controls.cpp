@@ -52,6 +52,7 @@ void MainFrame::CreateControls()
     // controls into the settings, and a box not yet set would clear one.
     TransferDataToWindow();
 
+    m_inputFilesPanel->SetSelectionWatcher([this] { ShowTryInput(); });
     BindRowCommands();
     SetUpAccessibility();
     FitToScreen();

@@ -3,6 +3,8 @@
 #include "ui/mainwindow/mainframe.h"
 
 
+#include "engine/job/job.h"
+#include "engine/job/readiness.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/focuskeeper.h"
@@ -74,6 +76,7 @@ void MainFrame::OnProcessType(wxCommandEvent& event)
     // The group has taken the kind and enabled its times before this.
     const bool join = KindGroup().Kind() == Concatenate;
     m_switchesPanel->ShowOutputLabelFor(join);
+    ShowTryInput();
     // A join is one run: there is nothing to run at once.
     const bool perFile = KindGroup().Kind() != Concatenate;
     m_executionPanel->EnableParallel(perFile);
@@ -90,17 +93,30 @@ void MainFrame::OnBatch(wxCommandEvent&)
     m_jobs->CreateBatchFile();
 }
 
+wxString MainFrame::WhyCannotRun() const
+{
+    // Only what the check reads: the list may hold thousands of files.
+    JobSettings settings;
+    m_jobKindPanel->FillSettings(settings);
+    m_switchesPanel->FillSettings(settings);
+    settings.outputFolder = m_outputFolderPanel->Folder();
+    if (!m_inputFilesPanel->Files().empty())
+        settings.inputs.push_back(m_inputFilesPanel->Files()[0]);
+    return WhyNotReady(settings);
+}
+
 bool MainFrame::CanRun() const
 {
-    return !m_switchesPanel->OutputSpec().empty() && !m_switchesPanel->Switches().empty() &&
-           !m_outputFolderPanel->Folder().empty() && !m_inputFilesPanel->Files().empty() &&
-           !(m_listing && m_listing->Busy());
+    return WhyCannotRun().empty() && !(m_listing && m_listing->Busy());
 }
 
 void MainFrame::OnUpdateExecute(wxUpdateUIEvent& event)
 {
     TransferDataFromWindow();
+    const wxString why = WhyCannotRun();
+    // While added files are still being listed, the list is not the job yet.
     m_executionPanel->EnableExecute(CanRun());
+    m_executionPanel->ShowWhyNotReady(why);
     event.Skip();
 }
 

@@ -3,8 +3,11 @@
 #include "ui/mainwindow/mainframe.h"
 
 #include "engine/ffmpeg/ffmpeglocator.h"
+#include "engine/files/pathtext.h"
 #include "engine/files/privatetempfolder.h"
 #include "ui/mainwindow/sampletry.h"
+
+#include <algorithm>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -46,7 +49,8 @@ void MainFrame::OnTry(wxCommandEvent&)
         m_statusBar->SetStatusText(_("Try failed: no temporary folder could be made."));
         return;
     }
-    m_try.reset(new SampleTry(CaptureJobSettings(), folder->GetPath(), [this](SampleTry& trial) { OnTryEnded(trial); }));
+    m_try.reset(new SampleTry(CaptureJobSettings(), folder->GetPath(), TryInputIndex(),
+                              [this](SampleTry& trial) { OnTryEnded(trial); }));
     m_tryFolders.push_back(std::move(folder));
     if (!m_try->Start())
     {
@@ -55,6 +59,27 @@ void MainFrame::OnTry(wxCommandEvent&)
     }
     m_switchesPanel->ShowTrying(true);
     m_statusBar->SetStatusText(wxString::Format(_("Trying 5 seconds of %s..."), m_try->InputName()));
+}
+
+size_t MainFrame::TryInputIndex() const
+{
+    // The first selected row; the first row when none is.
+    const wxArrayInt selected = m_inputFilesPanel->SelectedIndices();
+    if (selected.empty())
+        return 0;
+    return static_cast<size_t>(*std::min_element(selected.begin(), selected.end()));
+}
+
+void MainFrame::ShowTryInput()
+{
+    const wxArrayString& files = m_inputFilesPanel->Files();
+    wxString tip = _("Make a 5-second sample from the selected file and play it");
+    if (KindGroup().Kind() == Concatenate && !files.empty())
+        tip = _("Make a 5-second sample of the join and play it");
+    else if (TryInputIndex() < files.size())
+        tip = wxString::Format(_("Make a 5-second sample from %s and play it"),
+                               PathText::DisplayLine(wxFileName(files[TryInputIndex()]).GetFullName()));
+    m_switchesPanel->SetTryTip(tip);
 }
 
 void MainFrame::OnTryEnded(SampleTry& trial)

@@ -7,8 +7,8 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
-SampleTry::SampleTry(const JobSettings& settings, const wxString& folder, EndedHandler ended)
-    : m_settings(SampleSettings(settings, folder)), m_ended(std::move(ended))
+SampleTry::SampleTry(const JobSettings& settings, const wxString& folder, size_t input, EndedHandler ended)
+    : m_settings(SampleSettings(settings, folder, input)), m_ended(std::move(ended))
 {
     if (!m_settings.inputs.empty())
         m_inputName = wxFileName(m_settings.inputs[0]).GetFullName();

@@ -16,7 +16,8 @@ class SampleTry : public RunObserver
 public:
     using EndedHandler = std::function<void(SampleTry& trial)>;
 
-    SampleTry(const JobSettings& settings, const wxString& folder, EndedHandler ended);
+    // `input`: the file a per-file job's trial samples.
+    SampleTry(const JobSettings& settings, const wxString& folder, size_t input, EndedHandler ended);
     ~SampleTry() override;
     SampleTry(const SampleTry&) = delete;
     SampleTry& operator=(const SampleTry&) = delete;

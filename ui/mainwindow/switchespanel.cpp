@@ -2,6 +2,7 @@
 #include "ui/mainwindow/switchespanel.h"
 
 #include "engine/job/job.h"
+#include "engine/settings/presetoutput.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/titlesizedbox.h"
 
@@ -11,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/valtext.h>
 
 // The output field's label in each job kind.
@@ -52,6 +54,14 @@ void SwitchesPanel::CreateFields(wxSizer* boxSizer)
     m_outputSpecText = new wxTextCtrl(m_group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NONE, &m_outputSpec), "text");
     specGrid->Add(m_outputSpecText, 1, wxEXPAND | wxALL, 5);
+    // Said at once under the field, not after Execute. Shown only then:
+    // the window must fit a laptop's screen.
+    specGrid->AddSpacer(0);
+    m_outputProblemText = new wxStaticText(m_group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                           "outputProblem");
+    m_outputProblemText->SetForegroundColour(wxColour(0xC0, 0, 0));
+    m_outputProblemText->Hide();
+    specGrid->Add(m_outputProblemText, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     m_switchesLabel = new wxStaticText(m_group, wxID_ANY, _("Command &Line Switches:"), wxDefaultPosition,
                                        wxDefaultSize, 0, "staticText");
     m_switchesLabel->Wrap(-1);
@@ -99,12 +109,16 @@ void SwitchesPanel::CreatePresetAndCommandControls(wxSizer* grid)
     commandRow->Add(m_copyCommandButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
     m_tryButton = new wxButton(m_group, wxID_ANY, wxGetTranslation(kTryLabel), wxDefaultPosition, wxDefaultSize,
                                0, wxDefaultValidator, "button");
-    m_tryButton->SetToolTip(_("Make a 5-second sample from the first file and play it"));
+    m_tryButton->SetToolTip(_("Make a 5-second sample from the selected file and play it"));
     commandRow->Add(m_tryButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 3);
 }
 
 void SwitchesPanel::BindControls()
 {
+    m_outputSpecText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        ShowOutputProblem();
+        event.Skip();
+    });
     m_switchesCombo->Bind(wxEVT_COMBOBOX, &SwitchesPanel::OnPresetChosen, this);
     // Kept, for a search of the presets that ends without a choice.
     m_switchesCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -142,8 +156,67 @@ void SwitchesPanel::FillSettings(JobSettings& settings) const
 
 void SwitchesPanel::ShowOutputLabelFor(bool join)
 {
+    const int use = join ? 1 : 0;
+    if (use != m_outputUse)
+    {
+        // A suffix makes no join's name, nor a name a suffix: each use keeps its own.
+        m_outputFor[m_outputUse] = m_outputSpecText->GetValue();
+        m_outputUse = use;
+        wxString text = m_outputFor[use];
+        const wxString offered = PresetOutput::FieldText(m_outputPreset, join);
+        if (!offered.empty() && PresetOutput::MayReplace(text, m_presetFill[use]))
+        {
+            text = offered;
+            m_presetFill[use] = offered;
+        }
+        SetOutputText(text);
+    }
     m_outputSpecLabel->SetLabel(wxGetTranslation(join ? kOutputNameLabel : kOutputSuffixLabel));
     Accessibility::SetName(m_outputSpecText, m_outputSpecLabel->GetLabelText().BeforeLast(':'));
+}
+
+wxString SwitchesPanel::OutputProblem() const
+{
+    return PresetOutput::Problem(m_outputSpecText->GetValue(), m_outputUse == 1);
+}
+
+void SwitchesPanel::ShowOutputProblem()
+{
+    const wxString problem = OutputProblem();
+    if (m_outputProblemText->GetLabel() != problem)
+        m_outputProblemText->SetLabel(problem);
+    if (m_outputProblemText->IsShown() == !problem.empty())
+        return;
+    m_outputProblemText->Show(!problem.empty());
+    // The line takes its height from the list, which grows and shrinks
+    // with the window; the window keeps its size.
+    if (wxWindow* area = GetParent())
+    {
+        area->Layout();
+        area->FitInside();
+    }
+}
+
+void SwitchesPanel::SetOutputText(const wxString& text)
+{
+    m_outputSpec = text;
+    // Sent as typing is, so the command shown and the checks follow.
+    m_outputSpecText->SetValue(text);
+}
+
+void SwitchesPanel::OfferPresetOutput(const NamedPreset& preset)
+{
+    const bool join = m_outputUse == 1;
+    const wxString offered = PresetOutput::FieldText(preset, join);
+    // A preset without an output (a line of a presets file) leaves the
+    // field, and what the last one put there, alone.
+    if (offered.empty())
+        return;
+    m_outputPreset = preset;
+    if (!PresetOutput::MayReplace(m_outputSpecText->GetValue(), m_presetFill[m_outputUse]))
+        return;
+    m_presetFill[m_outputUse] = offered;
+    SetOutputText(offered);
 }
 
 void SwitchesPanel::FixOutputLabelWidth()
@@ -172,6 +245,13 @@ bool SwitchesPanel::IsCommandLine(const wxObject* object) const
 void SwitchesPanel::ShowTrying(bool trying)
 {
     m_tryButton->SetLabel(wxGetTranslation(trying ? kStopTryLabel : kTryLabel));
+}
+
+void SwitchesPanel::SetTryTip(const wxString& tip)
+{
+    const wxToolTip* shown = m_tryButton->GetToolTip();
+    if (!shown || shown->GetTip() != tip)
+        m_tryButton->SetToolTip(tip);
 }
 
 void SwitchesPanel::SetUpAccessibility()

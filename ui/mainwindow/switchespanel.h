@@ -56,9 +56,12 @@ public:
     void FillSettings(JobSettings& settings) const;
     void EnableSettings(bool enable) { Enable(enable); }
 
-    // The output field's label for a join (a file name) or for the others
-    // (a suffix).
+    // The output field for a join (a file name) or for the others (a
+    // suffix): its label, and the value it last held for that use, or what
+    // the chosen preset offers when that was empty or a preset's.
     void ShowOutputLabelFor(bool join);
+    // Why the output field's text cannot name an output; empty when it can.
+    wxString OutputProblem() const;
     // Once the fonts are final: the output label keeps the width of its
     // longer text, so that neither is ever cut, and shows the suffix's.
     void FixOutputLabelWidth();
@@ -71,6 +74,8 @@ public:
     bool IsCommandLine(const wxObject* object) const;
     // Try's button says whether a press starts a trial or stops it.
     void ShowTrying(bool trying);
+    // Try's tooltip: what it samples.
+    void SetTryTip(const wxString& tip);
 
     // Fills the switches box again, keeping its text; the status bar says
     // when a presets file was not read as a whole.
@@ -84,6 +89,7 @@ public:
     // Test surface: the controls GUI tests drive.
     wxStaticText* OutputSpecLabel() const { return m_outputSpecLabel; }
     wxTextCtrl* OutputSpecText() const { return m_outputSpecText; }
+    wxStaticText* OutputProblemText() const { return m_outputProblemText; }
     wxStaticText* SwitchesLabel() const { return m_switchesLabel; }
     wxComboBox* SwitchesCombo() const { return m_switchesCombo; }
     wxButton* SavePresetButton() const { return m_savePresetButton; }
@@ -116,6 +122,7 @@ private:
     wxStaticBox* m_group = nullptr;
     wxStaticText* m_outputSpecLabel = nullptr;
     wxTextCtrl* m_outputSpecText = nullptr;
+    wxStaticText* m_outputProblemText = nullptr;  // under the field: why it names no output
     wxStaticText* m_switchesLabel = nullptr;
     wxComboBox* m_switchesCombo = nullptr;
     wxButton* m_savePresetButton = nullptr;
@@ -134,6 +141,13 @@ private:
     std::vector<OfferedPreset> m_presets;
     // The entry last chosen in the box, or -1.
     int m_chosenPreset = -1;
+    // The output field's use (0: a suffix, 1: a join's name), the value it
+    // keeps for the other use, and what a preset last put in for each.
+    int m_outputUse = 0;
+    wxString m_outputFor[2];
+    wxString m_presetFill[2];
+    // The last chosen preset that offered an output.
+    NamedPreset m_outputPreset;
     // The box's text before an entry of the drop-down replaced it.
     wxString m_typedSwitches;
     // The program's probe this panel listens to, and its subscription.
@@ -157,6 +171,10 @@ private:
     // The saved preset whose switches the box shows, or null.
     const OfferedPreset* ChosenSavedPreset() const;
     void UsePreset(size_t index);
+    // Puts what the preset offers into the output field, unless the user typed there.
+    void OfferPresetOutput(const NamedPreset& preset);
+    void SetOutputText(const wxString& text);
+    void ShowOutputProblem();
     void SearchPresets();
     // After a save that would have replaced a presets file it could not
     // read: offers to save the preset in another file.

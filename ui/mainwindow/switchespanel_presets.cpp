@@ -5,6 +5,7 @@
 
 #include "engine/run/encoderprobe.h"
 #include "engine/settings/hardwarepresets.h"
+#include "engine/settings/presetoutput.h"
 #include "engine/settings/userpresets.h"
 #include "ui/widgets/comboentries.h"
 #include "ui/widgets/focuskeeper.h"
@@ -15,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <wx/combobox.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -132,6 +134,7 @@ void SwitchesPanel::UsePreset(size_t index)
     // The drop-down shows names; the box takes the switches alone.
     m_switchesCombo->SetValue(m_presets[index].preset.switches);
     m_switchesCombo->SetInsertionPointEnd();
+    OfferPresetOutput(m_presets[index].preset);
 }
 
 void SwitchesPanel::OnPresetChosen(wxCommandEvent& event)
@@ -229,11 +232,13 @@ void SwitchesPanel::OnSavePreset(wxCommandEvent&)
             return;
     }
     PresetStoreError error;
-    if (!store.Put({name, switches}, error))
+    // The preset keeps the container the field names, to offer it again.
+    const NamedPreset preset{name, switches, PresetOutput::SavedOutput(m_outputSpecText->GetValue(), m_outputUse == 1)};
+    if (!store.Put(preset, error))
     {
         // Saving would have replaced presets that could not be read.
         if (error.kind == PresetStoreError::Unreadable)
-            OfferToSaveElsewhere({name, switches}, error.message);
+            OfferToSaveElsewhere(preset, error.message);
         else
             wxLogError("%s", error.message);
         return;

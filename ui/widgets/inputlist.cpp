@@ -326,10 +326,16 @@ wxString InputFileList::ToolTipFor(size_t row) const
     if (m_rows)
     {
         const RowStatus& status = m_rows->StatusOf(path);
-        if (status.state == RowState::Done && !status.output.empty())
+        // A row whose check found something also tells how long its output
+        // lasts, against its input.
+        const wxString durations = status.detail.empty() ? wxString() : "\n" + status.detail;
+        if (status.state == RowState::Done && !status.output.empty() && status.verdict == OutputVerdict::Good)
             return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output));
+        if (status.state == RowState::Done && !status.output.empty())
+            return path + "\n" + wxString::Format(_("Output: %s"), PathText::DisplayName(status.output)) + "\n" +
+                   RowStatusText(status) + durations;
         if (status.state == RowState::Failed)
-            return path + "\n" + RowStatusText(status);
+            return path + "\n" + RowStatusDetail(status) + durations;
     }
     // Why the duration is blank, when its read failed.
     const auto duration = m_durations.find(path);

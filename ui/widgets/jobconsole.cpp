@@ -1,5 +1,7 @@
 #include "ui/widgets/jobconsole.h"
 
+#include <algorithm>
+
 #include "engine/job/joboutcome.h"
 #include "engine/run/runoutput.h"
 #include "ui/app/resources.h"
@@ -96,10 +98,14 @@ void JobConsole::ShowFirstTime()
 // too. Its text leaves the view at once (once per run at most).
 void JobConsole::DropOldestEndedRun()
 {
+    // A run that succeeded goes first: a failed one's section is what the
+    // user will want to read.
+    const bool anySucceeded =
+        std::any_of(m_runs.begin(), m_runs.end(), [](const Run& run) { return run.ended && !run.failed; });
     long pos = 0;
     for (auto run = m_runs.begin(); run != m_runs.end(); ++run)
     {
-        if (run->ended)
+        if (run->ended && (!anySucceeded || !run->failed))
         {
             if (run->inView)
                 m_text->Remove(pos, pos + run->shownLength);
@@ -144,6 +150,7 @@ void JobConsole::EndRun(int id, const wxString& resultText, bool failed)
     if (!run || run->ended)
         return;
     run->ended = true;
+    run->failed = failed;
     run->result = resultText;
     run->changed = true;
     m_anyFailed = m_anyFailed || failed;
@@ -190,6 +197,7 @@ bool JobConsole::JobEnded()
         return true;
     }
     Flush();
+    ShowFirstFailure();
     if (!IsShown())
         ShowWithoutActivating();
     m_stopButton->Hide();
@@ -321,6 +329,29 @@ void JobConsole::UpdateRun(Run& run, long pos, bool complete)
 wxString JobConsole::GetShownText() const
 {
     return m_text->GetValue();
+}
+
+long JobConsole::GetShownPosition() const
+{
+    return m_text->GetInsertionPoint();
+}
+
+void JobConsole::ShowFirstFailure()
+{
+    long pos = 0;
+    for (const Run& run : m_runs)
+    {
+        if (run.failed && run.inView)
+        {
+            m_text->SetInsertionPoint(pos);
+            // From the section's end back to its start, so its heading is at the top.
+            m_text->ShowPosition(pos + run.shownLength);
+            m_text->ShowPosition(pos);
+            return;
+        }
+        if (run.inView)
+            pos += run.shownLength;
+    }
 }
 
 void JobConsole::RequestStop()

@@ -28,8 +28,9 @@
 // Stop, Ctrl+C (without a selection to copy) and the close box call the
 // stop handler while the job runs; the job decides what a second request
 // means. After JobEnded() the window closes by itself when every run
-// succeeded, and otherwise stays, with a Close button, so the reasons can
-// be read.
+// succeeded, and otherwise stays, with a Close button, at the first failed
+// run's section, so the reasons can be read. A failed run's section is the
+// last to make room for later runs.
 
 #include "engine/ffmpeg/linesplitter.h"
 #include "engine/run/runlistener.h"
@@ -82,6 +83,9 @@ public:
     void Flush();
     // The text shown (after a Flush, everything given so far).
     wxString GetShownText() const;
+    // Where the view is scrolled to (its insertion point): after a job with
+    // failures, the start of the first failed run's section.
+    long GetShownPosition() const;
     // How often the view has been changed, for tests of the throttle.
     long GetViewUpdateCount() const { return m_viewUpdates; }
     bool HasFailures() const { return m_anyFailed; }
@@ -98,6 +102,7 @@ private:
         LineSplitter splitter{LineSplitter::Return::RestartsLine, kMaxLineBytes, LineSplitter::OverLong::Break};
         wxString result;
         bool ended = false;
+        bool failed = false;
         // What the view holds of this run: its length, the finished lines
         // in it (lines[shownFrom, shownLines)), where its mutable end
         // starts, text of dropped lines.
@@ -112,6 +117,8 @@ private:
 
     Run* Find(int id);
     void DropOldestEndedRun();
+    // Puts the first failed run's section in view.
+    void ShowFirstFailure();
     void AddLine(Run& run, const std::string& line);
     void Changed();
     wxString Tail(const Run& run) const;

@@ -136,3 +136,33 @@ TEST(BatchRows, RetryingTheFailedKeepsTheOthers)
     EXPECT_EQ(rows.TakeChanged().size(), 3u);
 }
 }
+
+TEST(BatchRows, AFailedRowReadsItsReasonWithoutTheInputsPath)
+{
+    const struct
+    {
+        const char* reason;
+        const char* input;
+        const char* brief;
+    } cases[] = {
+        {"/tmp/tmp.arW/long_5min.mp4: Invalid data found when processing input", "/tmp/tmp.arW/long_5min.mp4",
+         "Invalid data found when processing input"},
+        {"[mov,mp4,m4a,3gp,3g2,mj2 @ 0x5624d9eb4700] moov atom not found", "/m/b.mp4", "moov atom not found"},
+        {"/m/other.mp4: No such file or directory", "/m/b.mp4", "/m/other.mp4: No such file or directory"},
+        {"/m/b.mp4: ", "/m/b.mp4", "/m/b.mp4: "},
+        {"ffmpeg exited with code 1", "/m/b.mp4", "ffmpeg exited with code 1"},
+        {"[x] not a tag", "/m/b.mp4", "[x] not a tag"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReasonWithoutInput(wxString::FromUTF8(c.reason), wxString::FromUTF8(c.input)).utf8_string(), c.brief) << c.reason;
+
+    // The row reads the brief form; its detail, for the tooltip, the whole line.
+    const wxArrayString inputs = Paths({"/m/a.mp4", "/m/b.mp4"});
+    BatchRows rows;
+    rows.Begin(inputs, false);
+    rows.StepStarted(1);
+    rows.StepEnded(1, StepOutcome::Failed, "/m/b.mp4: Invalid data found when processing input", "");
+    EXPECT_EQ(RowStatusText(rows.StatusOf("/m/b.mp4")).utf8_string(), "Failed: Invalid data found when processing input");
+    EXPECT_EQ(RowStatusDetail(rows.StatusOf("/m/b.mp4")).utf8_string(),
+              "Failed: /m/b.mp4: Invalid data found when processing input");
+}

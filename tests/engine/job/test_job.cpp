@@ -527,20 +527,20 @@ TEST(ScriptJob, LinesWithoutQuestions)
     } cases[] = {
         {"per file", JobKind::Convert, {"a.mp4", "b.mp4"}, ".mkv", {"a.mkv"},
          "#!/bin/sh\nffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"\nffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\"\n",
-         {"Batch File saved."}, 0},
+         {"Batch File saved as $S/job.sh."}, 0},
         // No command at all: an older script stays as it was.
         {"per file, every name refused", JobKind::Convert, {"a.mp4", "b"}, "_x", {}, "", {}, -1},
         {"per file, every name refused, older script", JobKind::Convert, {"a.mp4", "b"}, "_x", {},
          "older script\n", {}, -1, "older script\n"},
         // The lines written are saved and said to be, the refusal reported.
         {"per file, last name refused", JobKind::Convert, {"b.mp4"}, ".mkv", {},
-         "#!/bin/sh\nffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\"\n", {"Batch File saved."}, 0,
+         "#!/bin/sh\nffmpeg -i \"$I/b.mp4\" -c copy -y \"$O/b.mkv\"\n", {"Batch File saved as $S/job.sh."}, 0,
          "older script\n", "c.mkv"},
         {"join", JobKind::Join, {"a.mp4", "b.mp4"}, "j.mkv", {"j.mkv"},
          "#!/bin/sh\nffmpeg -safe 0 -f concat -i \"$S/ffmpegtemplistfile.txt\" -c copy -y \"$O/j.mkv\"\n",
-         {"Batch File saved."}, 0},
+         {"Batch File saved as $S/job.sh."}, 0},
         {"join of one file is a conversion", JobKind::Join, {"a.mp4"}, ".mkv", {},
-         "#!/bin/sh\nffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"\n", {"Batch File saved."}, 0},
+         "#!/bin/sh\nffmpeg -i \"$I/a.mp4\" -c copy -y \"$O/a.mkv\"\n", {"Batch File saved as $S/job.sh."}, 0},
     };
     for (const Case& c : cases)
     {
@@ -569,7 +569,11 @@ TEST(ScriptJob, LinesWithoutQuestions)
         if (c.result == 0)
             expected = StandingAloneLines(expected);
         EXPECT_EQ(ReadFile(scripts + "/job.sh"), expected);
-        EXPECT_EQ(host.Only("notify: "), c.notes);
+        std::vector<std::string> notes = c.notes;
+        for (std::string& note : notes)
+            if (note.find("$S") != std::string::npos)
+                note.replace(note.find("$S"), 2, scripts);
+        EXPECT_EQ(host.Only("notify: "), notes);
         EXPECT_TRUE(host.Only("ask").empty());
         for (const std::string& name : c.existing)
             EXPECT_EQ(ReadFile(folders.out + "/" + name), "earlier");

@@ -206,12 +206,35 @@ TEST(UserPresets, LinesEncodeAndDecodeBackToTheSamePreset)
         {"", "-an"},
         {"trailing backslash\\", "-vn\\"},
         {"  blanks around  ", "  -c copy  "},
+        {"with its output", "-c:v libx264", "_h264.mp4"},
+        {"sound only", "-vn -acodec libmp3lame", ".mp3"},
+        {"tab in switches", "-a\t-b", "_x.mkv"},
     };
     for (const NamedPreset& p : cases)
     {
         const NamedPreset back = DecodePresetLine(EncodePresetLine(p));
         EXPECT_EQ(back.name, p.name) << U(p.name);
         EXPECT_EQ(back.switches, p.switches) << U(p.name);
+        EXPECT_EQ(back.output, p.output) << U(p.name);
+    }
+    // Lines written by hand with raw tabs in the switches: a last field is
+    // the output only when it names an extension with a letter.
+    const struct
+    {
+        const char* line;
+        const char* switches;
+        const char* output;
+    } handWritten[] = {
+        {"n\t-af\tvolume=1.5", "-af\tvolume=1.5", ""},
+        {"n\t-c\tcopy", "-c\tcopy", ""},
+        {"n\t-c copy\t_copy.mkv", "-c copy", "_copy.mkv"},
+        {"n\t-vf\tscale=1:2 _a.mp4", "-vf\tscale=1:2 _a.mp4", ""},
+    };
+    for (const auto& c : handWritten)
+    {
+        const NamedPreset read = DecodePresetLine(W(c.line));
+        EXPECT_EQ(U(read.switches), c.switches) << c.line;
+        EXPECT_EQ(U(read.output), c.output) << c.line;
     }
     // A line written by hand, without a tab, is a preset without a name.
     EXPECT_EQ(U(DecodePresetLine("-c copy").switches), "-c copy");

@@ -8,13 +8,21 @@
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 namespace
 {
+const char* const kWhatWhenDoneDoes = "What Quorvid does after a job has run to its end.";
+
 class WhenDone : public DesktopTest
 {
 protected:
+    std::string WhenDoneTip() const
+    {
+        const wxToolTip* tip = frame->Execution().WhenDoneChoice()->GetToolTip();
+        return tip ? tip->GetTip().utf8_string() : std::string();
+    }
     WhenDoneWindow* Countdown() const { return frame ? frame->GetWhenDoneWindow() : nullptr; }
 
     void PressCancel()
@@ -32,11 +40,17 @@ TEST_F(WhenDone, OffersWhatLogindPermits)
     {
         std::vector<std::string> options;
         std::vector<std::string> offered;
+        // The tooltip's second line: why an action is missing.
+        const char* why;
     };
     const Case cases[] = {
-        {Logind(), {"Do nothing", "Quit Quorvid", "Suspend", "Power off"}},
-        {Logind({"--can-suspend", "no", "--can-power-off", "challenge"}), {"Do nothing", "Quit Quorvid", "Power off"}},
-        {Logind({"--can-suspend", "challenge", "--can-power-off", "na"}), {"Do nothing", "Quit Quorvid", "Suspend"}},
+        {Logind(), {"Do nothing", "Quit Quorvid", "Suspend", "Power off"}, nullptr},
+        {Logind({"--can-suspend", "no", "--can-power-off", "challenge"}), {"Do nothing", "Quit Quorvid", "Power off"},
+         "Suspend is missing: logind does not allow it in this session."},
+        {Logind({"--can-suspend", "challenge", "--can-power-off", "na"}), {"Do nothing", "Quit Quorvid", "Suspend"},
+         "Power off is missing: logind does not allow it in this session."},
+        {Logind({"--can-suspend", "no", "--can-power-off", "no"}), {"Do nothing", "Quit Quorvid"},
+         "Suspend and Power off are missing: logind does not allow them in this session."},
     };
     for (const Case& c : cases)
     {
@@ -47,7 +61,18 @@ TEST_F(WhenDone, OffersWhatLogindPermits)
         // Every start begins with doing nothing.
         EXPECT_EQ(frame->Execution().WhenDoneChoice()->GetStringSelection(), "Do nothing");
         EXPECT_EQ(frame->ChosenWhenDone(), WhenDoneAction::Nothing);
+        EXPECT_EQ(WhenDoneTip(), std::string(kWhatWhenDoneDoes) + (c.why ? std::string("\n") + c.why : ""));
     }
+}
+
+TEST_F(WhenDone, SaysWhySuspendAndPowerOffAreMissingWithoutLogind)
+{
+    // A system bus without logind on it.
+    Begin({});
+    EXPECT_TRUE(WaitFor([&] { return !WhenDoneTip().empty(); }));
+    EXPECT_EQ(WhenDoneTip(), std::string(kWhatWhenDoneDoes) +
+                                 "\nSuspend and Power off are missing: logind, which does them, does not answer here.");
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"Do nothing", "Quit Quorvid"}));
 }
 
 TEST_F(WhenDone, CountsDownWithoutTakingTheFocusThenPowersOff)

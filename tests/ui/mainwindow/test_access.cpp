@@ -25,6 +25,7 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/tokenzr.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -205,12 +206,17 @@ TEST_F(Access, EveryLabelHasItsOwnMnemonic)
             continue;  // labelled by a text or a group instead
         if (control == frame->Execution().ParallelUnitLabel())
             continue;  // the end of "Run up to N files at once", whose key is on its start
+        if (control == frame->Execution().WhyNotReadyText())
+            continue;  // a sentence about Execute, no label of a control
         // The window has more buttons than the alphabet has letters to spare:
         // these few have other keys (Alt+Up and Alt+Down move rows; Run
-        // failed again is also in the list's menu) or sit one Tab after a
-        // button that has one (Delete this preset, after Save as preset).
+        // failed again is also in the list's menu) or sit one Tab from a
+        // control that has one (Delete this preset, after Save as preset).
+        // Every letter of the two check options' labels is another
+        // control's key.
         if (control == frame->InputFiles().MoveUpButton() || control == frame->InputFiles().MoveDownButton() ||
-            control == frame->Execution().RunFailedButton() || control == frame->SwitchesGroup().DeletePresetButton())
+            control == frame->Execution().RunFailedButton() || control == frame->SwitchesGroup().DeletePresetButton() ||
+            control == frame->Execution().CheckFullyCheck() || control == frame->Execution().TrashInputsCheck())
         {
             EXPECT_EQ(control->GetLabel().Find('&'), wxNOT_FOUND) << control->GetLabel();
             continue;
@@ -364,6 +370,11 @@ TEST_F(Access, F1OpensTheManualOnlyWhenThereIsOne)
             PumpEvents();
         }
         EXPECT_EQ(frame->Execution().HelpButton()->IsEnabled(), installed);
+        // The tooltip says which package gives the manual, also while there is none.
+        ASSERT_NE(frame->Execution().HelpButton()->GetToolTip(), nullptr);
+        EXPECT_EQ(U(frame->Execution().HelpButton()->GetToolTip()->GetTip()),
+                  installed ? "Open ffmpeg's manual, which the ffmpeg-doc package installs"
+                            : "ffmpeg's manual is not installed: install the ffmpeg-doc package to read it here");
         frame->Raise();
         frame->SwitchesGroup().OutputSpecText()->SetFocus();
         PumpEvents(100);

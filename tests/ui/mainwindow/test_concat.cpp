@@ -96,7 +96,11 @@ private:
     wxString* m_question;
 };
 
-const char* const kCompleteTwo = "Execution complete.\n\nSuccessfully processed 2 files.\n";
+// A join of two files that made `output`.
+wxString CompleteTwo(const std::string& output)
+{
+    return wxString::FromUTF8("Execution complete.\n\nSuccessfully processed 2 files.\nJoined into " + output + ".\n");
+}
 }
 
 // Picked out of order and in mixed case, the clips are joined in natural
@@ -127,7 +131,8 @@ TEST_F(ConcatJob, JoinsEveryClipInNaturalOrder)
     EXPECT_EQ(wxGetCwd(), folderBefore) << "the job gives the program's folder back";
     EXPECT_TRUE(log->Errors().empty());
     EXPECT_EQ(StatusText(), "Execution complete.");
-    EXPECT_EQ(Summaries(), std::vector<wxString>{"Execution complete.\n\nSuccessfully processed 4 files.\n"});
+    EXPECT_EQ(Summaries(), std::vector<wxString>{wxString::FromUTF8("Execution complete.\n\nSuccessfully processed 4 files.\n"
+                                                                      "Joined into " + (out / "joined.mp4") + ".\n")});
     EXPECT_NEAR(ProbeDuration(out / "joined.mp4"), 1.0 + 1.5 + 2.0 + 2.5, 0.2);
     EXPECT_EQ(ModificationTime(out / "joined.mp4"), 1000000000);
     const std::vector<wxString> statuses = log->Statuses();
@@ -172,7 +177,7 @@ TEST_F(ConcatJob, ListNeverOutlivesTheRun)
         bool joined;
     };
     const Case cases[] = {
-        {"success", {a, b}, systemPath, "Execution complete.", {kCompleteTwo}, "", true},
+        {"success", {a, b}, systemPath, "Execution complete.", {CompleteTwo(out / "joined.mp4")}, "", true},
         {"ffmpeg fails", {a, b}, standIn.path() + ":" + systemPath, "Execution failed.",
          {"Execution failed.\n\nSuccessfully processed 0 files.\nFailed to process 2 files.  \n\n"
           "joined.mp4: ffmpeg exited with code 1\n"},
@@ -240,9 +245,9 @@ TEST_F(ConcatJob, ExistingOutputIsAskedAbout)
         std::string joined;  // which file holds the joined clips
     };
     const Case cases[] = {
-        {"Yes", wxID_YES, "Execution complete.", {kCompleteTwo}, {"joined.mp4"}, "joined.mp4"},
+        {"Yes", wxID_YES, "Execution complete.", {CompleteTwo(existing)}, {"joined.mp4"}, "joined.mp4"},
         {"No", wxID_NO, "Execution cancelled.\n", {}, {"joined.mp4"}, ""},
-        {"KEEP ALL", wxID_HELP, "Execution complete.", {kCompleteTwo}, {"joined(1).mp4", "joined.mp4"},
+        {"KEEP ALL", wxID_HELP, "Execution complete.", {CompleteTwo(out / "joined(1).mp4")}, {"joined(1).mp4", "joined.mp4"},
          "joined(1).mp4"},
     };
     for (const Case& c : cases)

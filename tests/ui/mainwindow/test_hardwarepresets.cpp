@@ -11,6 +11,7 @@
 
 #include "engine/run/encoderprobe.h"
 #include "tests/support/pickerexpect.h"
+#include "tests/support/scriptlines.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/widgets/inputlist.h"
 #include "ui/widgets/transparentstatictext.h"
@@ -250,9 +251,7 @@ TEST_F(HardwarePresets, AScriptKeepsTheHardwareCommand)
     const std::string script = tmp / "hw.sh";
     wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(script)));
     ASSERT_TRUE(FileExists(script));
-    // Each line writes a hidden partial output, renamed only when ffmpeg succeeded.
-    const std::string partial = "\"" + out + "/.a_x.partial.mkv\"";
-    EXPECT_EQ(ReadFile(script), "#!/bin/sh\nffmpeg -i \"" + in + "/a.mp4\" -sn -c:a aac -vaapi_device /dev/dri/renderD128 "
-                                "-vf format=nv12,hwupload -c:v h264_vaapi -qp 23 -y " + partial + " && mv -f " + partial +
-                                    " \"" + out + "/a_x.mkv\" || { rm -f " + partial + "; false; }\n");
+    EXPECT_EQ(ReadFile(script),
+              StandingAloneLines("#!/bin/sh\nffmpeg -i \"" + in + "/a.mp4\" -sn -c:a aac -vaapi_device /dev/dri/renderD128 "
+                                 "-vf format=nv12,hwupload -c:v h264_vaapi -qp 23 -y \"" + out + "/a_x.mkv\"\n"));
 }

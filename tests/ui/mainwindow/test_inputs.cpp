@@ -121,7 +121,7 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     expected.insert(expected.end(), parts.begin(), parts.end());
     EXPECT_EQ(Inputs(), expected);
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (13 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 13 files");
     // The output folder follows the first input, as after Browse.
     EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp / "other"));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), W(tmp / "other"));
@@ -148,7 +148,7 @@ TEST_F(InputList, DroppedFilesAndFoldersJoinTheListInNaturalOrder)
     expected.insert(expected.end(), more.begin(), more.end());
     EXPECT_EQ(Inputs(), expected);
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (25 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 25 files");
     EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp / "other"));
 
     // While a modal dialog has the window disabled, nothing is taken.
@@ -238,14 +238,14 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     }));
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, b, tmp / "elsewhere/c 9.mp4", c}));
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (4 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 4 files");
     EXPECT_EQ(frame->OutputFolder().Folder(), W(tmp.path()));
 
     // Cancelling Add... or Browse... leaves the list alone.
     wxTEST_DIALOG(Press(wxID_ADD), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
     wxTEST_DIALOG(Press(ID_BROWSE_IN), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, b, c2, c}));
-    EXPECT_EQ(GroupLabel(), "Input Files: (4 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 4 files");
 
     // Delete and Backspace, typed into the list, remove the selected entries.
     InputFileList* list = frame->InputFiles().InputFilesList();
@@ -259,7 +259,7 @@ TEST_F(InputList, AddAddsRemoveRemovesCancelKeeps)
     ASSERT_TRUE(WaitFor([&] { return frame->InputFiles().Files().size() == 2; }));
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c2}));
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 2 files (1 selected)");
     // The entry that took the first removed one's place is selected next.
     EXPECT_EQ(list->SelectedIndices(), wxArrayInt(1, 1));
     sim.Char(WXK_BACK);
@@ -377,7 +377,7 @@ TEST_F(InputList, ContextMenuRemovesTheEntryClicked)
         {"Move up", true},       {"Move down", true},  {"Sort by name", true}};
     EXPECT_EQ(items, expected);
     EXPECT_EQ(Inputs(), (std::vector<std::string>{a, c}));
-    EXPECT_EQ(GroupLabel(), "Input Files: (2 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 2 files (1 selected)");
 }
 
 // Real drags and drops from another program through the X server: a
@@ -455,7 +455,7 @@ TEST_F(RealDrag, FromAnotherProgramOntoTheListAndTheStatusBar)
     EXPECT_EQ(DragOnto({tmp / "dragged"}, Centre(frame->InputFiles().InputFilesList())), "copy");
     EXPECT_EQ(Inputs(), parts);
     ExpectListShowsInputs();
-    EXPECT_EQ(GroupLabel(), "Input Files: (12 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 12 files");
 
     EXPECT_EQ(DragOnto({loose}, Centre(frame->GetStatusBar())), "copy");
     std::vector<std::string> expected = parts;

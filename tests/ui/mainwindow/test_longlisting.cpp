@@ -86,7 +86,7 @@ TEST_F(LongListing, AFolderOfThousandsIsListedWhileTheWindowAnswersAndCounts)
     std::vector<std::string> expected = {first};
     expected.insert(expected.end(), clips.begin(), clips.end());
     EXPECT_EQ(Listed(), expected);
-    EXPECT_EQ(Title(), "Input Files: (6001 selected)");
+    EXPECT_EQ(Title(), "Input Files: 6001 files");
     bool counted = false;
     for (const std::string& title : titles)
         counted |= title.rfind("Input Files: (listing, ", 0) == 0 && title.find(" files checked...)") != std::string::npos;

@@ -126,24 +126,29 @@ TEST_F(MainWindow, ProcessTypeRelabelsAndEnablesTimesKeepingTexts)
         int type;
         const char* label;
         bool timesEnabled;
+        // The field's text: a suffix for the per-file kinds, a join's name for a join.
+        const char* output;
     };
     const Step steps[] = {
-        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
-        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->KindGroup().IndividualRadio(), Individual, "Output Suffix & Extension:", false},
-        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false},
-        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true, "_cut.mp4"},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false, ""},
+        {frame->KindGroup().IndividualRadio(), Individual, "Output Suffix & Extension:", false, "_cut.mp4"},
+        {frame->KindGroup().ConcatenateRadio(), Concatenate, "Output File Name & Extension:", false, "all.mp4"},
+        {frame->KindGroup().SegmentRadio(), Segment, "Output Suffix & Extension:", true, "_cut.mp4"},
     };
     for (const Step& step : steps)
     {
         SendRadio(step.radio);
+        EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), step.output);
+        // A join's name typed once stays the join's.
+        if (step.type == Concatenate && frame->SwitchesGroup().OutputSpecText()->IsEmpty())
+            frame->SwitchesGroup().OutputSpecText()->SetValue("all.mp4");
         EXPECT_EQ(frame->KindGroup().Kind(), step.type);
         EXPECT_EQ(frame->SwitchesGroup().OutputSpecLabel()->GetLabelText(), step.label);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().EndTimeLabel()->IsEnabled(), step.timesEnabled);
         EXPECT_EQ(frame->KindGroup().StartTimeText()->GetValue(), "00:00:10");
         EXPECT_EQ(frame->KindGroup().EndTimeText()->GetValue(), "00:00:20");
-        EXPECT_EQ(frame->SwitchesGroup().OutputSpecText()->GetValue(), "_cut.mp4");
     }
 }
 
@@ -164,7 +169,7 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     ASSERT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
     for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(frame->InputFiles().InputFilesList()->PathAt(i), frame->InputFiles().Files()[i]);
-    EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 3 files");
     EXPECT_EQ(frame->OutputFolder().Folder(), wxString::FromUTF8(tmp.path()));
     EXPECT_EQ(frame->OutputFolder().OutputFolderText()->GetValue(), wxString::FromUTF8(tmp.path()));
 
@@ -172,14 +177,14 @@ TEST_F(MainWindow, BrowseInSortsListsAndCountsTheChosenFiles)
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxID_CANCEL));
     EXPECT_EQ(frame->InputFiles().Files().size(), 3u);
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 3u);
-    EXPECT_EQ(GroupLabel(), "Input Files: (3 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 3 files");
 
     // A new pick replaces the list.
     wxTEST_DIALOG(frame->OnBrowseIn(event), wxExpectModal<PickerFileDialog>(wxString::FromUTF8(b)));
     ASSERT_EQ(frame->InputFiles().Files().size(), 1u);
     EXPECT_EQ(frame->InputFiles().Files()[0], wxString::FromUTF8(b));
     EXPECT_EQ(frame->InputFiles().InputFilesList()->GetCount(), 1u);
-    EXPECT_EQ(GroupLabel(), "Input Files: (1 selected)");
+    EXPECT_EQ(GroupLabel(), "Input Files: 1 file");
 }
 
 TEST_F(MainWindow, BrowseInKeepsAnOutputFolderAlreadyChosen)

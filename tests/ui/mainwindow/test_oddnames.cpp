@@ -5,6 +5,9 @@
 #include "tests/ui/jobtest.h"
 #include "tests/support/hostilenames.h"
 #include "tests/support/pickerexpect.h"
+#include "ui/widgets/inputlist.h"
+
+#include <wx/spinctrl.h>
 
 #include <wx/filefn.h>
 #include <wx/testing.h>
@@ -15,6 +18,15 @@
 namespace
 {
 const std::string kLongStem(196, 'n');
+
+// Every odd name of the shared corpus, the shell-looking and the line-breaking.
+std::vector<OddName> EveryOddName()
+{
+    std::vector<OddName> names = ShellLookingNames();
+    const std::vector<OddName> lineBreaks = LineBreakingNames();
+    names.insert(names.end(), lineBreaks.begin(), lineBreaks.end());
+    return names;
+}
 
 class OddNames : public ExecuteTest
 {
@@ -84,16 +96,41 @@ TEST_F(OddNames, EachNameConvertsToItsOwnOutput)
     }
 }
 
-// The same names, and names with line breaks (leading, inner, repeated,
-// trailing), a carriage return, a tab and bytes that are not UTF-8: in the
+// Every name, Execute one at a time and several at once: each output is
+// read back by the media reader under its temporary name, and none that
+// ffmpeg made well is ever called short or doubtful.
+TEST_F(OddNames, NoGoodOutputIsMarkedShortOrCheck)
+{
+    const std::vector<OddName> names = EveryOddName();
+    std::vector<std::string> outputs;
+    MakeInputs(names, outputs);
+    frame->InputFiles().ShowFiles();
+    SetOutputFolder(out);
+    for (int atOnce : {1, 3})
+    {
+        SCOPED_TRACE(atOnce);
+        for (const std::string& name : ListFolder(out))
+            unlink((out + "/" + name).c_str());
+        Settings("_x.mkv", "-c copy");
+        frame->Execution().ParallelSpin()->SetValue(atOnce);
+        Execute();
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed " +
+                                                       std::to_string(names.size()) + " files.\n"});
+        InputFileList* list = frame->InputFiles().InputFilesList();
+        ASSERT_EQ(list->GetCount(), names.size());
+        for (size_t row = 0; row < list->GetCount(); ++row)
+            EXPECT_EQ(U(list->CellText(row, InputFileList::StatusColumn)), "Done") << U(list->PathAt(row));
+        EXPECT_EQ(ListFolder(out), outputs);
+    }
+}
+
+// The same names, with the line breaks and bytes that are not UTF-8: in the
 // saved script each command is one line, and each line, run alone by sh,
 // dash or bash keeping to POSIX from another folder, makes exactly its own
 // output.
 TEST_F(OddNames, EachScriptLineRunsAloneInAnyPosixShell)
 {
-    std::vector<OddName> names = ShellLookingNames();
-    const std::vector<OddName> lineBreaks = LineBreakingNames();
-    names.insert(names.end(), lineBreaks.begin(), lineBreaks.end());
+    const std::vector<OddName> names = EveryOddName();
     std::vector<std::string> outputs;
     MakeInputs(names, outputs);
     SetOutputFolder(out);

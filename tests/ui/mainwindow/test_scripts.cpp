@@ -27,7 +27,6 @@ namespace
 {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
-const char* const kSaved = "Batch File saved.";
 const char* const kScriptFailed = "Execution failed - could not create batch script file.\n";
 const char* const kListFailed = "Execution failed - could not create concatenation list file.\n";
 
@@ -70,13 +69,14 @@ protected:
     {
         wxTEST_DIALOG(Press(ID_BATCH), wxExpectModal<PickerFileDialog>(W(path)));
     }
-    // Whether "Batch File saved." was shown since `watch` began: a marker
-    // sent afterwards shows that every earlier notification has arrived.
-    bool AnnouncedSaved(const NotificationWatch& watch)
+    // Whether "Batch File saved as <script>." was shown since `watch`
+    // began: a marker sent afterwards shows that every earlier
+    // notification has arrived.
+    bool AnnouncedSaved(const NotificationWatch& watch, const std::string& script)
     {
         frame->DoNotify("end of test step", wxICON_INFORMATION, 5);
         EXPECT_TRUE(WaitFor([&] { return watch.Seen("end of test step"); }));
-        return watch.Seen(kSaved);
+        return watch.Seen("Batch File saved as " + script + ".");
     }
     // A two-second clip "<stem>.mp4" per stem, "plain" first.
     std::vector<std::string> ClipsNamed(const std::vector<std::string>& stems)
@@ -168,16 +168,19 @@ TEST_F(ScriptJob, ScriptDoesWhatExecuteDoes)
             NotificationWatch watch;
             ASSERT_TRUE(watch.IsOk());
             SaveScript(script);
-            EXPECT_TRUE(AnnouncedSaved(watch));
+            EXPECT_TRUE(AnnouncedSaved(watch, script));
         }
         EXPECT_TRUE(log->Errors().empty());
         EXPECT_EQ(ListFolder(out.path()), std::vector<std::string>{}) << "a script runs nothing";
 
         Press(wxID_OK);
         EXPECT_TRUE(log->Errors().empty());
+        // A join names the one file it made.
+        const wxString joined =
+            kind.type == Concatenate ? W("Joined into " + (out / kind.outputSpec) + ".\n") : wxString();
         EXPECT_EQ(log->Messages(),
                   std::vector<wxString>{wxString::Format("Execution complete.\n\nSuccessfully processed %i files.\n",
-                                                         static_cast<int>(inputs.size()))});
+                                                         static_cast<int>(inputs.size())) + joined});
         const std::map<std::string, double> executed = Outputs(out.path());
         const size_t expectedOutputs = kind.type == Concatenate ? 1 : inputs.size();
         ASSERT_EQ(executed.size(), expectedOutputs);
@@ -322,7 +325,7 @@ TEST_F(ScriptJob, UnwrittenScriptIsNeverAnnouncedAsSaved)
             FileSizeLimit limit(c.sizeLimit);
             SaveScript(scripts / c.scriptName);
         }
-        EXPECT_FALSE(AnnouncedSaved(watch));
+        EXPECT_FALSE(AnnouncedSaved(watch, scripts / c.scriptName));
         EXPECT_EQ(StatusText(), c.status);
         const wxString path = W(scripts / c.errorName);
         EXPECT_EQ(log->Errors(),
@@ -380,7 +383,7 @@ TEST_F(ScriptJob, ScriptModeNeverAsksAndSkipsImpossibleSegments)
         ASSERT_TRUE(watch.IsOk());
         // Only the save picker may appear: the harness fails any other dialog.
         SaveScript(script);
-        EXPECT_EQ(AnnouncedSaved(watch), c.saved);
+        EXPECT_EQ(AnnouncedSaved(watch, script), c.saved);
         if (c.text.empty())
         {
             EXPECT_FALSE(FileExists(script));

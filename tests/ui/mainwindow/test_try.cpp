@@ -5,6 +5,9 @@
 #include "tests/ui/presettest.h"
 
 #include "ui/mainwindow/sampletry.h"
+#include "ui/widgets/inputlist.h"
+
+#include <wx/tooltip.h>
 
 #include <sys/stat.h>
 
@@ -171,4 +174,33 @@ TEST_F(Try, StopEndsTheTrialWithoutASample)
     EXPECT_EQ(U(frame->SwitchesGroup().TryButton()->GetLabel()), "Tr&y");
     PumpEvents(200);
     EXPECT_FALSE(FileExists(record));
+}
+
+// Try samples the selected row (the first row when none is), so a broken
+// first file does not stand in the way; its tooltip names the file.
+TEST_F(Try, SamplesTheSelectedRowAndItsTooltipNamesIt)
+{
+    WriteFile(in + "/a broken.mp4", "not a video");
+    inputs.push_back(in + "/a broken.mp4");
+    Input("b good.mp4", 3.0);
+    frame->InputFiles().ShowFiles();
+    Settings("_small.mp4", "-c:v mpeg4 -c:a aac");
+    auto tip = [this] { return U(frame->SwitchesGroup().TryButton()->GetToolTip()->GetTip()); };
+    EXPECT_EQ(tip(), "Make a 5-second sample from a broken.mp4 and play it");
+
+    InputFileList* list = frame->InputFiles().InputFilesList();
+    list->SelectIndices({1});
+    wxDataViewEvent selected(wxEVT_DATAVIEW_SELECTION_CHANGED, list, wxDataViewItem());
+    list->ProcessWindowEvent(selected);
+    EXPECT_EQ(tip(), "Make a 5-second sample from b good.mp4 and play it");
+    PressTry();
+    const std::string sample = PlayerArgument();
+    ASSERT_FALSE(sample.empty()) << U(StatusText());
+    EXPECT_EQ(sample.substr(sample.rfind('/') + 1), "b good_small.mp4");
+    EXPECT_NEAR(ProbeDuration(sample), 3.0, 0.15);
+    EXPECT_EQ(U(StatusText()), "Sample b good_small.mp4 made and opened in your player.");
+
+    // A join samples its joined start, whatever row is selected.
+    ChooseKind(frame->KindGroup().ConcatenateRadio());
+    EXPECT_EQ(tip(), "Make a 5-second sample of the join and play it");
 }

@@ -139,9 +139,9 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     const std::vector<wxString> states = Column(InputFileList::StatusColumn);
     EXPECT_EQ(states[0], "Done");
     EXPECT_EQ(states[2], "Done");
-    ASSERT_TRUE(states[1].StartsWith("Failed: ")) << states[1];
+    // The reason first, without the path the row shows already.
+    ASSERT_EQ(states[1], "Failed: Invalid data found when processing input");
     const wxString reason = states[1].Mid(8);
-    EXPECT_FALSE(reason.empty());
     // The same words as the job's summary.
     bool inSummary = false;
     for (const std::string& message : Messages())
@@ -154,7 +154,7 @@ TEST_F(BatchList, EachRowTellsWhatTheJobDidToItsFile)
     PumpEvents(300);
     EXPECT_EQ(Column(InputFileList::StatusColumn), states);
     EXPECT_EQ(List()->ToolTipFor(0), W(in + "/a.mp4\nOutput: " + out + "/a_x.mkv"));
-    EXPECT_EQ(List()->ToolTipFor(1), W(in + "/b.mp4\n") + states[1]);
+    EXPECT_EQ(List()->ToolTipFor(1), W(in + "/b.mp4\nFailed: " + in + "/b.mp4: Invalid data found when processing input"));
 
     // The broken file is mended; only the failed row runs again.
     ASSERT_EQ(unlink((out + "/a_x.mkv").c_str()), 0);

@@ -364,3 +364,39 @@ TEST_F(JobConsoleTest, DoesNotTakeTheFocusAtEachRun)
     EXPECT_EQ(wxWindow::FindFocus(), frame->SwitchesGroup().OutputSpecText());
 }
 }
+
+// The window left open after a failure is the failed file's: its section
+// outlasts the runs that succeeded after it, and is in view at the end.
+TEST_F(JobConsoleTest, KeptOpenAtTheFailedFilesSection)
+{
+    JobConsole* console = new JobConsole(nullptr);
+    wxWeakRef<JobConsole> alive(console);
+    const ProgramResult broken = RunProgram({"ffmpeg", "-nostdin", "-i", tmp / "missing.mp4", "-y", tmp / "x.mp4"});
+    const int runs = int(JobConsole::kMaxRuns) + 10;
+    for (int i = 0; i < runs; ++i)
+    {
+        console->BeginRun(i, wxString::Format("ffmpeg -i clip%d.mp4 -y clip%d_out.mp4", i, i));
+        if (i == 2)
+        {
+            Feed(console, i, broken.output);
+            console->EndRun(i, "missing.mp4: No such file or directory", true);
+            continue;
+        }
+        console->AppendOutput(i, "frame=  50 fps=0.0\n", 19);
+        console->EndRun(i, "Done.", false);
+    }
+    EXPECT_FALSE(console->JobEnded());
+    PumpEvents(20);
+    ASSERT_TRUE(alive);
+    const wxString shown = console->GetShownText();
+    const std::string failedHeading = "$ ffmpeg -i clip2.mp4 -y clip2_out.mp4\n";
+    const size_t at = At(shown, failedHeading);
+    ASSERT_NE(at, std::string::npos) << "the failed run's section was dropped";
+    EXPECT_NE(At(shown, "missing.mp4: No such file or directory\n"), std::string::npos);
+    // The sections of the last runs are there too, after it.
+    EXPECT_NE(At(shown, wxString::Format("$ ffmpeg -i clip%d.mp4", runs - 1).utf8_string()), std::string::npos);
+    EXPECT_EQ(At(shown, "$ ffmpeg -i clip0.mp4 "), std::string::npos);
+    EXPECT_EQ(size_t(console->GetShownPosition()), wxString::FromUTF8(shown.utf8_string().substr(0, at)).length());
+    console->Close();
+    PumpEvents(20);
+}
