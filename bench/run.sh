@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds one benchmark and runs it on a private X server and D-Bus session:
-#   bench/run.sh NAME [build folder]    (NAME: execute, many_inputs, batch_list, list_pauses, parallel, progress_cpu, try_sample, chatty_output, output_check)
+#   bench/run.sh NAME [build folder]    (NAME: execute, many_inputs, batch_list, list_pauses, probe_pauses, parallel, progress_cpu, try_sample, chatty_output, output_check)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 name=$1

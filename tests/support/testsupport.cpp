@@ -256,14 +256,6 @@ void WriteScriptedStandInFfmpeg(const std::string& folder)
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
-double OneProbeSeconds()
-{
-    const auto start = std::chrono::steady_clock::now();
-    RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
-                "-frames:v", "1", "-c:v", "h264_nvenc", "-an", "-f", "null", "-"});
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 HardwareStandIn::HardwareStandIn(const std::string& folder, const std::string& mode, const std::string& log)
     : m_path(folder + "/ffmpeg")
 {

@@ -137,11 +137,6 @@ private:
     std::string m_path;
 };
 
-// How long this machine, as loaded as it is now, takes for one probe-like
-// ffmpeg run (a one-frame encode with NVENC, which fails without the chip),
-// in seconds: the unit a probe's time budget is measured against.
-double OneProbeSeconds();
-
 // A real unfinished output of `output`: a program makes its temporary
 // output, writes into it and is killed (SIGKILL) in the middle, as when
 // Quorvid is killed during a run. Returns the file's path ("" on failure).
