@@ -7,6 +7,7 @@
 #                run whose device went away does
 #   hang:ENCODER every probe of ENCODER hangs (it sleeps)
 #   nohw         an ffmpeg built without any hardware encoder: none is listed
+# A hanging probe's pid is appended to $QUORVID_HANG_PIDS when that is set.
 # Each call's arguments are appended to $QUORVID_FFMPEG_LOG when that is set.
 if [ -n "${QUORVID_FFMPEG_LOG:-}" ]; then
   printf '%s\n' "$*" >>"$QUORVID_FFMPEG_LOG"
@@ -35,7 +36,15 @@ case "${QUORVID_STANDIN:-}" in
     ;;
   hang:*)
     encoder=${QUORVID_STANDIN#hang:}
-    case " $* " in *" $encoder "*) [ $probe = yes ] && exec sleep 60 ;; esac
+    case " $* " in
+      *" $encoder "*)
+        if [ $probe = yes ]; then
+          # The sleeper keeps this pid: a test can tell its own from another's.
+          [ -n "${QUORVID_HANG_PIDS:-}" ] && echo $$ >>"$QUORVID_HANG_PIDS"
+          exec sleep 60
+        fi
+        ;;
+    esac
     ;;
 esac
 exec "${QUORVID_REAL_FFMPEG:-/usr/bin/ffmpeg}" "$@"

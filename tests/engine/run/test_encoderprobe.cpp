@@ -14,7 +14,11 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <chrono>
 
 namespace
@@ -142,6 +146,9 @@ TEST(EncoderProbe, AHangingProbeIsCutAtFiveSecondsAndTheRestIsUnaffected)
 {
     TempDir dir;
     HardwareStandIn standIn(dir.path(), "hang:h264_nvenc");
+    // Its own sleepers: tests running beside this one hang probes too.
+    const std::string hung = dir / "hung-pids";
+    setenv("QUORVID_HANG_PIDS", hung.c_str(), 1);
     const Probed probed = RunProbe(wxString::FromUTF8(standIn.path()), wxString::FromUTF8(dir / "cache.ini"));
     EXPECT_GE(probed.seconds, 5.0);
     EXPECT_LT(probed.seconds, 6.5);
@@ -151,7 +158,12 @@ TEST(EncoderProbe, AHangingProbeIsCutAtFiveSecondsAndTheRestIsUnaffected)
     EXPECT_EQ(Reason(probed.report, "hevc_nvenc"), "ffmpeg gave no answer within 5 s");
     EXPECT_EQ(Reason(probed.report, "h264_vaapi"), "No VA display found for device /dev/dri/renderD128.");
     // Nothing of it is left running.
-    EXPECT_EQ(RunProgram({"pgrep", "-f", "^sleep 60$"}).exitCode, 1);
+    unsetenv("QUORVID_HANG_PIDS");
+    std::istringstream pids(ReadFile(hung));
+    size_t sleepers = 0;
+    for (pid_t pid; pids >> pid; ++sleepers)
+        EXPECT_TRUE(WaitFor([&] { return kill(pid, 0) != 0; }, 2000)) << "sleeper " << pid << " still runs";
+    EXPECT_GT(sleepers, 0u);
 }
 
 TEST(EncoderProbe, EachRenderNodeIsProbedAndAPassingFamilyHasItsOtherPresetsProbed)
