@@ -61,8 +61,10 @@ TEST_F(Dock, ABatchShowsItsProgressOnTheDockAndClearsItAtTheEnd)
     MakeClip(tmp / "a.mp4", 1.5);
     CopyFile(tmp / "a.mp4", tmp / "b.mp4");
     SetInputs({tmp / "a.mp4", tmp / "b.mp4"});
-    // Held to real time, so the batch lasts about three seconds.
-    Settings("_dock.mkv", "-vf realtime -c:v mpeg4 -c:a copy");
+    // Held to real time, so the batch lasts about three seconds. Without
+    // sound: a copied audio stream runs ahead of the held video, and
+    // ffmpeg's progress then says the file is done at once.
+    Settings("_dock.mkv", "-vf realtime -c:v mpeg4 -an");
     StartExecute();
     ASSERT_TRUE(WaitForJobEnd());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Execution complete.\n\nSuccessfully processed 2 files.\n"});
@@ -72,9 +74,7 @@ TEST_F(Dock, ABatchShowsItsProgressOnTheDockAndClearsItAtTheEnd)
     })) << ::testing::PrintToString(Updates());
 
     const std::vector<std::string> updates = Updates();
-    // Updates that come while a call is in flight are sent as one: at the
-    // least, one for each file and the clearing one.
-    ASSERT_GE(updates.size(), 3u) << ::testing::PrintToString(updates);
+    ASSERT_GE(updates.size(), 4u) << ::testing::PrintToString(updates);
     double last = -1;
     long lastLeft = 3;
     std::set<long> counts;
