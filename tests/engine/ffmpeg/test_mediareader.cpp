@@ -316,8 +316,9 @@ TEST(MediaReader, GoingAwayWaitsForNoStuckReader)
     EXPECT_TRUE(WaitFor([&] { return !SomeoneReads(tmp / "one.mp4") && !SomeoneReads(tmp / "two.mp4"); }, 1000));
 }
 
-// A line of /proc/PID/limits, or "" when it has none.
-std::string LimitLine(pid_t pid, const std::string& name)
+// A line of /proc/PID/limits, or "" when it has none. Unused where the
+// sanitizer's own address space forbids a limit.
+[[maybe_unused]] std::string LimitLine(pid_t pid, const std::string& name)
 {
     std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
     for (std::string line; std::getline(limits, line);)

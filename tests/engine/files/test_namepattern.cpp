@@ -169,7 +169,9 @@ TEST(NamePattern, HostileNamesGiveUniqueNamesEveryFileSystemTakes)
                 EXPECT_EQ(name.Find('/'), wxNOT_FOUND) << input;
                 EXPECT_TRUE(seen.insert(rules.windowsNames ? name.Lower() : name).second) << input;
                 if (rules.windowsNames)
+                {
                     EXPECT_TRUE(WindowsTakes(U(name))) << U(name);
+                }
             }
         }
 }
