@@ -57,6 +57,12 @@ wxString SafeNamePart(const wxString& text, const NameRules& rules)
 
 wxString FinishName(const wxString& name, const NameRules& rules, size_t extStart)
 {
+    // What follows the last dot is kept whole only while it is short enough
+    // to be an extension: a long one would leave no room for the name, and
+    // the whole is then cut as one.
+    constexpr size_t kLongestExtensionBytes = 32;
+    if (extStart != wxString::npos && name.Mid(extStart).utf8_string().size() > kLongestExtensionBytes)
+        extStart = wxString::npos;
     const wxString stem = extStart == wxString::npos ? name : name.Left(extStart);
     const wxString ext = extStart == wxString::npos ? wxString() : name.Mid(extStart);
     wxString fitted = FitFileName(wxString(), stem, ext);

@@ -145,6 +145,17 @@ TEST(NamePattern, LongNamesAreCutAtACharacterKeepingTheExtension)
     const std::string path = U(NamePattern("{name}.d/{n}.mkv").Render(Facts(title, "mp4"), kLinux, error));
     EXPECT_LE(path.find('/'), 255u);
     EXPECT_EQ(path.substr(path.find('/')), "/7.mkv");
+    // After a name's last dot comes no extension but most of a long title:
+    // the whole is cut, never kept over 255 bytes.
+    for (const NameRules& rules : {kLinux, kWindows})
+    {
+        const std::string dotted = "a." + title;
+        const std::string cut = U(NamePattern("{name}").Render(Facts(dotted, "mp4"), rules, error));
+        EXPECT_EQ(error, "");
+        EXPECT_LE(cut.size(), 255u);
+        EXPECT_GT(cut.size(), 250u);
+        EXPECT_EQ(dotted.compare(0, cut.size(), cut), 0);
+    }
 }
 
 TEST(NamePattern, HostileNamesGiveUniqueNamesEveryFileSystemTakes)
