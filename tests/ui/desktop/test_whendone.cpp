@@ -61,7 +61,9 @@ TEST_F(WhenDone, OffersWhatLogindPermits)
         // Every start begins with doing nothing.
         EXPECT_EQ(frame->Execution().WhenDoneChoice()->GetStringSelection(), "Do nothing");
         EXPECT_EQ(frame->ChosenWhenDone(), WhenDoneAction::Nothing);
-        EXPECT_EQ(WhenDoneTip(), std::string(kWhatWhenDoneDoes) + (c.why ? std::string("\n") + c.why : ""));
+        // The tooltip follows logind's last answer, which may come after the list.
+        const std::string tip = std::string(kWhatWhenDoneDoes) + (c.why ? std::string("\n") + c.why : "");
+        EXPECT_TRUE(WaitFor([&] { return WhenDoneTip() == tip; })) << WhenDoneTip();
     }
 }
 
