@@ -6,18 +6,7 @@
 # docs/batch-list.png. Needs the test packages (scripts/deps.sh --test).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target quorvid
-work=$(mktemp -d)
-app=""
-wm=""
-trap 'kill $app $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
+. scripts/screenshot-session.sh
 mkdir "$work/clips"
 clip() {
   ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=d=$2:s=320x240" -f lavfi -i "sine=d=$2" \
